@@ -1,0 +1,98 @@
+# Shared build helpers.
+
+function(vtx_warnings target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(VTX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(VTX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# vtx_library(name [SHARED|STATIC|INTERFACE] SOURCES ... LIBS ...)
+function(vtx_library name)
+  cmake_parse_arguments(A "STATIC;INTERFACE" "" "SOURCES;LIBS" ${ARGN})
+  if(A_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+    vtx_warnings(${name})
+  endif()
+endfunction()
+
+# vtx_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered
+# with CTest. Tests run headless, with the build's bin/ as working folder.
+function(vtx_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VTX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VTX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  vtx_warnings(${name})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${VTX_BIN_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "VTX_HEADLESS=1;${A_ENV}")
+endfunction()
+
+# vtx_driver(name SOURCES ... LIBS ...): a driver library DRIVERS/<name>.so,
+# exporting DISPATCH and WEP with C linkage.
+function(vtx_driver name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  string(TOLOWER ${name} lower)
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${lower}
+    LIBRARY_OUTPUT_DIRECTORY ${VTX_DRIVER_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vtxshared)
+  vtx_warnings(${name})
+endfunction()
+
+# vtx_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build.
+function(vtx_fuzz name)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT VTX_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VTX_FUZZ_TARGETS "${name}|${A_CORPUS}")
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a
+# CMakeLists.txt, in name order.
+function(vtx_subdirectories)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# vtx_module(name LIBS ...): a static library whose sources the subfolders of
+# the current folder add with target_sources(); each subfolder is one service.
+function(vtx_module name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  vtx_warnings(${name})
+  vtx_subdirectories()
+endfunction()

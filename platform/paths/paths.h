@@ -1,0 +1,29 @@
+// DOS paths and the program's folders. Paths from designs, settings and the
+// command line are DOS paths ("C:\LABELS\SHIP.DBF"); LinuxPath maps them to
+// files here: backslashes become slashes, a drive letter becomes the folder
+// that dosdevices/<letter>: in the Windows directory links to (else "/"), and
+// each component is found without regard to case when the exact name does
+// not exist. Relative paths stay relative to the working folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+std::filesystem::path LinuxPath(std::string_view dosPath);
+
+// The DOS path that maps back to a Linux path: an absolute path lies on drive
+// Z: (or on the drive whose dosdevices link holds it), a relative one keeps
+// its place with backslashes.
+std::string DosPath(const std::filesystem::path& linuxPath);
+
+// The program file as a DOS path (the stand-in for GetModuleFileName).
+std::string GetModuleFileName();
+// The program file as a Linux path: the running executable, unless a test
+// has set another.
+std::filesystem::path ProgramFile();
+void SetProgramFile(const std::filesystem::path& file);  // tests; empty restores
+
+}  // namespace win
