@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace win {
@@ -52,6 +53,8 @@ class Engine {
   bool HasFontconfig() const { return fontconfig_; }
 
   fs::path pinned;
+  // Face names and weights resolved so far.
+  std::map<std::pair<std::string, int>, std::optional<FontFace>> resolved;
 
  private:
   Engine() {
@@ -113,19 +116,14 @@ std::int32_t ClampToInt32(double v) {
 
 void PinFontFile(const fs::path& file) { Engine::Get().pinned = file; }
 
-std::optional<FontFace> ResolveFont(std::string_view faceName, int weight) {
-  if (const fs::path& pinned = Engine::Get().pinned; !pinned.empty()) {
-    FT_Face face = Engine::Get().Face(pinned, 0);
-    if (!face) return std::nullopt;
-    return FontFace{pinned, 0, face->family_name ? face->family_name : "", face->style_name ? face->style_name : ""};
-  }
-  if (!Engine::Get().HasFontconfig()) return std::nullopt;
+namespace {
+
+std::optional<FontFace> Match(const std::string& family, int weight) {
   PatternPtr pattern(FcPatternCreate());
   if (!pattern) return std::nullopt;
   // The name goes in as a value, never parsed as a fontconfig pattern text.
-  std::string family(faceName.substr(0, faceName.find('\0')));
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight <= FW_DONTCARE ? FW_NORMAL : std::min(weight, 1000)));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -140,6 +138,23 @@ std::optional<FontFace> ResolveFont(std::string_view faceName, int weight) {
   found.family = PatternString(match.get(), FC_FAMILY);
   found.style = PatternString(match.get(), FC_STYLE);
   return found;
+}
+
+}  // namespace
+
+std::optional<FontFace> ResolveFont(std::string_view faceName, int weight) {
+  Engine& engine = Engine::Get();
+  if (!engine.pinned.empty()) {
+    FT_Face face = engine.Face(engine.pinned, 0);
+    if (!face) return std::nullopt;
+    return FontFace{engine.pinned, 0, face->family_name ? face->family_name : "", face->style_name ? face->style_name : ""};
+  }
+  if (!engine.HasFontconfig()) return std::nullopt;
+  auto key = std::make_pair(std::string(faceName.substr(0, faceName.find('\0'))),
+                            weight <= FW_DONTCARE ? FW_NORMAL : std::min(weight, 1000));
+  auto it = engine.resolved.find(key);
+  if (it == engine.resolved.end()) it = engine.resolved.emplace(key, Match(key.first, key.second)).first;
+  return it->second;
 }
 
 std::optional<TextExtent> MeasureText(std::string_view faceName, std::int32_t height, int weight, std::string_view text) {
