@@ -12,11 +12,18 @@
 
 namespace win {
 
+// The drive letter and the dosdevices entry match without regard to case; a
+// dosdevices entry that is a plain folder stands for itself. "C:NAME" is read
+// from the drive's root (no current folder per drive), "\NAME" from "/".
+// Once a component is not found, it and the rest are kept as written. A
+// trailing separator is kept.
 std::filesystem::path LinuxPath(std::string_view dosPath);
 
 // The DOS path that maps back to a Linux path: an absolute path lies on drive
 // Z: (or on the drive whose dosdevices link holds it), a relative one keeps
-// its place with backslashes.
+// its place with backslashes. Among several drives that hold the path the
+// one whose folder lies deepest wins, then the first letter. Empty when no
+// drive holds the path (dosdevices/z: links elsewhere and no other does).
 std::string DosPath(const std::filesystem::path& linuxPath);
 
 // The program file as a DOS path (the stand-in for GetModuleFileName).
