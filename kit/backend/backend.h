@@ -19,6 +19,8 @@ struct OpenFileName;
 
 namespace kit {
 
+class Control;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -44,6 +46,10 @@ class Backend {
   virtual void WindowChanged(zWindow& w);
   // A window is being destroyed.
   virtual void WindowDestroyed(zWindow& w);
+  // A dialog control's state changed (text, items, selection, check,
+  // visibility, enabling); a screen mirrors it. What the user does on a
+  // screen comes back through Control::Type and zDialog::Press.
+  virtual void ControlChanged(Control& c);
 };
 
 // The backend in use: the one a ScopedBackend installed, else the program's
