@@ -1,6 +1,6 @@
 // What stands behind the windows, dialogs and boxes: headless (plain objects,
 // standard input and error) or a real screen. Callers of the kit never see
-// it; the kit asks CurrentBackend() whenever the screen has a part to play.
+// it; the kit asks CurrentBackend() wherever a screen would be involved.
 #pragma once
 
 #include <memory>
