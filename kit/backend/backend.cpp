@@ -17,6 +17,7 @@ Backend& DefaultBackend() {
 
 void Backend::WindowChanged(zWindow&) {}
 void Backend::WindowDestroyed(zWindow&) {}
+void Backend::ControlChanged(Control&) {}
 
 Backend& CurrentBackend() { return installed ? *installed : DefaultBackend(); }
 

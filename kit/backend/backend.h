@@ -1,6 +1,6 @@
 // What stands behind the windows, dialogs and boxes: headless (plain objects,
 // standard input and error) or a real screen. Callers of the kit never see
-// it; the kit asks CurrentBackend() whenever the screen has a part to play.
+// it; the kit asks CurrentBackend() wherever a screen would be involved.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,8 @@ struct OpenFileName;
 }
 
 namespace kit {
+
+class Control;
 
 class Backend {
  public:
@@ -44,6 +46,10 @@ class Backend {
   virtual void WindowChanged(zWindow& w);
   // A window is being destroyed.
   virtual void WindowDestroyed(zWindow& w);
+  // A dialog control's state changed (text, items, selection, check,
+  // visibility, enabling); a screen mirrors it. What the user does on a
+  // screen comes back through Control::Type and zDialog::Press.
+  virtual void ControlChanged(Control& c);
 };
 
 // The backend in use: the one a ScopedBackend installed, else the program's

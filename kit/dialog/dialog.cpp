@@ -26,8 +26,9 @@ zRect DialogUnitsToPixels(int x, int y, int width, int height) {
   return {x * kBaseUnitX / 4, y * kBaseUnitY / 8, width * kBaseUnitX / 4, height * kBaseUnitY / 8};
 }
 
-Control::Control(const ControlTemplate& t)
-    : id_(t.id),
+Control::Control(zDialog& dialog, const ControlTemplate& t)
+    : dialog_(dialog),
+      id_(t.id),
       kind_(t.kind),
       rect_(DialogUnitsToPixels(t.x, t.y, t.width, t.height)),
       style_(t.style),
@@ -47,12 +48,29 @@ void Control::SetText(std::string_view text) {
   if (text_ == text) return;
   text_ = text;
   selStart_ = selEnd_ = 0;
+  Redraw();
   Changed();
+}
+
+void Control::Show(bool on) {
+  visible_ = on;
+  Redraw();
+}
+
+void Control::Enable(bool on) {
+  enabled_ = on;
+  Redraw();
+}
+
+void Control::SetCheck(int state) {
+  checked_ = state;
+  Redraw();
 }
 
 int Control::Add(std::string_view item) {
   if (kind_ != ControlKind::ComboBox) return -1;
   items_.emplace_back(item);
+  Redraw();
   return static_cast<int>(items_.size()) - 1;
 }
 
@@ -60,6 +78,7 @@ int Control::SelectPrefix(std::string_view text) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (BeginsIgnoringCase(items_[i], text)) {
       selection_ = static_cast<int>(i);
+      Redraw();
       return selection_;
     }
   }
@@ -78,6 +97,7 @@ void Control::SetSelection(int start, int end) {
   selStart_ = start < 0 ? 0 : clamp(start);
   selEnd_ = start < 0 ? 0 : clamp(end);
   if (selStart_ > selEnd_) std::swap(selStart_, selEnd_);
+  Redraw();
 }
 
 bool Control::Type(std::string_view text) {
@@ -88,9 +108,12 @@ bool Control::Type(std::string_view text) {
   const bool changed = text_ != kept;
   text_ = kept;
   selStart_ = selEnd_ = static_cast<int>(text_.size());
+  Redraw();
   if (changed) Changed();
   return true;
 }
+
+void Control::Redraw() { CurrentBackend().ControlChanged(*this); }
 
 void Control::Changed() {
   if (kind_ == ControlKind::Edit && onChange_) onChange_(*this);
@@ -99,7 +122,7 @@ void Control::Changed() {
 }  // namespace kit
 
 zDialog::zDialog(zWindow* parent, const kit::DialogTemplate& t) : zWindow(parent, t.caption), template_(t) {
-  for (const kit::ControlTemplate& c : t.controls) controls_.push_back(std::make_unique<kit::Control>(c));
+  for (const kit::ControlTemplate& c : t.controls) controls_.push_back(std::make_unique<kit::Control>(*this, c));
   zRect size = kit::DialogUnitsToPixels(0, 0, t.width, t.height);
   Move(size);
 }
@@ -120,6 +143,11 @@ const kit::Control& zDialog::Item(int id) const {
     for (const auto& c : controls_)
       if (c->Id() == id) return *c;
   throw std::logic_error("dialog " + std::to_string(template_.id) + " has no control " + std::to_string(id));
+}
+
+void zDialog::SetFocusItem(int id) {
+  focus_ = id;
+  kit::CurrentBackend().WindowChanged(*this);
 }
 
 bool zDialog::Press(int id) {

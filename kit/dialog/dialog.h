@@ -14,6 +14,8 @@
 
 #include "kit/app/window.h"
 
+class zDialog;
+
 namespace kit {
 
 enum class ControlKind { Static, Edit, CheckBox, ComboBox, Button };
@@ -58,7 +60,8 @@ zRect DialogUnitsToPixels(int x, int y, int width, int height);
 // press only a visible, enabled control.
 class Control {
  public:
-  Control(const ControlTemplate& t);
+  Control(zDialog& dialog, const ControlTemplate& t);
+  zDialog& Dialog() const { return dialog_; }
 
   int Id() const { return id_; }
   ControlKind Kind() const { return kind_; }
@@ -71,14 +74,14 @@ class Control {
   std::string Text() const;
   void SetText(std::string_view text);
 
-  void Show(bool on) { visible_ = on; }
+  void Show(bool on);
   bool IsVisible() const { return visible_; }
-  void Enable(bool on) { enabled_ = on; }
+  void Enable(bool on);
   bool IsEnabled() const { return enabled_; }
 
   // Check boxes: 0 unchecked, 1 checked.
   int Check() const { return checked_; }
-  void SetCheck(int state) { checked_ = state; }
+  void SetCheck(int state);
 
   // Combo boxes. Add answers the new item's index; SelectPrefix selects the
   // first item that begins with text, ignoring case, and answers its index
@@ -106,7 +109,9 @@ class Control {
 
  private:
   void Changed();
+  void Redraw();  // the backend mirrors the new state
 
+  zDialog& dialog_;
   int id_;
   ControlKind kind_;
   zRect rect_;
@@ -139,7 +144,7 @@ class zDialog : public zWindow {
   const kit::Control& Item(int id) const;
   std::span<const std::unique_ptr<kit::Control>> Controls() const { return controls_; }
 
-  void SetFocusItem(int id) { focus_ = id; }
+  void SetFocusItem(int id);
   int FocusItem() const { return focus_; }
 
   zColour Background() const { return background_; }

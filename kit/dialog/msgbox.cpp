@@ -8,6 +8,8 @@ int MessageBox(zWindow* owner, std::string_view text, std::string_view caption, 
   return kit::CurrentBackend().MessageBox(owner, text, caption, flags);
 }
 
+void MessageBeep(unsigned) { kit::CurrentBackend().Beep(); }
+
 bool GetOpenFileName(OpenFileName& ofn) { return kit::CurrentBackend().FileDialog(false, ofn); }
 
 bool GetSaveFileName(OpenFileName& ofn) { return kit::CurrentBackend().FileDialog(true, ofn); }

@@ -31,6 +31,10 @@ inline constexpr int IDNO = 7;
 // null. Answers the button chosen.
 int MessageBox(zWindow* owner, std::string_view text, std::string_view caption, unsigned flags);
 
+// The sound of a message box kind (MB_ICONASTERISK, ...); silent headless.
+inline constexpr unsigned MB_ICONASTERISK = MB_ICONINFORMATION;
+void MessageBeep(unsigned kind);
+
 struct FileFilter {
   std::string description;  // "Quillforge Files (*.lbx)"
   std::string pattern;      // "*.lbx"

@@ -166,3 +166,33 @@ TEST_F(DialogTest, GreyDialogsKeepEditsAndCombosInTheirOwnColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records which controls a screen would have to redraw.
+class MirrorSpy : public kit::HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  void ControlChanged(kit::Control& c) override { changed.push_back(c.Id()); }
+  std::vector<int> changed;
+};
+
+TEST(DialogMirrorTest, EveryControlChangeReachesTheBackend) {
+  std::istringstream in;
+  std::ostringstream err;
+  MirrorSpy spy(in, err);
+  kit::ScopedBackend use(spy);
+  Form d;
+  d.Item(1050).SetText("1");
+  d.Item(1222).Show(true);
+  d.Item(3).Enable(false);
+  d.Item(1030).SetCheck(1);
+  d.Item(1218).Add("LPT1:");
+  d.Item(1218).SelectPrefix("lpt");
+  d.Item(1050).SetSelection(0, 1);
+  d.Item(1050).Type("22");
+  EXPECT_EQ(spy.changed, (std::vector<int>{1050, 1222, 3, 1030, 1218, 1218, 1050, 1050}));
+  EXPECT_EQ(&d.Item(1050).Dialog(), &d);
+}
+
+}  // namespace
