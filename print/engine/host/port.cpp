@@ -1,0 +1,241 @@
+#include "print/engine/host/port.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kit/dialog/msgbox.h"
+#include "platform/comm/comm.h"
+#include "platform/profile/profile.h"
+#include "print/engine/host/driver.h"
+#include "print/engine/shell/shell.h"
+#include "print/resources/strings/strings.h"
+
+namespace {
+
+std::chrono::milliseconds portWaitLimit = win::kDefaultCommWaitLimit;
+
+constexpr const char* kProfile = "VTX.INI";
+constexpr const char* kDefaultSetup = "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1";
+constexpr const char* kDefaultPortSettings = "9600,n,8,1,x";
+
+class CommPort final : public OutputPort {
+ public:
+  explicit CommPort(int id) : id_(id) {}
+  ~CommPort() override { win::CloseComm(id_); }
+
+  int Write(std::span<const char> bytes, const std::function<bool()>& keepInput) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      win::COMSTAT stat;
+      int error = win::GetCommError(id_, &stat);
+      if (stat.cbInQue > 0 && !keepInput()) Discard(stat.cbInQue);
+      if (error) return error;
+      // A write never waits for more room than the queue can ever have: it
+      // goes in pieces that fit.
+      std::uint32_t room = win::WaitCommRoom(id_);
+      if (room == 0) return Error(win::CE_TXFULL);
+      std::size_t n = std::min<std::size_t>(room, bytes.size() - done);
+      int written = win::WriteComm(id_, bytes.subspan(done, n));
+      done += static_cast<std::size_t>(written < 0 ? -written : written);
+      if (written < 0) {
+        int e = win::GetCommError(id_, nullptr);
+        if (e != win::CE_TXFULL) return e ? e : win::CE_IOE;
+      }
+    }
+    return 0;
+  }
+
+  int Read(std::span<char> buffer, int16_t count, uint8_t terminator, int& error) override {
+    int want = count;
+    int total = 0;
+    bool found = false;
+    std::size_t position = 0;
+    while (want != 0 && !found) {
+      std::uint32_t waiting = win::WaitCommInput(id_);
+      if (waiting == 0) {
+        error = Error(win::CE_RXTIMEOUT);
+        break;
+      }
+      if (want <= 0) want = static_cast<int>(waiting);
+      std::size_t room = buffer.size() - position;
+      if (room == 0) break;
+      std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), room);
+      int r = win::ReadComm(id_, buffer.subspan(position, n));
+      int got = r < 0 ? -r : r;
+      total += got;
+      if (r <= 0) {
+        if (int e = win::GetCommError(id_, nullptr)) {
+          error = e;
+          break;
+        }
+      }
+      want -= got;
+      found = std::memchr(buffer.data() + position, terminator, static_cast<std::size_t>(got)) != nullptr;
+      position += static_cast<std::size_t>(got);
+      if (count < 0) want = -1;
+    }
+    return found ? -1 : total;
+  }
+
+  std::string Describe() const override { return {}; }
+  bool IsComm() const override { return true; }
+
+ private:
+  int Error(int fallback) {
+    int e = win::GetCommError(id_, nullptr);
+    return e ? e : fallback;
+  }
+  void Discard(std::uint32_t n) {
+    std::string sink(n, '\0');
+    win::ReadComm(id_, sink);
+  }
+  int id_;
+};
+
+class FilePort final : public OutputPort {
+ public:
+  FilePort(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+  ~FilePort() override { std::fclose(file_); }
+
+  int Write(std::span<const char> bytes, const std::function<bool()>&) override {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return -1;
+    return 0;
+  }
+  int Read(std::span<char>, int16_t, uint8_t, int&) override { return -2; }
+  std::string Describe() const override { return name_; }
+  bool IsComm() const override { return false; }
+
+ private:
+  std::FILE* file_;
+  std::string name_;
+};
+
+std::string Section(const sPrinterDriver& driver) {
+  return driver.PrinterName().str() + "," + driver.Port().str();
+}
+
+void Report(sPrinterDriver& driver, int error) {
+  const OutputPort* out = driver.Output();
+  std::string text = out && !out->IsComm() ? "Could not write to " + out->Describe()
+                                           : "Communications Error = " + std::to_string(error);
+  win::MessageBox(nullptr, text, "Device Error", win::MB_OK);
+  driver.SetOutputError(error ? error : -1);
+}
+
+// The save dialog loop of "FILE:"; null when the user gives up.
+std::unique_ptr<OutputPort> ChooseOutputFile() {
+  for (;;) {
+    win::OpenFileName ofn;
+    ofn.owner = AppMainWindow();
+    ofn.title = LoadString(301).str();
+    ofn.filters = {{"Any File (*.*)", "*.*"}};
+    if (!win::GetSaveFileName(ofn)) return nullptr;
+    std::error_code ec;
+    if (std::filesystem::exists(ofn.file, ec)) {
+      std::string question = ofn.file + " " + LoadString(304).str();
+      int answer = win::MessageBox(AppMainWindow(), question, "Print To File",
+                                   win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+      if (answer == win::IDNO) continue;
+      if (answer != win::IDYES) return nullptr;
+    }
+    std::FILE* file = std::fopen(ofn.file.c_str(), "wb");
+    if (!file) return nullptr;
+    return std::make_unique<FilePort>(file, ofn.file);
+  }
+}
+
+}  // namespace
+
+void SetPortWaitLimit(std::chrono::milliseconds limit) { portWaitLimit = limit; }
+std::chrono::milliseconds PortWaitLimit() { return portWaitLimit; }
+
+int OpenOutputPort(sPrinterDriver& driver) {
+  if (driver.Query(CAP_OWN_PORT) != 0) return 1;
+  driver.SetOutput(nullptr);
+  driver.ClearOutputError();
+  const zString& port = driver.Port();
+  if (port == "FILE:") {
+    std::unique_ptr<OutputPort> file = ChooseOutputFile();
+    if (!file) return 0;
+    driver.SetOutput(std::move(file));
+    return 1;
+  }
+  int id = win::OpenComm(port.view(), 2048, 1024);
+  if (id < 0) return 0;
+  if (port.view().substr(0, 3) != "LPT") {
+    std::string settings = win::GetProfileString("ports", port.view(), kDefaultPortSettings, 200);
+    win::DCB dcb;
+    if (win::BuildCommDCB(port.str() + settings, dcb) == 0) win::SetCommState(dcb);
+  }
+  win::SetCommWaitLimit(id, portWaitLimit);
+  driver.SetOutput(std::make_unique<CommPort>(id));
+  return 1;
+}
+
+void CloseOutputPort(sPrinterDriver& driver) { driver.SetOutput(nullptr); }
+
+void WriteOutputPort(const char* bytes, int32_t n, sPrinterDriver& driver) {
+  OutputPort* out = driver.Output();
+  if (!out || !bytes || driver.OutputError()) return;
+  std::size_t length = n < 0 ? std::strlen(bytes) : static_cast<std::size_t>(n);
+  int error = out->Write({bytes, length}, [&] { return driver.Query(CAP_KEEPS_PORT_INPUT) != 0; });
+  if (error) Report(driver, error);
+}
+
+int ReadOutputPort(char* buffer, int16_t count, uint8_t terminator, uint16_t bufferSize,
+                   sPrinterDriver& driver) {
+  OutputPort* out = driver.Output();
+  if (!out || !out->IsComm()) return -2;
+  // Never more than the caller's buffer holds; a negative count has no
+  // other bound.
+  std::size_t capacity = bufferSize > 0 ? bufferSize : (count > 0 ? static_cast<std::size_t>(count) : 0);
+  if (!buffer) capacity = 0;
+  int error = 0;
+  int result = out->Read({buffer, capacity}, count, terminator, error);
+  if (error && !driver.OutputError()) Report(driver, error);
+  return result;
+}
+
+void LoadPrinterSetup(int32_t values[10], const sPrinterDriver& driver) {
+  std::string text = win::GetPrivateProfileString(Section(driver), "Setup", kDefaultSetup, 120, kProfile);
+  const char* p = text.c_str();
+  for (int i = 0; i < 10; ++i) {
+    char* end = nullptr;
+    long long v = std::strtoll(p, &end, 10);
+    if (end == p) break;
+    values[i] = static_cast<int32_t>(v);
+    p = end;
+  }
+}
+
+void SavePrinterSetup(const int32_t values[10], const sPrinterDriver& driver) {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += std::to_string(values[i]) + " ";
+  win::WritePrivateProfileString(Section(driver), "Setup", text.c_str(), kProfile);
+}
+
+void GetPrinterOption(const char* key, char* buffer, int16_t size, const sPrinterDriver& driver) {
+  if (!buffer || size <= 0 || !key) return;
+  std::string value = win::GetPrivateProfileString(Section(driver), key, "", static_cast<std::size_t>(size), kProfile);
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+}
+
+void PutPrinterOption(const char* key, const char* value, const sPrinterDriver& driver) {
+  if (key) win::WritePrivateProfileString(Section(driver), key, value ? value : "", kProfile);
+}
+
+void GetPrinterOptionLong(const char* key, int32_t& value, const sPrinterDriver& driver) {
+  if (!key) return;
+  std::string text = win::GetPrivateProfileString(Section(driver), key, "", 30, kProfile);
+  value = static_cast<int32_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+void PutPrinterOptionLong(const char* key, int32_t value, const sPrinterDriver& driver) {
+  if (key) win::WritePrivateProfileString(Section(driver), key, std::to_string(value).c_str(), kProfile);
+}
