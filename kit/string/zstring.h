@@ -38,6 +38,7 @@ class zString {
 
   friend bool operator==(const zString& a, const zString& b) { return a.text_ == b.text_; }
   friend bool operator==(const zString& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const zString& a, const std::string& b) { return a.text_ == b; }
   friend bool operator==(const zString& a, const char* b) { return a.text_ == std::string_view(b ? b : ""); }
   friend auto operator<=>(const zString& a, const zString& b) { return a.text_ <=> b.text_; }
 

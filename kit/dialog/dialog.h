@@ -1,0 +1,185 @@
+// Dialogs built from templates held as data, their controls by id, modal and
+// modeless runs, and the program's grey, centred dialog base.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/app/window.h"
+
+namespace kit {
+
+enum class ControlKind { Static, Edit, CheckBox, ComboBox, Button };
+
+// Style bits of a control template.
+inline constexpr std::uint32_t kDefaultButton = 0x0001;  // Enter presses it
+inline constexpr std::uint32_t kHidden = 0x0002;         // created hidden
+inline constexpr std::uint32_t kRightAligned = 0x0004;   // static text
+inline constexpr std::uint32_t kAutoScroll = 0x0008;     // edit scrolls sideways
+inline constexpr std::uint32_t kBorder = 0x0010;
+inline constexpr std::uint32_t kVerticalScroll = 0x0020;  // combo box list
+
+inline constexpr int kNoId = -1;  // a static that is never addressed
+
+// One control; the rectangle is in dialog units (x, y, width, height).
+struct ControlTemplate {
+  int id;
+  ControlKind kind;
+  std::string_view text;
+  int x, y, width, height;
+  std::uint32_t style = 0;
+};
+
+struct DialogTemplate {
+  int id;
+  std::string_view caption;
+  int width, height;  // dialog units
+  std::string_view fontName;
+  int pointSize;
+  std::span<const ControlTemplate> controls;
+};
+
+// Dialog units to pixels for the dialogs' 8-point font: a horizontal unit is
+// a quarter of the average character width, a vertical one an eighth of the
+// character height.
+inline constexpr int kBaseUnitX = 6;
+inline constexpr int kBaseUnitY = 13;
+zRect DialogUnitsToPixels(int x, int y, int width, int height);
+
+// One control of a dialog. Programmatic changes and the user's (Type,
+// Press) are kept apart: only the user is held to the edit limit and can
+// press only a visible, enabled control.
+class Control {
+ public:
+  Control(const ControlTemplate& t);
+
+  int Id() const { return id_; }
+  ControlKind Kind() const { return kind_; }
+  zRect Rect() const { return rect_; }  // pixels
+  std::uint32_t Style() const { return style_; }
+
+  // The text; for a combo box the selected item ("" with none). Setting the
+  // text of a combo box selects the first item it begins (ignoring case).
+  // An edit's change handler runs when its text changes.
+  std::string Text() const;
+  void SetText(std::string_view text);
+
+  void Show(bool on) { visible_ = on; }
+  bool IsVisible() const { return visible_; }
+  void Enable(bool on) { enabled_ = on; }
+  bool IsEnabled() const { return enabled_; }
+
+  // Check boxes: 0 unchecked, 1 checked.
+  int Check() const { return checked_; }
+  void SetCheck(int state) { checked_ = state; }
+
+  // Combo boxes. Add answers the new item's index; SelectPrefix selects the
+  // first item that begins with text, ignoring case, and answers its index
+  // or -1 (the selection then stays as it was).
+  int Add(std::string_view item);
+  int SelectPrefix(std::string_view text);
+  int Count() const { return static_cast<int>(items_.size()); }
+  int Selection() const { return selection_; }
+  std::string Item(int index) const;
+
+  // Edits: the user may type at most limit characters; selection in
+  // characters, start to end.
+  void SetLimit(std::size_t limit) { limit_ = limit; }
+  std::size_t Limit() const { return limit_; }
+  void SetSelection(int start, int end);
+  int SelectionStart() const { return selStart_; }
+  int SelectionEnd() const { return selEnd_; }
+
+  // The edit's change notification (an empty handler removes it).
+  void OnChange(std::function<void(Control&)> handler) { onChange_ = std::move(handler); }
+
+  // The user replaces the text of an edit or combo box (within the limit);
+  // the caret goes to the end.
+  bool Type(std::string_view text);
+
+ private:
+  void Changed();
+
+  int id_;
+  ControlKind kind_;
+  zRect rect_;
+  std::uint32_t style_;
+  std::string text_;
+  bool visible_;
+  bool enabled_ = true;
+  int checked_ = 0;
+  std::vector<std::string> items_;
+  int selection_ = -1;
+  std::size_t limit_ = 30000;  // an edit's limit before it is set
+  int selStart_ = 0;
+  int selEnd_ = 0;
+  std::function<void(Control&)> onChange_;
+};
+
+}  // namespace kit
+
+class zDialog : public zWindow {
+ public:
+  zDialog(zWindow* parent, const kit::DialogTemplate& t);
+  ~zDialog() override;
+
+  const kit::DialogTemplate& Template() const { return template_; }
+  int TemplateId() const { return template_.id; }
+
+  bool Has(int id) const;
+  // The control with id; a missing id is a fault in the program.
+  kit::Control& Item(int id);
+  const kit::Control& Item(int id) const;
+  std::span<const std::unique_ptr<kit::Control>> Controls() const { return controls_; }
+
+  void SetFocusItem(int id) { focus_ = id; }
+  int FocusItem() const { return focus_; }
+
+  zColour Background() const { return background_; }
+  void SetBackground(zColour c) { background_ = c; }
+
+  // What a click on control id does: a button sends its command, a check box
+  // toggles and sends its command. Answers false for a control the user
+  // cannot press (hidden, disabled, not a button).
+  bool Press(int id);
+
+  // Shows the dialog and runs it until it ends; hides it again. Answers
+  // whether it ended with OK.
+  bool RunModal();
+  // Shows the dialog and returns at once; its commands arrive as presses.
+  void ShowModeless();
+  // Ends the run (OK or Cancel) and hides the dialog.
+  void EndDialog(bool ok);
+  bool Ended() const { return ended_; }
+  bool EndedWithOk() const { return endedOk_; }
+
+  // OK (1) and Cancel (2) end the dialog; other commands do nothing.
+  bool OnCommand(int id, std::int64_t param) override;
+  void OnClose() override;  // the close box is Cancel
+
+ private:
+  const kit::DialogTemplate& template_;
+  std::vector<std::unique_ptr<kit::Control>> controls_;
+  int focus_ = kit::kNoId;
+  zColour background_ = kWhite;
+  bool ended_ = false;
+  bool endedOk_ = false;
+};
+
+// The program's dialog base: light grey and centred on the screen.
+class CentredDialog : public zDialog {
+ public:
+  CentredDialog(zWindow* parent, const kit::DialogTemplate& t);
+};
+
+// The background of a control in a grey dialog: grey for buttons, statics
+// and check boxes (and the dialog itself, no control); edits and combo boxes
+// keep their own colours (none).
+std::optional<zColour> CtlColorGrey(std::optional<kit::ControlKind> kind);

@@ -1,0 +1,168 @@
+#include "kit/dialog/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "kit/backend/headless.h"
+#include "kit/dialog/msgbox.h"
+
+namespace {
+
+using kit::ControlKind;
+
+// A small form: a combo box of ports, two edits, a check box and buttons.
+const std::array<kit::ControlTemplate, 8> kFormControls{{
+    {kit::kNoId, ControlKind::Static, "Port:", 5, 10, 50, 10},
+    {1218, ControlKind::ComboBox, "", 65, 25, 45, 41, kit::kVerticalScroll},
+    {1050, ControlKind::Edit, "", 65, 40, 90, 12},
+    {1222, ControlKind::Edit, "", 96, 90, 59, 12, kit::kHidden},
+    {1030, ControlKind::CheckBox, "&Keep", 5, 72, 106, 10},
+    {1, ControlKind::Button, "OK", 170, 6, 50, 14, kit::kDefaultButton},
+    {2, ControlKind::Button, "Cancel", 170, 23, 50, 14},
+    {3, ControlKind::Button, "&Browse...", 170, 40, 50, 14},
+}};
+const kit::DialogTemplate kForm{9001, "Form", 226, 107, "MS Sans Serif", 8, kFormControls};
+
+struct DialogTest : ::testing::Test {
+  std::istringstream in;
+  std::ostringstream err;
+  kit::HeadlessBackend backend{in, err};
+  kit::ScopedBackend use{backend};
+};
+
+class Form : public zDialog {
+ public:
+  Form() : zDialog(nullptr, kForm) {}
+  bool OnCommand(int id, std::int64_t param) override {
+    commands.push_back(id);
+    return zDialog::OnCommand(id, param);
+  }
+  std::vector<int> commands;
+};
+
+TEST_F(DialogTest, ControlsComeFromTheTemplate) {
+  Form d;
+  EXPECT_EQ(d.Text(), "Form");
+  EXPECT_EQ(d.WindowRect(), (zRect{0, 0, 339, 173}));  // 226 x 107 dialog units
+  EXPECT_EQ(d.Item(1050).Rect(), (zRect{97, 65, 135, 19}));
+  EXPECT_TRUE(d.Item(1050).IsVisible());
+  EXPECT_FALSE(d.Item(1222).IsVisible());
+  EXPECT_EQ(d.Item(3).Text(), "&Browse...");
+  EXPECT_FALSE(d.Has(kit::kNoId));
+  EXPECT_FALSE(d.Has(4711));
+  EXPECT_THROW(d.Item(4711), std::logic_error);
+}
+
+TEST_F(DialogTest, ComboSelectsTheFirstItemBeginningWithTheTextIgnoringCase) {
+  Form d;
+  kit::Control& ports = d.Item(1218);
+  EXPECT_EQ(ports.SelectPrefix("LPT1:"), -1);  // empty list
+  EXPECT_EQ(ports.Add("LPT1:"), 0);
+  EXPECT_EQ(ports.Add("COM2:"), 1);
+  EXPECT_EQ(ports.Add("lpt10:"), 2);
+  EXPECT_EQ(ports.Count(), 3);
+  EXPECT_EQ(ports.Text(), "");
+  EXPECT_EQ(ports.SelectPrefix("com"), 1);
+  EXPECT_EQ(ports.Text(), "COM2:");
+  EXPECT_EQ(ports.SelectPrefix("lpt1"), 0);  // the first match wins
+  EXPECT_EQ(ports.SelectPrefix("LPT10"), 2);
+  EXPECT_EQ(ports.SelectPrefix("FILE:"), -1);
+  EXPECT_EQ(ports.Selection(), 2);  // a failed select keeps the selection
+  EXPECT_EQ(ports.SelectPrefix(""), 0);
+  EXPECT_EQ(ports.Item(7), "");
+}
+
+TEST_F(DialogTest, EditLimitHoldsTheUserNotTheProgram) {
+  Form d;
+  kit::Control& e = d.Item(1050);
+  e.SetLimit(5);
+  EXPECT_TRUE(e.Type("1234567"));
+  EXPECT_EQ(e.Text(), "12345");
+  EXPECT_EQ(e.SelectionStart(), 5);
+  e.SetText("1234567");
+  EXPECT_EQ(e.Text(), "1234567");
+  e.SetSelection(2, 4);
+  EXPECT_EQ(e.SelectionStart(), 2);
+  EXPECT_EQ(e.SelectionEnd(), 4);
+  e.SetSelection(0, -1);  // to the end
+  EXPECT_EQ(e.SelectionEnd(), 7);
+  EXPECT_FALSE(d.Item(1222).Type("9"));  // hidden
+}
+
+TEST_F(DialogTest, ChangeHandlerRunsWhenAnEditsTextChanges) {
+  Form d;
+  std::vector<std::string> seen;
+  d.Item(1050).OnChange([&](kit::Control& c) {
+    seen.push_back(c.Text());
+    // Removes what is not a digit, as a character filter does.
+    std::string kept;
+    for (char ch : c.Text())
+      if (ch >= '0' && ch <= '9') kept += ch;
+    if (kept != c.Text()) c.SetText(kept);
+  });
+  d.Item(1050).Type("1a2");
+  EXPECT_EQ(d.Item(1050).Text(), "12");
+  EXPECT_EQ(seen, (std::vector<std::string>{"1a2", "12"}));
+  d.Item(1050).SetText("12");  // no change, no notification
+  EXPECT_EQ(seen.size(), 2u);
+  d.Item(1050).OnChange({});
+  d.Item(1050).Type("x");
+  EXPECT_EQ(d.Item(1050).Text(), "x");
+}
+
+TEST_F(DialogTest, PressesSendCommandsAndCheckBoxesToggle) {
+  Form d;
+  d.ShowModeless();
+  EXPECT_TRUE(d.IsVisible());
+  EXPECT_TRUE(d.Press(1030));
+  EXPECT_EQ(d.Item(1030).Check(), 1);
+  EXPECT_TRUE(d.Press(3));
+  d.Item(3).Enable(false);
+  EXPECT_FALSE(d.Press(3));
+  EXPECT_FALSE(d.Press(1050));  // an edit is not pressed
+  EXPECT_FALSE(d.Ended());
+  EXPECT_TRUE(d.Press(win::IDCANCEL));
+  EXPECT_TRUE(d.Ended());
+  EXPECT_FALSE(d.EndedWithOk());
+  EXPECT_FALSE(d.IsVisible());
+  EXPECT_EQ(d.commands, (std::vector<int>{1030, 3, 2}));
+}
+
+struct CentreCase {
+  int row;
+  int width, height;  // dialog units
+  int x, y;           // pixels on the 640 x 480 headless screen
+};
+
+// Centring with signed division: a dialog larger than the screen starts at
+// negative coordinates.
+const CentreCase kCentreCases[] = {
+    {1, 226, 107, 150, 153},
+    {2, 106, 58, 240, 193},
+    {3, 500, 400, -55, -85},
+};
+
+TEST_F(DialogTest, CentredDialogIsGreyAndCentredOnTheScreen) {
+  for (const CentreCase& c : kCentreCases) {
+    const kit::DialogTemplate t{1, "C", c.width, c.height, "MS Sans Serif", 8, {}};
+    CentredDialog d(nullptr, t);
+    EXPECT_EQ(d.WindowRect().x, c.x) << "row " << c.row;
+    EXPECT_EQ(d.WindowRect().y, c.y) << "row " << c.row;
+    EXPECT_EQ(d.Background(), kLightGrey);
+  }
+}
+
+TEST_F(DialogTest, GreyDialogsKeepEditsAndCombosInTheirOwnColours) {
+  EXPECT_EQ(CtlColorGrey(std::nullopt), kLightGrey);
+  EXPECT_EQ(CtlColorGrey(ControlKind::Static), kLightGrey);
+  EXPECT_EQ(CtlColorGrey(ControlKind::Button), kLightGrey);
+  EXPECT_EQ(CtlColorGrey(ControlKind::CheckBox), kLightGrey);
+  EXPECT_EQ(CtlColorGrey(ControlKind::Edit), std::nullopt);
+  EXPECT_EQ(CtlColorGrey(ControlKind::ComboBox), std::nullopt);
+}
+
+}  // namespace

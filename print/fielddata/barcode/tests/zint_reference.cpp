@@ -1,0 +1,122 @@
+#include "print/fielddata/barcode/tests/zint_reference.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "print/fielddata/symbology/symbology.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Escape(std::string_view data) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : data) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string HexToBits(const std::string& line) {
+  std::string bits;
+  for (char h : line) {
+    int v = -1;
+    if (h >= '0' && h <= '9') v = h - '0';
+    if (h >= 'A' && h <= 'F') v = h - 'A' + 10;
+    if (v < 0) continue;
+    for (int b = 3; b >= 0; --b) bits += (v >> b & 1) != 0 ? '1' : '0';
+  }
+  return bits;
+}
+
+}  // namespace
+
+ZintDump RunZint(int symbology, std::string_view data, const std::vector<std::string>& extra) {
+  ZintDump result;
+  std::vector<std::string> args = {"zint", "-b", std::to_string(symbology), "--dump", "--esc", "-d", Escape(data)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (pipe(out) != 0) {
+    result.error = "pipe failed";
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, "zint", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    result.error = "zint is not installed (scripts/setup installs it)";
+    return result;
+  }
+  std::string text;
+  std::array<char, 4096> buf;
+  ssize_t n = 0;
+  while ((n = read(out[0], buf.data(), buf.size())) > 0) text.append(buf.data(), static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.find("rror") != std::string::npos) {
+    result.error = "zint failed: " + text;
+    return result;
+  }
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty()) result.rows.push_back(HexToBits(line));
+  }
+  result.ok = !result.rows.empty();
+  if (!result.ok) result.error = "zint printed no modules";
+  return result;
+}
+
+std::string BufferModules() { return BarcodeEncoder().ModuleBuffer.ToString(); }
+
+std::string TrimSpaces(std::string modules) {
+  const auto last = modules.find_last_of('1');
+  modules.resize(last == std::string::npos ? 0 : last + 1);
+  return modules;
+}
+
+std::string Elements(const std::string& modules) {
+  std::string out;
+  for (std::size_t i = 0; i < modules.size();) {
+    std::size_t j = i;
+    while (j < modules.size() && modules[j] == modules[i]) ++j;
+    out += j - i == 1 ? 'n' : 'w';
+    i = j;
+  }
+  return out;
+}
+
+bool NarrowOneWideThree(const std::string& modules) {
+  for (std::size_t i = 0; i < modules.size();) {
+    std::size_t j = i;
+    while (j < modules.size() && modules[j] == modules[i]) ++j;
+    if (j - i != 1 && j - i != 3) return false;
+    i = j;
+  }
+  return true;
+}

@@ -1,0 +1,30 @@
+// The independent reference for encoder tests: zint's module dump, run live
+// for each row. A missing zint fails the test that asks for it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ZintDump {
+  bool ok = false;
+  std::string error;              // why it failed, with zint's own message
+  std::vector<std::string> rows;  // module rows, '0' and '1', zero padding kept
+};
+
+// Runs `zint -b <symbology> --dump --esc -d <data> <extra...>`; the data is
+// passed byte for byte through escapes, never through a shell.
+ZintDump RunZint(int symbology, std::string_view data, const std::vector<std::string>& extra = {});
+
+// The modules now in the encoder's buffer, '0' and '1'.
+std::string BufferModules();
+
+// A module row without its trailing spaces (zint pads its last hex digit).
+std::string TrimSpaces(std::string modules);
+
+// The element pattern of a row: 'n' for a run of one module, 'w' for a longer
+// run, so that rows drawn with different wide-to-narrow ratios compare.
+std::string Elements(const std::string& modules);
+
+// Whether every run of a row is 1 or 3 modules, as the encoders draw them.
+bool NarrowOneWideThree(const std::string& modules);

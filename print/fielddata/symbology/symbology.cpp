@@ -1,0 +1,288 @@
+#include "print/fielddata/symbology/symbology.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "print/fielddata/barcode/encoders.h"
+
+// Symbology display names; "Code 128 A " keeps its trailing blank.
+const std::array<const char*, kSymbologyCount + 1> kSymbologyNames = {
+    "UPC-A",        "UPC-B",         "UPC-C",         "UPC-E1: 6 dgt", "UPC-E: 11 dgt",
+    "UPC-E0: 6 dgt", "EAN/JAN-13",   "EAN/JAN-8",     "Code 128 Auto", "Code 128 A ",
+    "Code 128 B",   "Code 128 C",    "Codabar",       "Int 2 of 5",    "3 of 9",
+    "Extended 39",  "Code 93",       "Extended 93",   "MSI Plessey",   "HIBC",
+    "UCC-128",      "Zip+4 Postnet", "",
+};
+
+// Check-digit mode names.
+const std::array<const char*, kCheckDigitModeCount + 1> kCheckDigitModeNames = {
+    "None",   "Mod 10",  "Mod 10 (IBM)",   "Mod 11",            "Mod 16",       "Mod 43",
+    "Mod 47", "Mod 103", "2 Mod 10 (IBM)", "Mod 11 & 10 (IBM)", "Mod 10 & 103", "2 Mod 47",
+    "",
+};
+
+// Symbology index to encoder family, variant and ratio use.
+const std::array<SymbologyInfo, kSymbologyCount> kSymbologies = {{
+    {kSymbologyNames[0], kFamilyUpcA, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[1], kFamilyNone, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[2], kFamilyNone, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[3], kFamilyUpcE, kUpceSixSystem1, kCode128Auto, false},
+    {kSymbologyNames[4], kFamilyUpcE, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[5], kFamilyUpcE, kUpceSixSystem0, kCode128Auto, false},
+    {kSymbologyNames[6], kFamilyEan13, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[7], kFamilyEan8, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[8], kFamilyCode128, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[9], kFamilyCode128, kUpceFrom11, kCode128A, false},
+    {kSymbologyNames[10], kFamilyCode128, kUpceFrom11, kCode128B, false},
+    {kSymbologyNames[11], kFamilyCode128, kUpceFrom11, kCode128C, false},
+    {kSymbologyNames[12], kFamilyCodabar, kUpceFrom11, kCode128Auto, true},
+    {kSymbologyNames[13], kFamilyInterleaved25, kUpceFrom11, kCode128Auto, true},
+    {kSymbologyNames[14], kFamilyCode39, kUpceFrom11, kCode128Auto, true},
+    {kSymbologyNames[15], kFamilyExtended39, kUpceFrom11, kCode128Auto, true},
+    {kSymbologyNames[16], kFamilyCode93, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[17], kFamilyExtended93, kUpceFrom11, kCode128Auto, false},
+    {kSymbologyNames[18], kFamilyMsi, kUpceFrom11, kCode128Auto, true},
+    {kSymbologyNames[19], kFamilyHibc, kUpceFrom11, kCode128Auto, true},
+    {kSymbologyNames[20], kFamilyUcc128, kUpceFrom11, kCode128C, false},
+    {kSymbologyNames[21], kFamilyPostnet, kUpceFrom11, kCode128Auto, false},
+}};
+
+namespace {
+constexpr uint32_t Modes(std::initializer_list<int> modes) {
+  uint32_t bits = 0;
+  for (int m : modes) bits |= uint32_t{1} << m;
+  return bits;
+}
+constexpr std::string_view kCode128Functions{"\x80\x81\x82\x83\x84", 5};
+}  // namespace
+
+// Allowed check-digit modes, character classes and extra characters.
+const std::array<SymbologyDefault, kSymbologyCount> SymbologyDefaults = {{
+    {Modes({1}), 4, ""},                      // 0 UPC-A
+    {Modes({1}), 4, ""},                      // 1 UPC-B
+    {Modes({1}), 4, ""},                      // 2 UPC-C
+    {Modes({1}), 4, ""},                      // 3 UPC-E1
+    {Modes({1}), 4, ""},                      // 4 UPC-E
+    {Modes({1}), 4, ""},                      // 5 UPC-E0
+    {Modes({1}), 4, ""},                      // 6 EAN-13
+    {Modes({1}), 4, ""},                      // 7 EAN-8
+    {Modes({7}), 95, kCode128Functions},      // 8 Code 128 Auto
+    {Modes({7}), 93, kCode128Functions},      // 9 Code 128 A
+    {Modes({7}), 31, kCode128Functions},      // 10 Code 128 B
+    {Modes({7}), 4, "\x81"},                  // 11 Code 128 C
+    {Modes({0, 1, 4}), 4, "-$:/.+ABCD"},      // 12 Codabar
+    {Modes({0, 1}), 4, ""},                   // 13 Int 2 of 5
+    {Modes({0, 5}), 13, "-.$/+%"},            // 14 3 of 9
+    {Modes({0, 5}), 95, ""},                  // 15 Extended 39
+    {Modes({11}), 13, "-.$/+%"},              // 16 Code 93
+    {Modes({11}), 95, ""},                    // 17 Extended 93
+    {Modes({2, 8, 9}), 4, ""},                // 18 MSI Plessey
+    {Modes({5}), 13, "-.$/+%"},               // 19 HIBC
+    {Modes({7, 10}), 4, ""},                  // 20 UCC-128
+    {0, 4, ""},                               // 21 Zip+4 Postnet
+}};
+
+const SymbologyInfo* FindSymbology(int16_t symbology) {
+  if (symbology < 0 || symbology >= kSymbologyCount) return nullptr;
+  return &kSymbologies[static_cast<std::size_t>(symbology)];
+}
+
+int16_t EncodingOption(int16_t symbology, int16_t mode) {
+  switch (symbology) {
+    case 18:  // MSI Plessey
+      return mode == 8 ? 1 : mode == 9 ? 2 : 0;
+    case 12:  // Codabar
+      return mode == 1 ? 2 : mode == 4 ? 1 : 0;
+    case 20:  // UCC-128
+      return mode == 7 ? 1 : 2;
+    default:
+      return mode == 0 ? 0 : 1;
+  }
+}
+
+std::string ModuleRow::ToString() const {
+  std::string s;
+  s.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) s += At(k) ? '1' : '0';
+  return s;
+}
+
+BarcodeEncoderState& BarcodeEncoder() {
+  static BarcodeEncoderState state;
+  return state;
+}
+
+void ResetModules() {
+  auto& st = BarcodeEncoder();
+  st.ModuleBuffer.bytes.fill(0);
+  st.ModuleBuffer.count = 0;
+  st.overflow = false;
+}
+
+void AppendModules(uint16_t pattern, int16_t count) {
+  if (count <= 0 || count > 16) return;
+  auto& st = BarcodeEncoder();
+  ModuleRow& row = st.ModuleBuffer;
+  // A symbol longer than the buffer is refused as a whole, never cut.
+  if (row.count + static_cast<std::size_t>(count) > kMaxModules) {
+    st.overflow = true;
+    return;
+  }
+  for (int bit = count - 1; bit >= 0; --bit) {
+    if ((pattern >> bit & 1u) != 0) {
+      row.bytes[row.count / 8] = static_cast<uint8_t>(row.bytes[row.count / 8] | 1u << (row.count % 8));
+    }
+    ++row.count;
+  }
+}
+
+void AppendWideNarrow(uint16_t pattern, int16_t count) {
+  if (count <= 0 || count > 16) return;
+  constexpr int kNarrow = 1;
+  constexpr int kWide = 3;
+  uint16_t pending = 0;
+  int16_t pendingCount = 0;
+  bool bar = true;
+  for (int bit = count - 1; bit >= 0; --bit) {
+    const int width = (pattern >> bit & 1u) != 0 ? kWide : kNarrow;
+    for (int i = 0; i < width; ++i) {
+      pending = static_cast<uint16_t>(pending << 1 | (bar ? 1u : 0u));
+      ++pendingCount;
+    }
+    if (pendingCount > 8) {
+      AppendModules(pending, pendingCount);
+      pending = 0;
+      pendingCount = 0;
+    }
+    bar = !bar;
+  }
+  AppendModules(pending, pendingCount);
+}
+
+int16_t Mod10Weight3(std::string_view digits) {
+  digits = digits.substr(0, digits.find('\0'));
+  int sum = 0;
+  int weight = 3;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    const int value = static_cast<unsigned char>(*it) - '0';
+    sum = (sum + weight * value) % 10;
+    weight = weight == 3 ? 1 : 3;
+  }
+  sum = (sum % 10 + 10) % 10;
+  return static_cast<int16_t>((10 - sum) % 10);
+}
+
+namespace {
+
+// A character of the working copy from 1, or the empty text past its end.
+std::string_view Part(std::string_view copy, std::size_t from1, std::size_t length) {
+  if (from1 - 1 >= copy.size()) return {};
+  return copy.substr(from1 - 1, length);
+}
+
+// Encodes the add-on after a main symbol that succeeded; the add-on's answer
+// becomes the answer.
+int16_t WithAddOn(int16_t mainResult, std::string_view copy, std::size_t from1, std::size_t mainLength) {
+  if (mainResult != 0) return mainResult;
+  const std::size_t addOn = copy.size() - mainLength;
+  if (addOn == 2) return EncodeAddOn2(Part(copy, from1, 2));
+  if (addOn == 5) return EncodeAddOn5(Part(copy, from1, 5));
+  return 0;
+}
+
+bool OneOf(std::size_t length, std::initializer_list<std::size_t> accepted) {
+  return std::find(accepted.begin(), accepted.end(), length) != accepted.end();
+}
+
+int16_t EncodeUpcAFamily(std::string_view c, int16_t) {
+  if (!OneOf(c.size(), {11, 13, 16})) return 1;
+  return WithAddOn(EncodeUpcA(c[0], Part(c, 2, 5), Part(c, 7, 5)), c, 12, 11);
+}
+
+int16_t EncodeUpcEFamily(std::string_view c, int16_t) {
+  const int16_t variant = BarcodeEncoder().upceVariant;
+  if (variant == kUpceSixSystem0 || variant == kUpceSixSystem1) {
+    if (!OneOf(c.size(), {6, 8, 11})) return 1;
+    const char system = variant == kUpceSixSystem0 ? '0' : '1';
+    return WithAddOn(EncodeUpcE6(system, Part(c, 1, 6)), c, 7, 6);
+  }
+  if (!OneOf(c.size(), {11, 13, 16})) return 1;
+  return WithAddOn(EncodeUpcE11(c[0], Part(c, 2, 5), Part(c, 7, 5)), c, 12, 11);
+}
+
+int16_t EncodeEan13Family(std::string_view c, int16_t) {
+  if (!OneOf(c.size(), {12, 14, 17})) return 1;
+  return WithAddOn(EncodeEan13(Part(c, 1, 2), Part(c, 3, 5), Part(c, 8, 5)), c, 13, 12);
+}
+
+int16_t EncodeEan8Family(std::string_view c, int16_t) {
+  if (!OneOf(c.size(), {7, 9, 12})) return 1;
+  return WithAddOn(EncodeEan8(Part(c, 1, 2), Part(c, 3, 5)), c, 8, 7);
+}
+
+int16_t EncodePostnetFamily(std::string_view c, int16_t) {
+  if (!OneOf(c.size(), {5, 9, 11})) return 1;
+  return EncodePostnet(c);
+}
+
+int16_t EncodeCode128Family(std::string_view c, int16_t) { return EncodeCode128(c, 0, 1); }
+int16_t EncodeUcc128Family(std::string_view c, int16_t option) { return EncodeCode128(c, 1, option); }
+
+using FamilyEncoder = int16_t (*)(std::string_view copy, int16_t option);
+
+struct FamilyEntry {
+  int16_t family;
+  bool limitedTo80; // the 80-character rule; the others check their own lengths
+  FamilyEncoder encode;
+};
+
+// One entry point per encoder family.
+constexpr std::array<FamilyEntry, 15> kFamilies = {{
+    {kFamilyUpcA, false, EncodeUpcAFamily},
+    {kFamilyUpcE, false, EncodeUpcEFamily},
+    {kFamilyEan13, false, EncodeEan13Family},
+    {kFamilyEan8, false, EncodeEan8Family},
+    {kFamilyCode39, true, EncodeCode39},
+    {kFamilyExtended39, true, EncodeExtended39},
+    {kFamilyInterleaved25, true, EncodeInterleaved25},
+    {kFamilyCode128, true, EncodeCode128Family},
+    {kFamilyCodabar, true, EncodeCodabar},
+    {kFamilyPostnet, false, EncodePostnetFamily},
+    {kFamilyMsi, true, EncodeMsi},
+    {kFamilyCode93, true, EncodeCode93},
+    {kFamilyExtended93, true, EncodeExtended93},
+    {kFamilyUcc128, true, EncodeUcc128Family},
+    {kFamilyHibc, true, EncodeHibc},
+}};
+
+bool IsCodabarStartStop(char c) { return c >= 'A' && c <= 'D'; }
+
+}  // namespace
+
+int16_t EncodeBarcode(std::string_view data, int16_t family, int16_t option) {
+  auto& st = BarcodeEncoder();
+  st.CheckChar = 0;
+  st.SecondCheckChar = 0;
+  st.overflow = false;
+  data = data.substr(0, data.find('\0'));
+  if (data.size() + 1 > kWorkingCopySize) return 1;
+  st.workingCopy.assign(data);
+  std::string& copy = st.workingCopy;
+
+  if (family < 1 || family > static_cast<int16_t>(kFamilies.size())) return 1;
+  const FamilyEntry& entry = kFamilies[static_cast<std::size_t>(family - 1)];
+
+  if (family == kFamilyCodabar) {
+    // Start and stop letters are added only while the copy still has room.
+    if ((copy.empty() || !IsCodabarStartStop(copy.front())) && copy.size() + 2 <= kWorkingCopySize) {
+      copy.insert(copy.begin(), 'A');
+    }
+    if (!IsCodabarStartStop(copy.back()) && copy.size() + 2 <= kWorkingCopySize) copy.push_back('A');
+  }
+  if (entry.limitedTo80 && copy.size() > kMaxDataLength) return 1;
+
+  const int16_t result = entry.encode(copy, option);
+  // A symbol that needed more than the buffer holds is invalid, not cut.
+  if (st.overflow) return 1;
+  return result;
+}
