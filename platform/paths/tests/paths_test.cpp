@@ -9,16 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/profile.h"
-
 namespace fs = std::filesystem;
-
-// Until the profile module is merged: the Windows directory as that module
-// defines it for a set $VTX_WINDIR.
-std::filesystem::path win::WindowsDirectory() {
-  const char* dir = std::getenv("VTX_WINDIR");
-  return dir ? fs::path(dir) : fs::path();
-}
 
 namespace {
 
