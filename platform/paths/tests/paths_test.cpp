@@ -93,7 +93,11 @@ TEST_F(PathsTest, MapsDosPathsToFiles) {
       {"F:\\A\\B", tmp_ / "nowhere/A/B"},                 // dangling link: no fallback
       {"E:" + upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},  // no link: "/"
       {upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},     // rooted, no drive
-      {"C:\\..\\DRIVE_D\\X.TXT", c / "../drive_d/x.txt"},
+      {"C:\\..\\DRIVE_D\\X.TXT", c / "DRIVE_D/X.TXT"},           // ".." stays on the drive
+      {"C:\\LABELS\\..\\..\\..\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},
+      {"C:\\MISSING\\..\\.\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},
+      {"\\..\\..", "/"},
+      {std::string("C:\\LABELS\\SHIP.DBF\0\\..\\..", 25), c / "Labels/Ship.DBF"},  // ends at NUL
       {"", fs::path()},
   };
   for (const auto& row : rows) {
