@@ -3,8 +3,8 @@
 // in vtxshared, so there is one table per process).
 //
 // Layout: rows top first, each row RowBytes() = ((width * bitsPixel + 15) /
-// 16) * 2 bytes (whole 16-bit words), planes one after the other; in a
-// monochrome row pixel x is bit 7 - x % 8 of byte x / 8 (the most significant
+// 16) * 2 bytes (whole 16-bit words), height * RowBytes() * planes bytes in
+// all; in a monochrome row pixel x is bit 7 - x % 8 of byte x / 8 (the most significant
 // bit is leftmost) and a set bit is white. Bits past the width (the padding
 // at a row's end) are kept as stored and never read or written by drawing.
 //
@@ -72,7 +72,7 @@ class Bitmap {
 
   std::span<std::uint8_t> Bits() { return bits_; }
   std::span<const std::uint8_t> Bits() const { return bits_; }
-  std::span<std::uint8_t> Row(int y);  // plane 0
+  std::span<std::uint8_t> Row(int y);  // monochrome; y must lie inside
   std::span<const std::uint8_t> Row(int y) const;
 
   // Monochrome pixels, true = white; x and y must lie inside.

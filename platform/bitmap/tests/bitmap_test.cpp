@@ -1,5 +1,6 @@
 #include "platform/bitmap/bitmap.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,6 +188,23 @@ TEST(BitmapHandles, TableOfSixteenBitHandles) {
   EXPECT_EQ(moved.Get(), held);
   moved.Reset();
   EXPECT_EQ(win::BitmapFromHandle(held), nullptr);
+}
+
+TEST(BitmapHandles, OneTableForProgramAndLibraries) {
+  void* client = dlopen(VTX_BITMAP_CLIENT, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(client, nullptr) << dlerror();
+  auto width = reinterpret_cast<int (*)(std::uint16_t)>(dlsym(client, "ClientWidth"));
+  auto create = reinterpret_cast<std::uint16_t (*)(int, int)>(dlsym(client, "ClientCreate"));
+  ASSERT_TRUE(width && create);
+
+  win::UniqueBitmap ours(win::CreateBitmap(23, 5, 1, 1, nullptr));
+  EXPECT_EQ(width(ours.Get().value), 23);  // the library sees the program's bitmap
+  win::UniqueBitmap theirs(win::HBITMAP{create(41, 2)});
+  win::BITMAP bm;
+  ASSERT_NE(win::GetObject(theirs.Get(), sizeof bm, &bm), 0);  // and the other way round
+  EXPECT_EQ(bm.bmWidth, 41);
+  EXPECT_NE(theirs.Get(), ours.Get());
+  dlclose(client);
 }
 
 struct StretchRow {
