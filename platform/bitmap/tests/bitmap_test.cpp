@@ -365,6 +365,88 @@ TEST(BitBlt, CopiesThroughHandles) {
   EXPECT_FALSE(win::StretchBlt(win::HBITMAP{}, 0, 0, 3, 3, src.Get(), 0, 0, 3, 3, win::SRCCOPY));
 }
 
+// The rule written the other way round: a shrinking axis sends each source
+// step to the destination step nearest its centre, floor((2i + 1) m / (2n)),
+// and ANDs it in; a growing axis takes the source step under each
+// destination centre.
+win::Bitmap Reference(const win::Bitmap& dstBefore, int xd, int yd, int wd, int hd,
+                      const win::Bitmap& src, int xs, int ys, int ws, int hs, bool invert) {
+  const int m[2] = {std::abs(wd), std::abs(hd)};
+  const int n[2] = {std::abs(ws), std::abs(hs)};
+  // For each axis: the destination step of every source step (shrinking) or
+  // the source step of every destination step (growing).
+  std::vector<std::vector<int>> map(2);
+  for (int a = 0; a < 2; ++a) {
+    const bool grows = m[a] >= n[a];
+    const long steps = grows ? m[a] : n[a];
+    const long from = grows ? n[a] : m[a];  // the other side's count
+    for (long s = 0; s < steps; ++s)
+      map[a].push_back(static_cast<int>((2 * s + 1) * from / (2 * steps)));
+  }
+  std::vector<std::vector<bool>> white(m[1], std::vector<bool>(m[0], true));
+  const auto srcPixel = [&](int i, int k) {
+    return src.Pixel(xs + (ws < 0 ? -i : i), ys + (hs < 0 ? -k : k));
+  };
+  for (int k = 0; k < std::max(m[1], n[1]); ++k) {
+    for (int i = 0; i < std::max(m[0], n[0]); ++i) {
+      // (i, k) runs over source steps on shrinking axes, destination steps on
+      // growing ones.
+      if ((m[0] >= n[0] ? i >= m[0] : i >= n[0]) || (m[1] >= n[1] ? k >= m[1] : k >= n[1]))
+        continue;
+      const int sx = m[0] >= n[0] ? map[0][i] : i;
+      const int dx = m[0] >= n[0] ? i : map[0][i];
+      const int sy = m[1] >= n[1] ? map[1][k] : k;
+      const int dy = m[1] >= n[1] ? k : map[1][k];
+      if (!srcPixel(sx, sy)) white[dy][dx] = false;
+    }
+  }
+  win::Bitmap dst = dstBefore;
+  for (int dy = 0; dy < m[1]; ++dy) {
+    for (int dx = 0; dx < m[0]; ++dx) {
+      const int x = xd + (wd < 0 ? -dx : dx);
+      const int y = yd + (hd < 0 ? -dy : dy);
+      if (x >= 0 && x < dst.Width() && y >= 0 && y < dst.Height())
+        dst.SetPixel(x, y, white[dy][dx] != invert);
+    }
+  }
+  return dst;
+}
+
+TEST(Stretch, AgreesWithTheRuleWrittenForward) {
+  std::mt19937 random(5);
+  const auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int round = 0; round < 3000; ++round) {
+    auto src = win::Bitmap::Create(in(1, 40), in(1, 12));
+    auto before = win::Bitmap::Create(in(1, 40), in(1, 12));
+    ASSERT_TRUE(src && before);
+    for (auto& byte : src->Bits()) byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : before->Bits()) byte = static_cast<std::uint8_t>(random());
+    // A source rectangle inside the source, walked either way.
+    const int ws0 = in(1, src->Width()), hs0 = in(1, src->Height());
+    int xs = in(0, src->Width() - ws0), ys = in(0, src->Height() - hs0);
+    int ws = ws0, hs = hs0;
+    if (in(0, 1)) {
+      xs += ws0 - 1;
+      ws = -ws0;
+    }
+    if (in(0, 1)) {
+      ys += hs0 - 1;
+      hs = -hs0;
+    }
+    // Any destination rectangle, partly outside the destination too.
+    const int wd = in(1, 50) * (in(0, 3) ? 1 : -1);
+    const int hd = in(1, 20) * (in(0, 3) ? 1 : -1);
+    const int xd = in(-10, before->Width() + 10), yd = in(-5, before->Height() + 5);
+    const bool invert = in(0, 1);
+    win::Bitmap dst = *before;
+    ASSERT_TRUE(win::StretchBlt(dst, xd, yd, wd, hd, *src, xs, ys, ws, hs,
+                                invert ? win::NOTSRCCOPY : win::SRCCOPY));
+    EXPECT_EQ(dst, Reference(*before, xd, yd, wd, hd, *src, xs, ys, ws, hs, invert))
+        << "round " << round << ": (" << xd << "," << yd << "," << wd << "," << hd << ") from ("
+        << xs << "," << ys << "," << ws << "," << hs << ")";
+  }
+}
+
 // ---- against netpbm ---------------------------------------------------------
 
 // Raw PBM (P4): rows padded to whole bytes, a set bit is black.
