@@ -37,7 +37,14 @@ std::optional<std::string> FindEntry(const fs::path& folder, std::string_view na
   return found;
 }
 
-fs::path DosDevices() { return WindowsDirectory() / "dosdevices"; }
+// Absolute, so that drive folders map to absolute paths even when the
+// Windows directory was given relative to the working folder.
+fs::path DosDevices() {
+  std::error_code ec;
+  const fs::path devices = WindowsDirectory() / "dosdevices";
+  const fs::path absolute = fs::absolute(devices, ec);
+  return ec ? devices : absolute;
+}
 
 // Where the dosdevices entry points: the link's target (relative targets are
 // relative to the dosdevices folder), or the entry itself when it is a plain

@@ -168,6 +168,14 @@ TEST_F(PathsTest, DriveZCanLinkElsewhere) {
   EXPECT_EQ(win::DosPath("/usr/bin"), "");  // no drive holds it
 }
 
+TEST_F(PathsTest, WindowsDirectoryGivenRelative) {
+  fs::current_path(tmp_);
+  setenv("VTX_WINDIR", "win", 1);
+  // D: links relative to the dosdevices folder.
+  EXPECT_EQ(win::LinuxPath("D:\\X.TXT"), tmp_ / "drive_d/x.txt");
+  EXPECT_EQ(win::DosPath(tmp_ / "drive_d/x.txt"), "D:\\x.txt");
+}
+
 TEST_F(PathsTest, ModuleFileName) {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
