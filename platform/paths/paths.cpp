@@ -37,7 +37,14 @@ std::optional<std::string> FindEntry(const fs::path& folder, std::string_view na
   return found;
 }
 
-fs::path DosDevices() { return WindowsDirectory() / "dosdevices"; }
+// Absolute, so that drive folders map to absolute paths even when the
+// Windows directory was given relative to the working folder.
+fs::path DosDevices() {
+  std::error_code ec;
+  const fs::path devices = WindowsDirectory() / "dosdevices";
+  const fs::path absolute = fs::absolute(devices, ec);
+  return ec ? devices : absolute;
+}
 
 // Where the dosdevices entry points: the link's target (relative targets are
 // relative to the dosdevices folder), or the entry itself when it is a plain
@@ -92,49 +99,63 @@ fs::path& ProgramFileOverride() {
 }  // namespace
 
 fs::path LinuxPath(std::string_view dosPath) {
-  std::string text(dosPath);
+  // A DOS path is a C string: it ends at the first NUL.
+  std::string text(dosPath.substr(0, dosPath.find('\0')));
   std::replace(text.begin(), text.end(), '\\', '/');
   std::string_view rest = text;
 
-  fs::path result;
+  fs::path base;
   bool absolute = false;
   if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
     // "C:NAME" (relative to the drive's current folder in DOS) is taken from
     // the drive's root as well: there is no current folder per drive here.
-    result = DriveRoot(rest[0]);
+    base = DriveRoot(rest[0]);
     rest.remove_prefix(2);
     absolute = true;
   } else if (!rest.empty() && rest.front() == '/') {
-    result = "/";
+    base = "/";
     absolute = true;
   }
 
-  // Walk the components; the folder looked in is the result so far (the
+  // Walk the components; the folder looked in is the path so far (the
   // working folder for relative paths). Once a component is missing, later
-  // ones cannot exist and are kept as written.
-  bool searching = true;
-  bool named = false;
+  // ones cannot exist and are kept as written. Below a drive, "." and ".."
+  // are resolved by name as Windows does, and ".." never leaves the drive's
+  // folder; a relative path keeps them.
+  struct Part {
+    std::string name;
+    bool found;
+  };
+  std::vector<Part> parts;
+  auto folderSoFar = [&] {
+    fs::path folder = base.empty() ? fs::path(".") : base;
+    for (const Part& part : parts) folder /= part.name;
+    return folder;
+  };
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t end = rest.find('/', pos);
     if (end == std::string_view::npos) end = rest.size();
-    std::string_view component = rest.substr(pos, end - pos);
+    const std::string_view component = rest.substr(pos, end - pos);
     pos = end + 1;
     if (component.empty()) continue;
-    std::string name(component);
-    if (searching && component != "." && component != "..") {
-      const fs::path folder = result.empty() ? fs::path(".") : result;
-      if (auto found = FindEntry(folder, component))
-        name = *found;
-      else
-        searching = false;
+    if (component == "." || component == "..") {
+      if (!absolute)
+        parts.push_back({std::string(component), parts.empty() || parts.back().found});
+      else if (component == ".." && !parts.empty())
+        parts.pop_back();
+      continue;
     }
-    result /= name;
-    named = true;
+    const bool searching = parts.empty() || parts.back().found;
+    std::optional<std::string> found;
+    if (searching) found = FindEntry(folderSoFar(), component);
+    parts.push_back({found.value_or(std::string(component)), found.has_value()});
   }
-  if (named && rest.back() == '/')
-    result /= "";
-  if (result.empty() && !absolute && !text.empty()) result = ".";
+
+  fs::path result = base;
+  for (const Part& part : parts) result /= part.name;
+  if (!parts.empty() && rest.back() == '/') result /= "";
+  if (result.empty() && !text.empty()) result = ".";
   return result;
 }
 

@@ -16,7 +16,10 @@ namespace win {
 // dosdevices entry that is a plain folder stands for itself. "C:NAME" is read
 // from the drive's root (no current folder per drive), "\NAME" from "/".
 // Once a component is not found, it and the rest are kept as written. A
-// trailing separator is kept.
+// trailing separator is kept. In a path with a drive or a root, "." and ".."
+// are resolved by name and ".." never climbs above the drive's folder
+// ("C:\..\X" is "C:\X", as on Windows); a relative path keeps them. The
+// path ends at a NUL, as the C string it stands for.
 std::filesystem::path LinuxPath(std::string_view dosPath);
 
 // The DOS path that maps back to a Linux path: an absolute path lies on drive

@@ -9,16 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/profile.h"
-
 namespace fs = std::filesystem;
-
-// Until the profile module is merged: the Windows directory as that module
-// defines it for a set $VTX_WINDIR.
-std::filesystem::path win::WindowsDirectory() {
-  const char* dir = std::getenv("VTX_WINDIR");
-  return dir ? fs::path(dir) : fs::path();
-}
 
 namespace {
 
@@ -102,7 +93,11 @@ TEST_F(PathsTest, MapsDosPathsToFiles) {
       {"F:\\A\\B", tmp_ / "nowhere/A/B"},                 // dangling link: no fallback
       {"E:" + upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},  // no link: "/"
       {upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},     // rooted, no drive
-      {"C:\\..\\DRIVE_D\\X.TXT", c / "../drive_d/x.txt"},
+      {"C:\\..\\DRIVE_D\\X.TXT", c / "DRIVE_D/X.TXT"},           // ".." stays on the drive
+      {"C:\\LABELS\\..\\..\\..\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},
+      {"C:\\MISSING\\..\\.\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},
+      {"\\..\\..", "/"},
+      {std::string("C:\\LABELS\\SHIP.DBF\0\\..\\..", 25), c / "Labels/Ship.DBF"},  // ends at NUL
       {"", fs::path()},
   };
   for (const auto& row : rows) {
@@ -171,6 +166,14 @@ TEST_F(PathsTest, DriveZCanLinkElsewhere) {
   EXPECT_EQ(win::LinuxPath("Z:\\X.TXT"), tmp_ / "drive_d/x.txt");
   EXPECT_EQ(win::DosPath(tmp_ / "drive_d/x.txt"), "D:\\x.txt");  // D: before Z:
   EXPECT_EQ(win::DosPath("/usr/bin"), "");  // no drive holds it
+}
+
+TEST_F(PathsTest, WindowsDirectoryGivenRelative) {
+  fs::current_path(tmp_);
+  setenv("VTX_WINDIR", "win", 1);
+  // D: links relative to the dosdevices folder.
+  EXPECT_EQ(win::LinuxPath("D:\\X.TXT"), tmp_ / "drive_d/x.txt");
+  EXPECT_EQ(win::DosPath(tmp_ / "drive_d/x.txt"), "D:\\x.txt");
 }
 
 TEST_F(PathsTest, ModuleFileName) {
