@@ -32,6 +32,7 @@ const HeaderRow kRows[] = {
 
 class DesignHeaderTest : public ::testing::Test {
  protected:
+  static void TearDownTestSuite() { RemoveTempFiles(); }
   std::string Path() const {
     return TempPath(std::string("header-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }

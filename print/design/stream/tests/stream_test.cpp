@@ -14,6 +14,7 @@ namespace {
 class StreamTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterTestClasses(); }
+  static void TearDownTestSuite() { RemoveTempFiles(); }
 
   std::string Path() const {
     return TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -131,6 +132,19 @@ TEST_F(StreamTest, ReferenceMetTwiceIsWrittenInFullOnceThenAsBackReference) {
   EXPECT_EQ(readChild->link, read.get());
   EXPECT_EQ(dynamic_cast<TestLeaf*>(read->children.At(1))->value, 5);
   EXPECT_TRUE(s->TakeUnclaimed().empty());
+}
+
+// Stands in for the document until its class exists: written under the
+// registered "sConfig" record.
+struct FakeConfig : zStorable {
+  const zClassRecord& ClassRecord() const override { return *StorableClass(kConfigClass); }
+  void Persist(zStoreStream& s) override { s.PutInt(103); }
+};
+
+TEST_F(StreamTest, FirstObjectGetsIndexZeroAndItsNameWithNul) {
+  FakeConfig config;
+  EXPECT_EQ(Written([&](zStoreStream& s) { s.PutPointer(&config); }),
+            (Bytes{0x01, 0, 0, 0, 0, 0x08, 0, 0, 0, 's', 'C', 'o', 'n', 'f', 'i', 'g', 0, 0x67, 0, 0, 0}));
 }
 
 TEST_F(StreamTest, ObjectByValueGetsNoIndex) {

@@ -123,10 +123,17 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 
 // ---- Files ----
 
+// A folder of this process's own, removed by RemoveTempFiles.
+inline std::filesystem::path TempDir() {
+  return std::filesystem::temp_directory_path() / ("vtx-stream-" + std::to_string(::getpid()));
+}
 inline std::string TempPath(std::string_view name) {
-  auto dir = std::filesystem::temp_directory_path() / ("vtx-stream-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  std::filesystem::create_directories(TempDir());
+  return (TempDir() / name).string();
+}
+inline void RemoveTempFiles() {
+  std::error_code ignored;
+  std::filesystem::remove_all(TempDir(), ignored);
 }
 inline void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
