@@ -257,7 +257,7 @@ TEST_F(StreamTest, DamagedFilesSetErrorWordFour) {
       {"negative back-reference", root({BackRef(-1)}), true},
       {"new object under a taken index", root({NewRef(0, "TestLeaf"), LE32(0)}), true},
       {"new object under a negative index", root({NewRef(-2, "TestLeaf"), LE32(0)}), true},
-      {"new object beyond the object limit", root({NewRef(40000, "TestLeaf"), LE32(0)}), true},
+      {"new object beyond the object limit", root({NewRef(zStoreStream::kMaxObjects, "TestLeaf"), LE32(0)}), true},
       {"object with two owners", root({leaf, BackRef(1)}), true},
       {"root owned again from inside itself", root({BackRef(0)}), true},
       {"object owned from inside its own body",
@@ -295,8 +295,9 @@ TEST_F(StreamTest, DamagedFilesSetErrorWordFour) {
 }
 
 TEST_F(StreamTest, BackReferenceToAGapYieldsNull) {
-  // Index 3 is entered first, so 0 to 2 stay empty.
-  const Bytes file = Cat({NewRef(3, "TestNode"), Int16(0), Str(""), LE32(1), BackRef(1), Int16(0)});
+  // The highest index is entered first, so all below it stay empty.
+  const Bytes file =
+      Cat({NewRef(zStoreStream::kMaxObjects - 1, "TestNode"), Int16(0), Str(""), LE32(1), BackRef(1), Int16(0)});
   auto s = Reading(file);
   std::unique_ptr<TestNode> read;
   s->GetPointer(read, NodeClasses());
@@ -311,6 +312,40 @@ TEST_F(StreamTest, NestingUpToTheBoundIsRead) {
   s->GetPointer(read, NodeClasses());
   EXPECT_TRUE(s->IsOk());
   EXPECT_EQ(s->Remaining(), 0u);
+}
+
+TEST_F(StreamTest, WritingRefusesWhatCouldNotBeReadBack) {
+  // One level more than a reader takes.
+  std::vector<std::unique_ptr<TestNode>> chain;
+  chain.push_back(std::make_unique<TestNode>());
+  for (int i = 0; i < zStoreStream::kMaxNesting; ++i) {
+    auto next = std::make_unique<TestNode>();
+    chain.back()->link = next.get();
+    chain.push_back(std::move(next));
+  }
+  {
+    zStoreStream s(Path(), true);
+    s.PutPointer(chain[1].get());
+    EXPECT_TRUE(s.IsOk());
+  }
+  {
+    zStoreStream s(Path(), false);
+    std::unique_ptr<TestNode> read;
+    s.GetPointer(read, NodeClasses());
+    EXPECT_TRUE(s.IsOk());
+    EXPECT_EQ(s.TakeUnclaimed().size(), static_cast<std::size_t>(zStoreStream::kMaxNesting - 1));
+  }
+  zStoreStream deep(Path(), true);
+  deep.PutPointer(chain[0].get());
+  EXPECT_EQ(deep.Error(), zStoreStream::kDamaged);
+
+  // More objects than one stream can number.
+  std::vector<TestLeaf> leaves(zStoreStream::kMaxObjects + 1);
+  zLinkList<TestLeaf> list;
+  for (TestLeaf& leaf : leaves) list.Append(&leaf);
+  zStoreStream many(Path(), true);
+  PersistList(many, list, ChildClasses());
+  EXPECT_EQ(many.Error(), zStoreStream::kDamaged);
 }
 
 // ---- Failures and the sticky error word ----
