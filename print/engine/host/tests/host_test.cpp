@@ -303,7 +303,9 @@ TEST_F(HostTest, BarcodeListWithoutDriverBarcodesHoldsHostDefaults) {
   for (const BarcodeSpec& b : list) {
     EXPECT_TRUE(b.flags & BarcodeSpec::kDrawnByHost) << b.symbology;
     EXPECT_NE(+b.filter.classes, 0) << b.symbology;
-    if (b.symbology != 21) EXPECT_GT(+b.moduleWidth, 0) << b.symbology;
+    if (b.symbology != 21) {
+      EXPECT_GT(+b.moduleWidth, 0) << b.symbology;
+    }
   }
   EXPECT_EQ(+list.back().height, 120);
   auto code128 = std::find_if(list.begin(), list.end(), [](const BarcodeSpec& b) { return b.symbology == 20; });

@@ -1,0 +1,259 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "kit/dialog/msgbox.h"
+#include "platform/comm/comm.h"
+#include "platform/font/font.h"
+#include "platform/profile/profile.h"
+#include "print/engine/host/port.h"
+#include "print/engine/host/tests/host_fixture.h"
+#include "testing/answerer/answerer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ScriptedAnswerer;
+
+// COM1: and LPT1: of the Windows directory lead to a pseudo-terminal whose
+// master end is the printer.
+class PortTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    fs::create_directory(win_.path() / "dosdevices");
+    fs::create_symlink(ttyname(slave_), win_.path() / "dosdevices" / "com1");
+    SetPortWaitLimit(300ms);
+  }
+  void TearDown() override {
+    SetPortWaitLimit(win::kDefaultCommWaitLimit);
+    close(master_);
+    close(slave_);
+    HostTest::TearDown();
+  }
+  std::string ReadFar(std::size_t n, std::chrono::milliseconds wait = 2s) {
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buf[4096];
+      ssize_t r = read(master_, buf, sizeof buf);
+      if (r > 0) got.append(buf, static_cast<std::size_t>(r));
+    }
+    return got;
+  }
+  void WriteFar(std::string_view text) {
+    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  int master_ = -1, slave_ = -1;
+};
+
+TEST_F(PortTest, SerialWriteArrivesWholeWithPortSettings) {
+  ScriptedAnswerer user;
+  sPrinterDriver* d = Load("Fake", "COM1:");
+  ASSERT_EQ(OpenOutputPort(*d), 1);
+  termios t{};
+  ASSERT_EQ(tcgetattr(slave_, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B9600);  // no WIN.INI entry: "9600,n,8,1,x"
+  EXPECT_TRUE(t.c_iflag & IXON);
+  EXPECT_TRUE(t.c_iflag & IXOFF);
+  EXPECT_FALSE(t.c_cflag & CSTOPB);
+
+  std::string data;
+  for (int i = 0; i < 2000; ++i) data += static_cast<char>('A' + i % 26);
+  data[1500] = '\n';  // raw: no translation on the way
+  WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);
+  EXPECT_EQ(ReadFar(data.size()), data);
+  EXPECT_EQ(d->OutputError(), 0);
+  EXPECT_TRUE(user.Boxes().empty());
+  CloseOutputPort(*d);
+  sPrinterDriver::Release(d);
+}
+
+TEST_F(PortTest, PortSettingsComeFromWinIni) {
+  win_.Write("WIN.INI", "[ports]\nCOM1:=19200,e,7,2,p\n");
+  sPrinterDriver* d = Load("Fake", "COM1:");
+  ASSERT_EQ(OpenOutputPort(*d), 1);
+  termios t{};
+  ASSERT_EQ(tcgetattr(slave_, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B19200);
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_TRUE(t.c_cflag & CRTSCTS);
+  EXPECT_FALSE(t.c_iflag & IXON);
+  CloseOutputPort(*d);
+  sPrinterDriver::Release(d);
+}
+
+TEST_F(PortTest, RepliesEndAtTheTerminatorOrTheCount) {
+  sPrinterDriver* d = Load("Fake", "COM1:");
+  ASSERT_EQ(OpenOutputPort(*d), 1);
+  char buffer[64] = {};
+  WriteFar("ab\rcd");
+  EXPECT_EQ(ReadOutputPort(buffer, -1, '\r', sizeof buffer, *d), -1);  // terminator in mid-chunk
+  EXPECT_EQ(std::string(buffer, 2), "ab");
+  WriteFar("123456");
+  EXPECT_EQ(ReadOutputPort(buffer, 5, '\r', sizeof buffer, *d), 5);
+  EXPECT_EQ(std::string(buffer, 5), "12345");
+  // Never past the caller's buffer, even with a larger count.
+  char small[4] = {};
+  WriteFar("wxyz0123");
+  EXPECT_EQ(ReadOutputPort(small, 100, '\r', sizeof small, *d), 4);
+  EXPECT_EQ(d->OutputError(), 0);
+  CloseOutputPort(*d);
+  EXPECT_EQ(ReadOutputPort(buffer, 5, '\r', sizeof buffer, *d), -2);  // no port open
+  sPrinterDriver::Release(d);
+}
+
+TEST_F(PortTest, FarEndThatNeverReadsEndsTheWriteOnce) {
+  ScriptedAnswerer user;
+  sPrinterDriver* d = Load("Fake", "COM1:");
+  ASSERT_EQ(OpenOutputPort(*d), 1);
+  std::string data(1 << 20, 'x');
+  auto start = std::chrono::steady_clock::now();
+  WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);
+  WriteOutputPort(data.data(), 100, *d);  // the job goes on: nothing more is tried or shown
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].caption, "Device Error");
+  EXPECT_EQ(user.Boxes()[0].text, "Communications Error = " + std::to_string(win::CE_TXFULL));
+  EXPECT_NE(d->OutputError(), 0);  // left for the job
+  CloseOutputPort(*d);
+  sPrinterDriver::Release(d);
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PortTest, FileOutputAsksBeforeReplacing) {
+  const fs::path existing = win_.path() / "old.prn";
+  const fs::path fresh = win_.path() / "new.prn";
+  enum Step { kChoose, kChooseFresh, kCancelDialog, kYes, kNo, kCancel };
+  const struct {
+    std::vector<Step> script;
+    int result;
+    const char* oldContent;  // of existing afterwards
+    bool freshMade;
+  } cases[] = {
+      {{kChooseFresh}, 1, "old", true},
+      {{kChoose, kYes}, 1, "written", false},
+      {{kChoose, kNo, kChooseFresh}, 1, "old", true},  // No shows the dialog again
+      {{kChoose, kNo, kCancelDialog}, 0, "old", false},
+      {{kChoose, kCancel}, 0, "old", false},
+      {{kCancelDialog}, 0, "old", false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(existing, std::ios::binary) << "old";
+    fs::remove(fresh);
+    ScriptedAnswerer user;
+    for (Step s : c.script) {
+      switch (s) {
+        case kChoose: user.AnswerFile(existing.string()); break;
+        case kChooseFresh: user.AnswerFile(fresh.string()); break;
+        case kCancelDialog: user.CancelFile(); break;
+        case kYes: user.AnswerBox(win::IDYES); break;
+        case kNo: user.AnswerBox(win::IDNO); break;
+        case kCancel: user.AnswerBox(win::IDCANCEL); break;
+      }
+    }
+    zString port("FILE:");
+    sPrinterDriver* d = FindOrLoadDriver("Fake", port);
+    sPrinterDriver::AddRef(d);
+    EXPECT_EQ(OpenOutputPort(*d), c.result);
+    WriteOutputPort("written", -1, *d);  // -1: up to the NUL, without it
+    CloseOutputPort(*d);
+    EXPECT_EQ(ReadFile(existing), c.oldContent);
+    EXPECT_EQ(fs::exists(fresh), c.freshMade);
+    if (c.freshMade) {
+      EXPECT_EQ(ReadFile(fresh), "written");
+    }
+    EXPECT_EQ(user.Pending(), 0u);
+    for (const auto& dialog : user.FileDialogs()) EXPECT_EQ(dialog.title, "Print To File");
+    for (const auto& box : user.Boxes()) {
+      EXPECT_EQ(box.caption, "Print To File");
+      EXPECT_EQ(box.text, existing.string() + " already exists.  Do you wish to replace the existing file?");
+      EXPECT_EQ(box.flags, win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+    }
+    sPrinterDriver::Release(d);
+  }
+}
+
+TEST_F(PortTest, DriverWithItsOwnPortGetsNothingOpened) {
+  fake().answers[CAP_OWN_PORT] = 1;
+  sPrinterDriver* d = Load("Fake", "COM1:");
+  EXPECT_EQ(OpenOutputPort(*d), 1);
+  EXPECT_EQ(d->Output(), nullptr);
+  WriteOutputPort("x", 1, *d);
+  EXPECT_EQ(ReadFar(1, 200ms), "");
+  sPrinterDriver::Release(d);
+}
+
+TEST_F(HostTest, PrinterSectionHoldsSetupAndOptions) {
+  sPrinterDriver* d = Load();
+  int32_t values[10] = {1, -2, 3, 2147483647, -2147483647 - 1, 0, 7, 8, 9, 10};
+  SavePrinterSetup(values, *d);
+  EXPECT_EQ(win::GetPrivateProfileString("Fake,LPT1:", "Setup", "", 200, "VTX.INI"),
+            "1 -2 3 2147483647 -2147483648 0 7 8 9 10");
+  win::WritePrivateProfileString("Fake,LPT1:", "Setup", "4 5 x 6", "VTX.INI");
+  int32_t loaded[10] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+  LoadPrinterSetup(loaded, *d);
+  EXPECT_EQ((std::vector<int32_t>(loaded, loaded + 4)), (std::vector<int32_t>{4, 5, 9, 9}));
+
+  PutPrinterOption("Stock Type:", "Gap", *d);
+  char buffer[3];
+  GetPrinterOption("stock type:", buffer, sizeof buffer, *d);  // cut to the buffer with its NUL
+  EXPECT_STREQ(buffer, "Ga");
+  const struct {
+    const char* text;
+    int32_t value;
+  } longs[] = {{"  -12x", -12}, {"+7", 7}, {"", 0}, {"abc", 0}, {"2147483647", 2147483647}};
+  for (const auto& c : longs) {
+    win::WritePrivateProfileString("Fake,LPT1:", "Darkness:", c.text, "VTX.INI");
+    int32_t v = 99;
+    GetPrinterOptionLong("Darkness:", v, *d);
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  PutPrinterOptionLong("Darkness:", -5, *d);
+  EXPECT_EQ(win::GetPrivateProfileString("Fake,LPT1:", "Darkness:", "", 30, "VTX.INI"), "-5");
+  sPrinterDriver::Release(d);
+}
+
+TEST_F(HostTest, MeasureTextDefault) {
+  const fs::path sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  ASSERT_TRUE(fs::exists(sans)) << "fonts-liberation2 is needed";
+  win::PinFontFile(sans);
+  sPrinterDriver* d = Load();
+  FontSpec fixed;
+  fixed.style = 0;  // fixed pitch: characters times the average width
+  fixed.averageWidth = 100;
+  EXPECT_EQ(d->MeasureText("abc", fixed), 300);
+  FontSpec notFixedSize;  // variable pitch, but kind bit 0 clear: still by average width
+  notFixedSize.averageWidth = 55;
+  EXPECT_EQ(d->MeasureText("abcd", notFixedSize), 220);
+  FontSpec font;
+  font.kind = 1;
+  font.style = FontSpec::kVariablePitch;
+  font.height = 250;
+  std::optional<win::TextExtent> expected = win::MeasureText("Arial", 250, win::FW_DONTCARE, "Label 42");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(d->MeasureText("Label 42", font), expected->width);
+  font.style |= FontSpec::kBold;
+  EXPECT_EQ(d->MeasureText("Label 42", font), win::MeasureText("Arial", 250, win::FW_BOLD, "Label 42")->width);
+  win::PinFontFile({});
+  sPrinterDriver::Release(d);
+}
+
+}  // namespace
