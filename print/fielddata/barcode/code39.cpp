@@ -135,7 +135,9 @@ int16_t EncodeExtended39(std::string_view data, int16_t option) {
 }
 
 int16_t EncodeHibc(std::string_view data, int16_t option) {
-  return EncodeCode39("+" + std::string(Terminated(data)), option);
+  std::string work(1, '+');
+  work.append(Terminated(data));
+  return EncodeCode39(work, option);
 }
 
 int16_t EncodeCode93(std::string_view data, int16_t option) {

@@ -243,5 +243,8 @@ std::string UpceToUpca(std::string_view six) {
   six = six.substr(0, six.find('\0'));
   std::string digits;
   if (!DigitPart(six, 6, digits)) return {};
-  return "0" + ExpandSix(digits) + std::string(six.substr(6));
+  std::string out(1, '0');
+  out += ExpandSix(digits);
+  out.append(six.substr(6));
+  return out;
 }
