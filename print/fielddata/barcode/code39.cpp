@@ -127,7 +127,7 @@ int16_t EncodeCode39(std::string_view data, int16_t option) {
     AppendWithGap(kCode39[static_cast<std::size_t>(sum)], 9);
   }
   AppendWithGap(kCode39StartStop, 9);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeExtended39(std::string_view data, int16_t option) {
@@ -171,7 +171,7 @@ int16_t EncodeCode93(std::string_view data, int16_t option) {
     AppendModules(kCode93[static_cast<std::size_t>(k)], 9);
   }
   AppendModules(kCode93Stop, 10);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeExtended93(std::string_view data, int16_t option) {

@@ -159,6 +159,8 @@ void AppendWideNarrow(uint16_t pattern, int16_t count) {
   AppendModules(pending, pendingCount);
 }
 
+int16_t ModuleOverflow() { return BarcodeEncoder().overflow ? 1 : 0; }
+
 int16_t Mod10Weight3(std::string_view digits) {
   digits = digits.substr(0, digits.find('\0'));
   int sum = 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "print/fielddata/barcode/encoders.h"
+
 namespace {
 
 TEST(SymbologyTable, NamesFamiliesAndVariants) {
@@ -198,6 +200,7 @@ TEST(EncodeBarcode, SymbolLongerThanTheBufferIsRefused) {
   // stop and check need 2608 modules.
   EXPECT_EQ(EncodeBarcode(std::string(80, '\x01'), kFamilyExtended39, 1), 1);
   EXPECT_LE(BarcodeEncoder().ModuleBuffer.count, kMaxModules);
+  EXPECT_EQ(EncodeExtended39(std::string(80, '\x01'), 1), 1);  // called directly too
   // 78 of them fit: 159 characters of 16 modules, the last gap trailing.
   EXPECT_EQ(EncodeBarcode(std::string(78, '\x01'), kFamilyExtended39, 0), 0);
   EXPECT_EQ(BarcodeEncoder().ModuleBuffer.count, 158u * 16);
