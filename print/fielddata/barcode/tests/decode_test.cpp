@@ -25,7 +25,7 @@ const Row kRows[] = {
     {3, kFamilyCode128, kCode128Auto, 1, "AB\x01" "c", "AB\x01" "c"},
     {4, kFamilyCode128, kCode128Auto, 1, "Ab\x01", "Ab\x01"},
     {5, kFamilyCode128, kCode128Auto, 1, "12345", "12345"},
-    {6, kFamilyCode128, kCode128Auto, 1, "Part 12345678 ok", "Part 12345678 ok"},
+    {6, kFamilyCode128, kCode128Auto, 1, "Item 12345678 ok", "Item 12345678 ok"},
     {7, kFamilyCode128, kCode128A, 1, "1234", "1234"},
     {8, kFamilyCode128, kCode128B, 1, "1234", "1234"},
     {9, kFamilyCode128, kCode128C, 1, "12345", "012345"},
