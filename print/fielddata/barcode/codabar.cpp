@@ -74,5 +74,5 @@ int16_t EncodeCodabar(std::string_view data, int16_t option) {
     }
     Draw(Value(data[i]));
   }
-  return 0;
+  return ModuleOverflow();
 }

@@ -180,5 +180,5 @@ int16_t EncodeCode128(std::string_view data, int16_t ucc, int16_t option) {
   Draw(check);
   (ucc != 0 ? st.SecondCheckChar : st.CheckChar) = static_cast<uint8_t>(check);
   AppendModules(kStop, 13);
-  return 0;
+  return ModuleOverflow();
 }

@@ -127,7 +127,7 @@ int16_t EncodeCode39(std::string_view data, int16_t option) {
     AppendWithGap(kCode39[static_cast<std::size_t>(sum)], 9);
   }
   AppendWithGap(kCode39StartStop, 9);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeExtended39(std::string_view data, int16_t option) {
@@ -135,7 +135,9 @@ int16_t EncodeExtended39(std::string_view data, int16_t option) {
 }
 
 int16_t EncodeHibc(std::string_view data, int16_t option) {
-  return EncodeCode39("+" + std::string(Terminated(data)), option);
+  std::string work(1, '+');
+  work.append(Terminated(data));
+  return EncodeCode39(work, option);
 }
 
 int16_t EncodeCode93(std::string_view data, int16_t option) {
@@ -169,7 +171,7 @@ int16_t EncodeCode93(std::string_view data, int16_t option) {
     AppendModules(kCode93[static_cast<std::size_t>(k)], 9);
   }
   AppendModules(kCode93Stop, 10);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeExtended93(std::string_view data, int16_t option) {

@@ -37,5 +37,5 @@ int16_t EncodeInterleaved25(std::string_view data, int16_t option) {
     AppendWideNarrow(static_cast<uint16_t>(pair & 0xFu), 4);
   }
   AppendWideNarrow(0b100, 3);
-  return 0;
+  return ModuleOverflow();
 }

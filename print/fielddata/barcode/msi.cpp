@@ -73,5 +73,5 @@ int16_t EncodeMsi(std::string_view data, int16_t option) {
   Draw(last);
   (option != 0 ? st.SecondCheckChar : st.CheckChar) = static_cast<uint8_t>(last);
   AppendWideNarrow(0b010, 3);
-  return 0;
+  return ModuleOverflow();
 }

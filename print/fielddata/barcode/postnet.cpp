@@ -35,5 +35,5 @@ int16_t EncodePostnet(std::string_view data) {
   BarcodeEncoder().CheckChar = static_cast<uint8_t>('0' + check);
   AppendModules(kDigits[static_cast<std::size_t>(check)], 5);
   AppendModules(1, 1);
-  return 0;
+  return ModuleOverflow();
 }

@@ -123,7 +123,7 @@ int16_t DrawUpcE(char numberSystem, std::string_view six, std::string_view upcaF
     AppendDigit(setB ? kSetB : kSetA, six[i]);
   }
   Append(kUpceEndGuard);
-  return 0;
+  return ModuleOverflow();
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ int16_t EncodeUpcA(char numberSystem, std::string_view left, std::string_view ri
   for (std::size_t i = 6; i < 11; ++i) AppendDigit(kSetC, digits[i]);
   AppendDigit(kSetC, check);
   Append(kNormalGuard);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeUpcE11(char numberSystem, std::string_view left, std::string_view right) {
@@ -174,7 +174,7 @@ int16_t EncodeEan13(std::string_view firstTwo, std::string_view left, std::strin
   for (std::size_t i = 7; i < 12; ++i) AppendDigit(kSetC, digits[i]);
   AppendDigit(kSetC, check);
   Append(kNormalGuard);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeEan8(std::string_view first, std::string_view rest) {
@@ -189,7 +189,7 @@ int16_t EncodeEan8(std::string_view first, std::string_view rest) {
   for (std::size_t i = 4; i < 7; ++i) AppendDigit(kSetC, digits[i]);
   AppendDigit(kSetC, check);
   Append(kNormalGuard);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t EncodeAddOn2(std::string_view digitsIn) {
@@ -201,7 +201,7 @@ int16_t EncodeAddOn2(std::string_view digitsIn) {
   AppendDigit((value & 2) != 0 ? kSetB : kSetA, d[0]);
   Append(kAddOnSeparator);
   AppendDigit((value & 1) != 0 ? kSetB : kSetA, d[1]);
-  return 0;
+  return ModuleOverflow();
 }
 
 int16_t AddOn5Checksum(std::string_view digits) {
@@ -224,7 +224,7 @@ int16_t EncodeAddOn5(std::string_view digitsIn) {
     if (i > 0) Append(kAddOnSeparator);
     AppendParity(parity[i], d[i]);
   }
-  return 0;
+  return ModuleOverflow();
 }
 
 std::optional<std::string> UpcaToUpce(std::string_view text) {
@@ -243,5 +243,8 @@ std::string UpceToUpca(std::string_view six) {
   six = six.substr(0, six.find('\0'));
   std::string digits;
   if (!DigitPart(six, 6, digits)) return {};
-  return "0" + ExpandSix(digits) + std::string(six.substr(6));
+  std::string out(1, '0');
+  out += ExpandSix(digits);
+  out.append(six.substr(6));
+  return out;
 }

@@ -159,6 +159,8 @@ void AppendWideNarrow(uint16_t pattern, int16_t count) {
   AppendModules(pending, pendingCount);
 }
 
+int16_t ModuleOverflow() { return BarcodeEncoder().overflow ? 1 : 0; }
+
 int16_t Mod10Weight3(std::string_view digits) {
   digits = digits.substr(0, digits.find('\0'));
   int sum = 0;
@@ -175,7 +177,7 @@ int16_t Mod10Weight3(std::string_view digits) {
 namespace {
 
 // A character of the working copy from 1, or the empty text past its end.
-std::string_view Part(std::string_view copy, std::size_t from1, std::size_t length) {
+std::string_view Slice(std::string_view copy, std::size_t from1, std::size_t length) {
   if (from1 - 1 >= copy.size()) return {};
   return copy.substr(from1 - 1, length);
 }
@@ -185,8 +187,8 @@ std::string_view Part(std::string_view copy, std::size_t from1, std::size_t leng
 int16_t WithAddOn(int16_t mainResult, std::string_view copy, std::size_t from1, std::size_t mainLength) {
   if (mainResult != 0) return mainResult;
   const std::size_t addOn = copy.size() - mainLength;
-  if (addOn == 2) return EncodeAddOn2(Part(copy, from1, 2));
-  if (addOn == 5) return EncodeAddOn5(Part(copy, from1, 5));
+  if (addOn == 2) return EncodeAddOn2(Slice(copy, from1, 2));
+  if (addOn == 5) return EncodeAddOn5(Slice(copy, from1, 5));
   return 0;
 }
 
@@ -196,7 +198,7 @@ bool OneOf(std::size_t length, std::initializer_list<std::size_t> accepted) {
 
 int16_t EncodeUpcAFamily(std::string_view c, int16_t) {
   if (!OneOf(c.size(), {11, 13, 16})) return 1;
-  return WithAddOn(EncodeUpcA(c[0], Part(c, 2, 5), Part(c, 7, 5)), c, 12, 11);
+  return WithAddOn(EncodeUpcA(c[0], Slice(c, 2, 5), Slice(c, 7, 5)), c, 12, 11);
 }
 
 int16_t EncodeUpcEFamily(std::string_view c, int16_t) {
@@ -204,20 +206,20 @@ int16_t EncodeUpcEFamily(std::string_view c, int16_t) {
   if (variant == kUpceSixSystem0 || variant == kUpceSixSystem1) {
     if (!OneOf(c.size(), {6, 8, 11})) return 1;
     const char system = variant == kUpceSixSystem0 ? '0' : '1';
-    return WithAddOn(EncodeUpcE6(system, Part(c, 1, 6)), c, 7, 6);
+    return WithAddOn(EncodeUpcE6(system, Slice(c, 1, 6)), c, 7, 6);
   }
   if (!OneOf(c.size(), {11, 13, 16})) return 1;
-  return WithAddOn(EncodeUpcE11(c[0], Part(c, 2, 5), Part(c, 7, 5)), c, 12, 11);
+  return WithAddOn(EncodeUpcE11(c[0], Slice(c, 2, 5), Slice(c, 7, 5)), c, 12, 11);
 }
 
 int16_t EncodeEan13Family(std::string_view c, int16_t) {
   if (!OneOf(c.size(), {12, 14, 17})) return 1;
-  return WithAddOn(EncodeEan13(Part(c, 1, 2), Part(c, 3, 5), Part(c, 8, 5)), c, 13, 12);
+  return WithAddOn(EncodeEan13(Slice(c, 1, 2), Slice(c, 3, 5), Slice(c, 8, 5)), c, 13, 12);
 }
 
 int16_t EncodeEan8Family(std::string_view c, int16_t) {
   if (!OneOf(c.size(), {7, 9, 12})) return 1;
-  return WithAddOn(EncodeEan8(Part(c, 1, 2), Part(c, 3, 5)), c, 8, 7);
+  return WithAddOn(EncodeEan8(Slice(c, 1, 2), Slice(c, 3, 5)), c, 8, 7);
 }
 
 int16_t EncodePostnetFamily(std::string_view c, int16_t) {

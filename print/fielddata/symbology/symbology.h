@@ -122,5 +122,8 @@ void AppendModules(uint16_t pattern, int16_t count);
 // Appends count elements from bit count-1 down to bit 0, bar first and
 // alternating; a 1 bit is a wide element (3 modules), 0 a narrow one.
 void AppendWideNarrow(uint16_t pattern, int16_t count);
+// What an encoder answers once drawn: 1 when its symbol did not fit the
+// buffer (the modules that did not fit were not written), else 0.
+int16_t ModuleOverflow();
 // Check digit shared by UPC/EAN, Interleaved 2 of 5 and UCC-128.
 int16_t Mod10Weight3(std::string_view digits);

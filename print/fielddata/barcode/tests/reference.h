@@ -1,5 +1,6 @@
-// The independent reference for encoder tests: zint's module dump, run live
-// for each row. A missing zint fails the test that asks for it.
+// The independent references for encoder tests, run live for each row:
+// zint's module dump, and zbarimg reading our own modules back as text. A
+// missing tool fails the test that asks for it.
 #pragma once
 
 #include <string>
@@ -28,3 +29,13 @@ std::string Elements(const std::string& modules);
 
 // Whether every run of a row is 1 or 3 modules, as the encoders draw them.
 bool NarrowOneWideThree(const std::string& modules);
+
+struct Decoded {
+  bool ok = false;
+  std::string error;
+  std::string text;  // zbarimg's raw data, the line end removed
+};
+
+// Draws a module row 3 pixels a module with quiet zones into a PBM file and
+// reads it back with zbarimg; zbarArgs switch symbologies on or off.
+Decoded DecodeWithZbar(const std::string& modules, const std::vector<std::string>& zbarArgs = {});

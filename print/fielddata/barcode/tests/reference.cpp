@@ -1,4 +1,4 @@
-#include "print/fielddata/barcode/tests/zint_reference.h"
+#include "print/fielddata/barcode/tests/reference.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,35 +42,34 @@ std::string HexToBits(const std::string& line) {
   return bits;
 }
 
-}  // namespace
+struct ToolRun {
+  bool started = false;
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
 
-ZintDump RunZint(int symbology, std::string_view data, const std::vector<std::string>& extra) {
-  ZintDump result;
-  std::vector<std::string> args = {"zint", "-b", std::to_string(symbology), "--dump", "--esc", "-d", Escape(data)};
-  args.insert(args.end(), extra.begin(), extra.end());
+ToolRun Run(std::vector<std::string> args) {
+  ToolRun result;
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   int out[2];
-  if (pipe(out) != 0) {
-    result.error = "pipe failed";
-    return result;
-  }
+  if (pipe(out) != 0) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "zint", &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (rc != 0) {
     close(out[0]);
-    result.error = "zint is not installed (scripts/setup installs it)";
     return result;
   }
+  result.started = true;
   std::string text;
   std::array<char, 4096> buf;
   ssize_t n = 0;
@@ -78,7 +77,24 @@ ZintDump RunZint(int symbology, std::string_view data, const std::vector<std::st
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.find("rror") != std::string::npos) {
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = std::move(text);
+  return result;
+}
+
+}  // namespace
+
+ZintDump RunZint(int symbology, std::string_view data, const std::vector<std::string>& extra) {
+  ZintDump result;
+  std::vector<std::string> args = {"zint", "-b", std::to_string(symbology), "--dump", "--esc", "-d", Escape(data)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const ToolRun run = Run(args);
+  if (!run.started) {
+    result.error = "zint is not installed (scripts/setup installs it)";
+    return result;
+  }
+  const std::string& text = run.output;
+  if (run.exitCode != 0 || text.find("rror") != std::string::npos) {
     result.error = "zint failed: " + text;
     return result;
   }
@@ -119,4 +135,44 @@ bool NarrowOneWideThree(const std::string& modules) {
     i = j;
   }
   return true;
+}
+
+Decoded DecodeWithZbar(const std::string& modules, const std::vector<std::string>& zbarArgs) {
+  Decoded result;
+  constexpr int kScale = 3;
+  constexpr std::size_t kQuiet = 12;
+  constexpr int kHeight = 40;
+  const std::string row = std::string(kQuiet, '0') + modules + std::string(kQuiet, '0');
+  char path[] = "/tmp/vtx-barcode-XXXXXX.pbm";
+  const int fd = mkstemps(path, 4);
+  if (fd < 0) {
+    result.error = "cannot create a temporary file";
+    return result;
+  }
+  std::string pbm = "P1\n" + std::to_string(row.size() * kScale) + " " + std::to_string(kHeight) + "\n";
+  std::string line;
+  for (char m : row) {
+    for (int i = 0; i < kScale; ++i) line += m == '1' ? "1 " : "0 ";
+  }
+  line += '\n';
+  for (int y = 0; y < kHeight; ++y) pbm += line;
+  const bool written = write(fd, pbm.data(), pbm.size()) == static_cast<ssize_t>(pbm.size());
+  close(fd);
+  std::vector<std::string> args = {"zbarimg", "--nodbus", "-q", "--raw"};
+  args.insert(args.end(), zbarArgs.begin(), zbarArgs.end());
+  args.push_back(path);
+  const ToolRun run = written ? Run(args) : ToolRun{};
+  unlink(path);
+  if (!run.started) {
+    result.error = written ? "zbarimg is not installed (scripts/setup installs it)" : "cannot write the image";
+    return result;
+  }
+  if (run.exitCode != 0) {
+    result.error = "zbarimg read nothing: " + run.output;
+    return result;
+  }
+  result.text = run.output;
+  if (!result.text.empty() && result.text.back() == '\n') result.text.pop_back();
+  result.ok = true;
+  return result;
 }
