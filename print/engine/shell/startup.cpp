@@ -1,0 +1,11 @@
+#include "print/engine/shell/startup.h"
+
+#include "print/design/settings/settings.h"
+#include "print/design/stream/storableclasses.h"
+#include "print/engine/host/driver.h"
+
+void InitializeProgram() {
+  NoDataText();
+  RegisterStorableClasses();
+  DriverList();
+}
