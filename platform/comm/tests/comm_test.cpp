@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/pty/pty_pair.h"
 #include "testing/windir/temp_windir.h"
 
 namespace {
@@ -27,47 +28,22 @@ using testing_support::TempWindowsDir;
 // temporary Windows directory; the master is the far end (the printer).
 class PtyPort : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    fs::create_directory(windir_.path() / "dosdevices");
-  }
+  void SetUp() override { fs::create_directory(windir_.path() / "dosdevices"); }
   void TearDown() override {
     for (int id : opened_) win::CloseComm(id);
-    if (master_ >= 0) close(master_);
-    close(slave_);
   }
-  void Link(const std::string& name) {
-    fs::create_symlink(ttyname(slave_), windir_.path() / "dosdevices" / name);
-  }
+  void Link(const std::string& name) { pty_.Link(windir_.path(), name); }
   int Open(const std::string& name, unsigned in = 2048, unsigned out = 1024) {
     int id = win::OpenComm(name, in, out);
     if (id >= 0) opened_.push_back(id);
     return id;
   }
-  // Reads from the far end until n bytes arrived or a second went by.
-  std::string ReadFar(std::size_t n) {
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buf[512];
-      ssize_t r = read(master_, buf, sizeof buf);
-      if (r > 0) got.append(buf, static_cast<std::size_t>(r));
-    }
-    return got;
-  }
-  void WriteFar(std::string_view text) {
-    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  termios SlaveSettings() {
-    termios t{};
-    EXPECT_EQ(tcgetattr(slave_, &t), 0);
-    return t;
-  }
+  std::string ReadFar(std::size_t n) { return pty_.ReadFar(n); }
+  void WriteFar(std::string_view text) { ASSERT_TRUE(pty_.WriteFar(text)); }
+  termios SlaveSettings() { return pty_.SlaveSettings(); }
 
   TempWindowsDir windir_;
-  int master_ = -1, slave_ = -1;
+  testing_support::PtyPair pty_;
   std::vector<int> opened_;
 };
 
@@ -287,8 +263,7 @@ TEST_F(PtyPort, XoffFromTheFarEndHoldsOutputUntilXon) {
 TEST_F(PtyPort, FarEndHangsUp) {
   Link("COM1");
   int id = Open("COM1:");
-  close(master_);
-  master_ = -1;
+  pty_.HangUp();
   EXPECT_EQ(win::WriteComm(id, std::string_view("abc")), 0);
   EXPECT_EQ(win::GetCommError(id, nullptr), win::CE_IOE);
   EXPECT_EQ(win::WaitCommRoom(id), 0u);

@@ -17,6 +17,7 @@
 #include "print/engine/host/port.h"
 #include "print/engine/host/tests/host_fixture.h"
 #include "testing/answerer/answerer.h"
+#include "testing/pty/pty_pair.h"
 
 namespace {
 
@@ -30,34 +31,17 @@ class PortTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    fs::create_directory(win_.path() / "dosdevices");
-    fs::create_symlink(ttyname(slave_), win_.path() / "dosdevices" / "com1");
+    pty_.Link(win_.path(), "com1");
     SetPortWaitLimit(300ms);
   }
   void TearDown() override {
     SetPortWaitLimit(win::kDefaultCommWaitLimit);
-    close(master_);
-    close(slave_);
     HostTest::TearDown();
   }
-  std::string ReadFar(std::size_t n, std::chrono::milliseconds wait = 2s) {
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + wait;
-    while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buf[4096];
-      ssize_t r = read(master_, buf, sizeof buf);
-      if (r > 0) got.append(buf, static_cast<std::size_t>(r));
-    }
-    return got;
-  }
-  void WriteFar(std::string_view text) {
-    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
+  std::string ReadFar(std::size_t n, std::chrono::milliseconds wait = 2s) { return pty_.ReadFar(n, wait); }
+  void WriteFar(std::string_view text) { ASSERT_TRUE(pty_.WriteFar(text)); }
 
-  int master_ = -1, slave_ = -1;
+  testing_support::PtyPair pty_;
 };
 
 TEST_F(PortTest, SerialWriteArrivesWholeWithPortSettings) {
@@ -65,7 +49,7 @@ TEST_F(PortTest, SerialWriteArrivesWholeWithPortSettings) {
   sPrinterDriver* d = Load("Fake", "COM1:");
   ASSERT_EQ(OpenOutputPort(*d), 1);
   termios t{};
-  ASSERT_EQ(tcgetattr(slave_, &t), 0);
+  ASSERT_EQ(tcgetattr(pty_.slave(), &t), 0);
   EXPECT_EQ(cfgetospeed(&t), B9600);  // no WIN.INI entry: "9600,n,8,1,x"
   EXPECT_TRUE(t.c_iflag & IXON);
   EXPECT_TRUE(t.c_iflag & IXOFF);
@@ -87,7 +71,7 @@ TEST_F(PortTest, PortSettingsComeFromWinIni) {
   sPrinterDriver* d = Load("Fake", "COM1:");
   ASSERT_EQ(OpenOutputPort(*d), 1);
   termios t{};
-  ASSERT_EQ(tcgetattr(slave_, &t), 0);
+  ASSERT_EQ(tcgetattr(pty_.slave(), &t), 0);
   EXPECT_EQ(cfgetospeed(&t), B19200);
   EXPECT_TRUE(t.c_cflag & CSTOPB);
   EXPECT_TRUE(t.c_cflag & CRTSCTS);
