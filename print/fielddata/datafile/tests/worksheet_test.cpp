@@ -185,4 +185,26 @@ TEST(WorksheetReader, SeekToRowAndColumn) {
   EXPECT_EQ(f.ReadField(text), DataFile::kEndOfData) << "a worksheet that no longer opens has no data";
 }
 
+// A worksheet that can no longer be read from its start (here: written over
+// while open) ends the data when a cell before the passed one is asked for.
+TEST(WorksheetReader, FailedRewindEndsTheData) {
+  Sheet s;
+  s.Label(0, 0, "'a0");
+  // Records passed over, so that the file's start is out of any read buffer.
+  for (int i = 0; i < 10; ++i) s.Record(99, std::string(2000, 'f'));
+  s.Label(0, 1, "'a1").Label(0, 2, "'a2").End();
+  TempDir dir;
+  const auto p = dir.Write("t.wk1", s.bytes);
+  DataFile f = Opened(p, 1, 1);
+  EXPECT_EQ(ReadAll(f, false, 4), (Transcript{"a0", kEor, "a1", kEor}));
+  dir.Write("t.wk1", std::string(s.bytes.size(), 'x'));
+  f.row = 0;
+  f.fieldIndex = 0;
+  std::string text;
+  EXPECT_EQ(f.ReadField(text), DataFile::kEndOfData);
+  f.row = 2;
+  f.fieldIndex = 0;
+  EXPECT_EQ(f.ReadField(text), DataFile::kEndOfData);
+}
+
 }  // namespace
