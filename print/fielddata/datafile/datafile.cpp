@@ -56,6 +56,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// A record of more fields than a 16-bit index counts stays past its start.
+void CountField(int16_t& index) {
+  if (index < INT16_MAX) ++index;
+}
+
 bool IsRegularFile(const std::filesystem::path& name) {
   std::error_code ec;
   return !name.empty() && std::filesystem::is_regular_file(name, ec);
@@ -288,7 +293,7 @@ int16_t DataFile::ReadAscii(std::string& field) {
     // A delimiter just before the line end: an empty last field, and the
     // record ends here.
     if (fieldIndex > 0) {
-      ++fieldIndex;
+      CountField(fieldIndex);
       state = 1;
       return kField;
     }
@@ -299,7 +304,7 @@ int16_t DataFile::ReadAscii(std::string& field) {
     // After a record's line end (or at the start) there is no more data;
     // after a delimiter the last field is empty.
     if (fieldIndex == 0) return kEndOfData;
-    ++fieldIndex;
+    CountField(fieldIndex);
     state = 2;
     return kField;
   }
@@ -310,9 +315,13 @@ int16_t DataFile::ReadAscii(std::string& field) {
   bool started = false;  // a character of the field has come (leading blanks are dropped)
   bool escape = false;   // a tilde escape is pending
   std::string digits;
+  // At most kFieldLength characters are stored; the rest of a field is dropped.
   auto store = [&field](std::string_view text) {
-    for (char ch : text)
-      if (field.size() < kFieldLength) field += ch;
+    field.append(text.substr(0, kFieldLength - std::min(kFieldLength, field.size())));
+  };
+  auto storeChar = [&store](int ch) {
+    const char one = static_cast<char>(ch);
+    store(std::string_view(&one, 1));
   };
   // The pending escape as it stands: its character, or the tilde and its
   // digits when they give no character (none, 0, or above 255); `closing`
@@ -322,7 +331,7 @@ int16_t DataFile::ReadAscii(std::string& field) {
     escape = false;
     const int value = digits.empty() ? -1 : std::stoi(digits);
     if (value >= 1 && value <= 255) {
-      store(std::string(1, static_cast<char>(value)));
+      storeChar(value);
     } else if (!digits.empty()) {
       store("~" + digits + (closing ? "~" : ""));
     } else {
@@ -356,7 +365,7 @@ int16_t DataFile::ReadAscii(std::string& field) {
         quote = 0;
         started = false;
       } else {
-        store(std::string(1, static_cast<char>(c)));
+        storeChar(c);
       }
     } else if (c == '~') {
       if (escape) {
@@ -366,7 +375,7 @@ int16_t DataFile::ReadAscii(std::string& field) {
         started = true;
       }
     } else if (!escape) {
-      store(std::string(1, static_cast<char>(c)));
+      storeChar(c);
       started = true;
     } else if (std::isdigit(c) && digits.size() < 3) {
       digits += static_cast<char>(c);
@@ -376,14 +385,14 @@ int16_t DataFile::ReadAscii(std::string& field) {
       digits.clear();
     } else {
       flush(false);
-      store(std::string(1, static_cast<char>(c)));
+      storeChar(c);
     }
   }
   flush(false);
   if (started && quote == 0) {
     while (!field.empty() && field.back() == ' ') field.pop_back();
   }
-  ++fieldIndex;
+  CountField(fieldIndex);
   state = end == End::kData ? 2 : end == End::kLine ? 1 : 0;
   return kField;
 }
@@ -431,6 +440,6 @@ int16_t DataFile::ReadDif(std::string& field) {
       break;
   }
   if (field.size() > kFieldLength) field.resize(kFieldLength);
-  ++fieldIndex;
+  CountField(fieldIndex);
   return kField;
 }
