@@ -12,21 +12,39 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "print/fielddata/datafile/datafile.h"
 
 namespace datafile_fuzz {
 
-inline const std::filesystem::path& InputFile() {
-  static const std::filesystem::path path = [] {
+// The input as a file of its own, removed when the run ends.
+class InputFile {
+ public:
+  InputFile(const uint8_t* data, std::size_t size) {
     std::string pattern = (std::filesystem::temp_directory_path() / "datafile-fuzz-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) std::abort();
+    path_ = pattern;
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = write(fd, data + done, size - done);
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
     close(fd);
-    return std::filesystem::path(pattern);
-  }();
-  return path;
-}
+  }
+  ~InputFile() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 inline void ReadSome(DataFile& file, int answers) {
   std::string text;
@@ -45,12 +63,8 @@ inline int Run(int16_t kind, const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const auto fieldCount = static_cast<int16_t>(data[0] % 16);
   const auto delimiter = static_cast<int16_t>(data[1]);
-  const std::filesystem::path& name = InputFile();
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data + 2, 1, size - 2, f);
-  std::fclose(f);
-
+  const InputFile input(data + 2, size - 2);
+  const std::filesystem::path& name = input.path();
   DataFile::DetectKind(name);
   DataFile file;
   file.kind = kind;
