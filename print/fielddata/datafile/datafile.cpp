@@ -1,0 +1,445 @@
+#include "print/fielddata/datafile/datafile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <system_error>
+
+#include "print/fielddata/datafile/dbase.h"
+#include "print/fielddata/datafile/worksheet.h"
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+
+// Detection reads the first line as a 255-character line buffer does.
+constexpr std::size_t kDetectLine = 255;
+// A DIF line is read whole; this much of it is kept, which holds any value
+// the field buffer can take.
+constexpr std::size_t kDifLine = 4096;
+
+// Reads one line as DOS text mode does: CR LF ends a line as LF alone does,
+// and Ctrl-Z ends the file (it stays unread, so the end holds). At most
+// `keep` characters are kept; the rest of a longer line is passed over.
+// False at the end of the file with nothing read.
+bool ReadDosLine(std::FILE* f, std::string& line, std::size_t keep, bool* endedByLf = nullptr) {
+  line.clear();
+  bool any = false;
+  bool crKept = false;  // the last character was a CR and is in `line`
+  if (endedByLf) *endedByLf = false;
+  for (;;) {
+    const int c = std::getc(f);
+    if (c == EOF) break;
+    if (c == kCtrlZ) {
+      std::ungetc(c, f);
+      break;
+    }
+    any = true;
+    if (c == '\n') {
+      if (crKept) line.pop_back();
+      if (endedByLf) *endedByLf = true;
+      break;
+    }
+    crKept = false;
+    if (line.size() < keep) {
+      line += static_cast<char>(c);
+      crKept = c == '\r';
+    }
+  }
+  return any;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+// A record of more fields than a 16-bit index counts stays past its start.
+void CountField(int16_t& index) {
+  if (index < INT16_MAX) ++index;
+}
+
+bool IsRegularFile(const std::filesystem::path& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::is_regular_file(name, ec);
+}
+
+}  // namespace
+
+DataFile::DataFile() = default;
+DataFile::~DataFile() = default;
+DataFile::DataFile(DataFile&&) noexcept = default;
+DataFile& DataFile::operator=(DataFile&&) noexcept = default;
+
+int16_t DataFile::DetectKind(const std::filesystem::path& name) {
+  if (!IsRegularFile(name)) return -1;
+  {
+    WorksheetState ws;
+    const bool open = WorksheetOpen(ws, name);
+    const bool isWorksheet = open && ws.error == 0;
+    WorksheetClose(ws);
+    if (isWorksheet) return kWorksheet;
+  }
+  {
+    DbaseTable table;
+    // A warning (decimals on a field that is not numeric) does not make the
+    // table any less dBase.
+    const bool open = DbaseOpen(table, name);
+    const bool isDbase = open && (table.error == 0 || table.error == kDbaseDecimalsIgnored);
+    DbaseClose(table);
+    if (isDbase) return kDbaseIII;
+  }
+  FilePtr f(std::fopen(name.c_str(), "rb"));
+  if (!f) return -1;
+  std::string line;
+  bool endedByLf = false;
+  ReadDosLine(f.get(), line, kDetectLine, &endedByLf);
+  if (line.empty() || static_cast<unsigned char>(line[0]) <= kCtrlZ) return 0;
+  if (endedByLf && line.size() == 5 && StartsWithNoCase(line, "TABLE")) {
+    std::string second;
+    ReadDosLine(f.get(), second, kDetectLine);
+    return second.starts_with("0,") ? kDif : 0;
+  }
+  const bool control = std::any_of(line.begin(), line.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 && c != '\r' && c != '\n' && c != '\t';
+  });
+  return control ? 0 : kDelimited;
+}
+
+int16_t DataFile::Open(const std::filesystem::path& name) {
+  Close();
+  const int16_t k = DetectKind(name);
+  if (k < 0) return 0;
+  if (k != kind) return -2;
+  dataStart = 0;
+  recordIndex = 0;
+  recordCount = 0;
+  switch (kind) {
+    case kWorksheet: {
+      auto ws = std::make_unique<WorksheetState>();
+      if (!WorksheetOpen(*ws, name)) return 0;
+      worksheet_ = std::move(ws);
+      fieldIndex = 0;
+      row = 0;
+      recordStart = 0;
+      break;
+    }
+    case kDbaseIII: {
+      auto table = std::make_unique<DbaseTable>();
+      if (!DbaseOpen(*table, name)) return 0;
+      fieldIndex = 0;
+      fieldCount = static_cast<int16_t>(std::min<int>(table->fieldCount, INT16_MAX));
+      recordCount = table->recordCount;
+      recordStart = 0;
+      dbase_ = std::move(table);
+      break;
+    }
+    case kDif: {
+      fieldIndex = 0;
+      stream_.reset(std::fopen(name.c_str(), "rb"));
+      if (!stream_) return 0;
+      std::string line;
+      while (ReadDosLine(stream_.get(), line, kDifLine) && !StartsWithNoCase(line, "BOT")) {
+      }
+      dataStart = static_cast<int32_t>(std::min<long>(std::ftell(stream_.get()), INT32_MAX));
+      recordStart = dataStart;
+      break;
+    }
+    case kDelimited: {
+      handle_.reset(std::fopen(name.c_str(), "rb"));
+      if (!handle_) return 0;
+      fieldIndex = 0;
+      // A UTF-8 byte-order mark is not part of the first field.
+      unsigned char mark[3] = {};
+      if (std::fread(mark, 1, 3, handle_.get()) == 3 && mark[0] == 0xEF && mark[1] == 0xBB &&
+          mark[2] == 0xBF) {
+        dataStart = 3;
+      }
+      std::fseek(handle_.get(), dataStart, SEEK_SET);
+      recordStart = dataStart;
+      break;
+    }
+    default:
+      return 0;
+  }
+  state = 0;
+  return 1;
+}
+
+int16_t DataFile::Close() {
+  if (worksheet_) WorksheetClose(*worksheet_);
+  worksheet_.reset();
+  if (dbase_) DbaseClose(*dbase_);
+  dbase_.reset();
+  stream_.reset();
+  handle_.reset();
+  return 1;
+}
+
+bool DataFile::IsOpen() const { return worksheet_ || dbase_ || stream_ || handle_; }
+
+int16_t DataFile::ReadInto(std::string& field) {
+  field.clear();
+  switch (kind) {
+    case kWorksheet: return worksheet_ ? ReadWorksheetField(*this, *worksheet_, field) : kEndOfData;
+    case kDbase:
+    case kDbaseIII: return dbase_ ? ReadDbaseField(*this, *dbase_, field) : kEndOfData;
+    case kDif: return stream_ ? ReadDif(field) : kEndOfData;
+    case kDelimited: return handle_ ? ReadAscii(field) : kEndOfData;
+    default: return kEndOfData;
+  }
+}
+
+int16_t DataFile::ReadField(std::span<char> buffer, int16_t& length) {
+  const bool measuring = length < 0;
+  long offset = 0;
+  const int32_t savedRow = row;
+  const int16_t savedFieldIndex = fieldIndex;
+  const int16_t savedState = state;
+  const int32_t savedRecordIndex = recordIndex;
+  if (measuring) {
+    if (kind == kDelimited && handle_) offset = std::ftell(handle_.get());
+    if (kind == kDif && stream_) offset = std::ftell(stream_.get());
+  } else if (!buffer.empty()) {
+    buffer[0] = '\0';
+  }
+  const int16_t answer = ReadInto(field_);
+  if (answer < 0) return answer;
+  if (!measuring) {
+    if (!buffer.empty()) {
+      const std::size_t n = std::min({static_cast<std::size_t>(length), buffer.size() - 1, field_.size()});
+      std::copy_n(field_.begin(), n, buffer.begin());
+      buffer[n] = '\0';
+    }
+    return kField;
+  }
+  length = static_cast<int16_t>(field_.size() + 3);
+  recordIndex = savedRecordIndex;
+  row = savedRow;
+  fieldIndex = savedFieldIndex;
+  state = savedState;
+  if (kind == kDelimited && handle_) std::fseek(handle_.get(), offset, SEEK_SET);
+  if (kind == kDif && stream_) std::fseek(stream_.get(), offset, SEEK_SET);
+  if ((kind == kDbaseIII || kind == kDbase) && dbase_ && savedFieldIndex == 0) DbaseSeek(*dbase_, recordIndex);
+  return kField;
+}
+
+int16_t DataFile::ReadField(std::string& text) {
+  char buffer[kFieldLength + 1];
+  int16_t length = kFieldLength;
+  const int16_t answer = ReadField(buffer, length);
+  text = buffer;
+  return answer;
+}
+
+int16_t DataFile::SeekRecord(const std::filesystem::path& name, int32_t position) {
+  switch (kind) {
+    case kWorksheet: {
+      // The worksheet is read again from its start; a file that no longer
+      // opens has no more data.
+      Close();
+      if (Open(name) != 1) return 0;
+      const auto p = static_cast<uint32_t>(position);
+      fieldIndex = static_cast<int16_t>(p & 0xFFFF);
+      row = static_cast<int32_t>(p >> 16);
+      recordStart = position;
+      return 1;
+    }
+    case kDbase:
+    case kDbaseIII:
+      if (!dbase_ || DbaseSeek(*dbase_, position) != 0) return 0;
+      recordIndex = position;
+      fieldIndex = 0;
+      recordStart = position;
+      return 1;
+    case kDif:
+    case kDelimited: {
+      fieldIndex = 0;
+      std::FILE* f = kind == kDif ? stream_.get() : handle_.get();
+      // The byte-order mark stays behind the data.
+      const int32_t p = kind == kDelimited ? std::max(position, dataStart) : position;
+      if (!f || position < 0 || std::fseek(f, p, SEEK_SET) != 0) return 0;
+      recordIndex = p;
+      recordStart = p;
+      return 1;
+    }
+    default:
+      recordStart = position;
+      return 1;
+  }
+}
+
+int16_t DataFile::RecordPosition(int32_t& position) const {
+  position = recordStart;
+  return 1;
+}
+
+int32_t DataFile::RecordCount() const { return dbase_ ? recordCount : 0; }
+
+int16_t DataFile::ReadAscii(std::string& field) {
+  switch (state) {
+    case 0: break;
+    case 1: fieldIndex = 0; state = 0; return kEndOfRecord;
+    case 2: fieldIndex = 0; state = 3; return kEndOfRecord;
+    default: fieldIndex = 0; state = 0; return kEndOfData;
+  }
+  std::FILE* f = handle_.get();
+  auto lineEnd = [](int ch) { return ch == '\r' || ch == '\n'; };
+  int c = std::getc(f);
+  if (lineEnd(c)) {
+    // A delimiter just before the line end: an empty last field, and the
+    // record ends here.
+    if (fieldIndex > 0) {
+      CountField(fieldIndex);
+      state = 1;
+      return kField;
+    }
+    while (lineEnd(c)) c = std::getc(f);  // blank lines, the rest of a CR LF
+  }
+  if (c == kCtrlZ) std::ungetc(c, f);  // the end of the data holds
+  if (c == EOF || c == kCtrlZ) {
+    // After a record's line end (or at the start) there is no more data;
+    // after a delimiter the last field is empty.
+    if (fieldIndex == 0) return kEndOfData;
+    CountField(fieldIndex);
+    state = 2;
+    return kField;
+  }
+
+  enum class End { kDelimiter, kLine, kData };
+  End end = End::kData;
+  int quote = 0;         // the open quote character, 0 outside quotes
+  bool started = false;  // a character of the field has come (leading blanks are dropped)
+  bool escape = false;   // a tilde escape is pending
+  std::string digits;
+  // At most kFieldLength characters are stored; the rest of a field is dropped.
+  auto store = [&field](std::string_view text) {
+    field.append(text.substr(0, kFieldLength - std::min(kFieldLength, field.size())));
+  };
+  auto storeChar = [&store](int ch) {
+    const char one = static_cast<char>(ch);
+    store(std::string_view(&one, 1));
+  };
+  // The pending escape as it stands: its character, or the tilde and its
+  // digits when they give no character (none, 0, or above 255); `closing`
+  // is the tilde that ended it.
+  auto flush = [&](bool closing) {
+    if (!escape) return;
+    escape = false;
+    const int value = digits.empty() ? -1 : std::stoi(digits);
+    if (value >= 1 && value <= 255) {
+      storeChar(value);
+    } else if (!digits.empty()) {
+      store("~" + digits + (closing ? "~" : ""));
+    } else {
+      store("~");
+    }
+    digits.clear();
+  };
+  for (;; c = std::getc(f)) {
+    if (c == EOF) break;
+    if (c == kCtrlZ) {
+      std::ungetc(c, f);
+      break;
+    }
+    if (lineEnd(c)) {
+      end = End::kLine;
+      break;
+    }
+    if (c == delimiter && quote == 0) {
+      end = End::kDelimiter;
+      break;
+    }
+    if (c == ' ') {
+      flush(false);
+      if (quote != 0 || started) store(" ");
+    } else if (c == '"' || c == '\'') {
+      flush(false);
+      if (quote == 0 && !started) {
+        quote = c;  // a quote opens only at the start of a field
+        started = true;
+      } else if (c == quote) {
+        quote = 0;
+        started = false;
+      } else {
+        storeChar(c);
+      }
+    } else if (c == '~') {
+      if (escape) {
+        flush(true);
+      } else {
+        escape = true;
+        started = true;
+      }
+    } else if (!escape) {
+      storeChar(c);
+      started = true;
+    } else if (std::isdigit(c) && digits.size() < 3) {
+      digits += static_cast<char>(c);
+    } else if (std::isdigit(c)) {
+      store("~" + digits + static_cast<char>(c));  // four digits stand as they are
+      escape = false;
+      digits.clear();
+    } else {
+      flush(false);
+      storeChar(c);
+    }
+  }
+  flush(false);
+  if (started && quote == 0) {
+    while (!field.empty() && field.back() == ' ') field.pop_back();
+  }
+  CountField(fieldIndex);
+  state = end == End::kData ? 2 : end == End::kLine ? 1 : 0;
+  return kField;
+}
+
+int16_t DataFile::ReadDif(std::string& field) {
+  if (state == 1) {
+    state = 0;
+    return kEndOfData;
+  }
+  std::FILE* f = stream_.get();
+  if (fieldIndex == 0) recordStart = static_cast<int32_t>(std::min<long>(std::ftell(f), INT32_MAX));
+  std::string first;
+  std::string second;
+  if (!ReadDosLine(f, first, kDifLine)) return kEndOfData;
+  if (!ReadDosLine(f, second, kDifLine)) return kEndOfData;
+  switch (first.empty() ? '\0' : first[0]) {
+    case '-':  // special tuple
+      if (StartsWithNoCase(second, "BOT")) {
+        fieldIndex = 0;
+        return kEndOfRecord;
+      }
+      if (StartsWithNoCase(second, "EOD")) {
+        fieldIndex = 0;
+        state = 1;
+        return kEndOfRecord;
+      }
+      break;
+    case '0': {  // number; a value marked other than V (NA, ERROR) prints as nothing
+      if (!StartsWithNoCase(second, "V")) break;
+      std::string_view v = std::string_view(first).substr(std::min<std::size_t>(2, first.size()));
+      v.remove_prefix(std::min(v.size(), v.find_first_not_of(", \t")));
+      field.assign(v.substr(0, v.find_first_of(" \t")));
+      break;
+    }
+    case '1': {  // string
+      // Leading quotes and blanks go, and the closing quote: the one that
+      // stands before the line feed, which is not part of the text.
+      std::string_view s(second);
+      s.remove_prefix(std::min(s.size(), s.find_first_not_of("\" \t")));
+      if (!s.empty() && s.back() == '"') s.remove_suffix(1);
+      field.assign(s);
+      break;
+    }
+    default:
+      break;
+  }
+  if (field.size() > kFieldLength) field.resize(kFieldLength);
+  CountField(fieldIndex);
+  return kField;
+}
