@@ -11,6 +11,12 @@ function(vtx_warnings target)
   endif()
 endfunction()
 
+# In the fuzz build every library is instrumented for coverage, so that the
+# fuzzers see inside the code they drive.
+if(VTX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VTX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
