@@ -1,5 +1,7 @@
 #include "print/engine/shell/shell.h"
 
+#include "print/engine/batch/commandline.h"
+
 #include "kit/app/app.h"
 #include "print/design/settings/settings.h"
 #include "print/engine/batch/batch.h"
@@ -122,14 +124,7 @@ int ProgramEntry(std::string commandLine, int showCommand) {
   return app.ExitCode();
 }
 
-std::string BuildCommandLine(int argc, const char* const* argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
+std::string BuildCommandLine(int argc, const char* const* argv) { return CommandLineFromArguments(argc, argv); }
 
 zWindow* AppMainWindow() {
   zApp* app = zApp::Current();

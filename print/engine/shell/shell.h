@@ -89,8 +89,8 @@ int ProgramMain(zApp& app);
 // command, ProgramMain, the exit code that WM_QUIT carried.
 int ProgramEntry(std::string commandLine, int showCommand);
 
-// The Windows-style command line from the program's arguments: every
-// argument after the program's name, joined with single blanks.
+// The Windows-style command line from the program's arguments (see
+// CommandLineFromArguments: Linux paths become DOS paths).
 std::string BuildCommandLine(int argc, const char* const* argv);
 
 // The application's main frame (null when there is none).
