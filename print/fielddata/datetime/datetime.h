@@ -8,6 +8,7 @@
 // capitals, lower case pads with blanks. Every other character is copied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>

@@ -189,6 +189,8 @@ const PatternRow kDateRows[] = {
     {33, "YYYY!$&", "Y"},
     {34, "&&!$", "&&"},
     {35, "mM", "33"},
+    // Y has no name: a '$' after it gives the number.
+    {36, "YY$ yyyy$", "98 1998"},
 };
 
 TEST(DateText, PatternsOfAFixedDay) {
