@@ -1,0 +1,100 @@
+#include <algorithm>
+
+#include "print/design/records/records.h"
+
+namespace {
+
+// 32-bit two's-complement wrap of a wide intermediate.
+std::int32_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(v); }
+
+// (v * dpi + 500) / 1000: design thousandths of an inch to device units.
+std::int32_t ToDevice(std::int32_t v, int dpi) {
+  return Wrap32((static_cast<std::int64_t>(v) * dpi + 500) / 1000);
+}
+
+// (v * 1000 + dpi / 2) / dpi: device units to thousandths of an inch.
+std::int32_t FromDevice(std::int32_t v, int dpi) {
+  if (dpi == 0) return 0;  // a device without a resolution measures nothing
+  return Wrap32((static_cast<std::int64_t>(v) * 1000 + dpi / 2) / dpi);
+}
+
+// The family nibble of tmPitchAndFamily as a FontSpec family.
+std::int16_t FamilyOf(std::uint8_t pitchAndFamily) {
+  switch (pitchAndFamily & 0xF0) {
+    case 0x10: return 1;  // roman
+    case 0x20: return 2;  // swiss
+    case 0x30: return 7;  // modern
+    case 0x40: return 3;  // script
+    case 0x50: return 4;  // decorative
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c) {
+  if (c == 0) return 0;
+  return Wrap32((static_cast<std::int64_t>(a) * b + c / 2) / c);
+}
+
+void LogFontFromFontSpec(const FontSpec& spec, int rotation, int dpi, LogFont& lf) {
+  const std::string_view face = spec.FaceName();
+  std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), '\0');
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  lf.lfPitchAndFamily = (spec.style & FontSpec::kVariablePitch) ? 2 : 1;
+  lf.lfHeight = ToDevice(spec.height, dpi);
+  lf.lfWidth = (spec.rotationCaps & FontSpec::kFreeWidth) ? 0 : ToDevice(spec.averageWidth, dpi);
+  lf.lfWeight = (spec.style & FontSpec::kBold) ? 700 : 400;
+  lf.lfItalic = (spec.style & FontSpec::kItalic) ? 1 : 0;
+  lf.lfUnderline = (spec.style & FontSpec::kUnderline) ? 1 : 0;
+  lf.lfStrikeOut = (spec.style & FontSpec::kStrikeOut) ? 1 : 0;
+  lf.lfEscapement = Wrap32(static_cast<std::int64_t>(rotation) * 900);
+  lf.lfOrientation = lf.lfEscapement;
+  lf.lfCharSet = 1;
+  lf.lfOutPrecision = 0;
+  lf.lfClipPrecision = 0;
+  lf.lfQuality = 0;
+}
+
+void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps,
+                            int dpi, FontSpec& spec) {
+  spec.size = 110;
+  if (tm.tmPitchAndFamily & TextMetric::kTrueType) {
+    spec.kind = FontSpec::kScalable;
+  } else if (tm.tmPitchAndFamily & TextMetric::kDevice) {
+    spec.kind = FontSpec::kDevice;
+  } else {
+    spec.kind = 0;
+  }
+  spec.index = 0;
+  spec.SetFaceName(face);
+  spec.family = FamilyOf(tm.tmPitchAndFamily);
+  spec.height = FromDevice(tm.tmHeight, dpi);
+  spec.ascent = FromDevice(tm.tmAscent, dpi);
+  spec.externalLeading = FromDevice(tm.tmExternalLeading, dpi);
+  spec.averageWidth = FromDevice(tm.tmAveCharWidth, dpi);
+
+  std::int32_t style = 0;
+  if (tm.tmPitchAndFamily & TextMetric::kVariablePitch) style |= FontSpec::kVariablePitch;
+  if (tm.tmStruckOut) style |= FontSpec::kStrikeOut;
+  if (tm.tmItalic) style |= FontSpec::kItalic;
+  if (tm.tmUnderlined) style |= FontSpec::kUnderline;
+  if (tm.tmWeight >= 700) style |= FontSpec::kBold;
+  spec.style = style;
+
+  if (spec.kind == FontSpec::kScalable) {
+    spec.styleCaps = 15;
+    spec.rotationCaps = 31;
+  } else if (spec.kind == FontSpec::kDevice) {
+    std::int32_t caps = 0;
+    if (textCaps & TC_SO_ABLE) caps |= FontSpec::kStrikeOut;
+    if (textCaps & TC_UA_ABLE) caps |= FontSpec::kUnderline;
+    if (textCaps & TC_IA_ABLE) caps |= FontSpec::kItalic;
+    spec.styleCaps = caps;
+    spec.rotationCaps = (textCaps & (TC_CR_90 | TC_CR_ANY)) ? 15 : 1;
+  } else {
+    spec.styleCaps = 0;
+    spec.rotationCaps = 1;
+  }
+  spec.filter = CharFilter{};
+}
