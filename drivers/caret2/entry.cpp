@@ -15,7 +15,6 @@ std::unique_ptr<drv::DriverExtension> CreateWork() { return std::make_unique<Wor
 const drv::DriverHooks kHooks = [] {
   drv::DriverHooks h;
   h.fixedSize = kFixedSize;
-  h.stateBytes = sizeof(State);
   h.graphicsStoredAnswer = 1;
   h.models = kModels;
   h.CreateExtension = CreateWork;

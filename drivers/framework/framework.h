@@ -258,7 +258,6 @@ std::int32_t ToDeviceY(RequestBlock& block, std::int32_t v);
 // it has.
 struct DriverHooks {
   std::uint16_t fixedSize = 0;          // DRV_STATE_SIZE answers it + 40
-  std::size_t stateBytes = 0;           // sizeof the driver's state (must fit)
   std::int16_t graphicsStoredAnswer = 0;  // CAP_GRAPHICS_STORED
   const ModelEntry* models = nullptr;
   std::unique_ptr<DriverExtension> (*CreateExtension)() = nullptr;

@@ -356,6 +356,9 @@ TEST_F(Caret2, TextByRotationFontAndShade) {
   // Scalable "Smooth", white: a black bar behind it, then the reversed field.
   EXPECT_EQ(Text("WAi0", kSmooth, 203, 406, 203, 102, 0, 0),
             "^FO198,247^GB290,0,203,B^FS\r\n^FO203,276^A0N,174,133^FR^FDWAi0^FS\r\n");
+  // A white fixed-cell text turned a quarter: the bar covers the turned cells.
+  EXPECT_EQ(Text("AB12", k18x10, 203, 406, 69, 35, 1, 0),
+            "^FO150,262^GB0,148,68,B^FS\r\n^FO161,262^ADB,54,30^FR^FDAB12^FS\r\n");
   // A large scalable text widens the font cache once.
   EXPECT_EQ(Text("A", kSmooth, 203, 406, 609, 203), "^COY,36\r\n^FO203,15^A0N,522,267^FDA^FS\r\n");
   EXPECT_EQ(Text("A", kSmooth, 203, 406, 609, 203), "^FO203,15^A0N,522,267^FDA^FS\r\n");
@@ -615,6 +618,120 @@ TEST_F(Caret2, OptionsRoundTripThroughVtxIni) {
   EXPECT_EQ(s.stockType, 0);
   EXPECT_EQ(s.printSpeed, 1);
   EXPECT_EQ(s.storedFormat, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Caret2, BradyDoublesEveryVerticalSize) {
+  Open("Brady 203s");
+  JobStart();
+  host.TakeOutput();
+  GraphicRequest g;
+  g.width = 8;
+  g.height = 1;
+  g.name = "5";
+  const std::uint8_t row[] = {0xFF};
+  host.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
+  g.bits = row;
+  host.Send(DRV_GRAPHIC_STORE_ROW, &g);
+  EXPECT_EQ(host.TakeOutput(), "~DG5AAAAAAA,00002,001,\r\nFF\r\nFF\r\n");
+  Label(1);
+  host.TakeOutput();
+  ShapeArgs bar{203, 203, 406, 213, 0, 0, 100};
+  host.Send(DRV_BAR, &bar);
+  EXPECT_EQ(host.TakeOutput(), "^FO203,406^GB204,0,19,B^FS\r\n");
+  EXPECT_EQ(Text("AB12", k18x10, 203, 406, 69, 35), "^CI0^FO203,728^ADN,108,30^FDAB12^FS\r\n");
+  EXPECT_EQ(Barcode(14, "AB"), "^BY3,3.0^FS\r\n^FO203,406^B3N,N,406,N,N^FDAB^FS\r\n")
+      << "no printer text line on Brady printers";
+}
+
+TEST_F(Caret2, StoreFormatClientRun) {
+  host.withClient = true;
+  Open("Zebra 140", {{"Format During Printing:", "No/Use Overlay"}});
+  host.TakeOutput();
+  ClientRunArgs run;
+  run.labelCount = 2;
+  EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &run), 0);
+  EXPECT_EQ(host.TakeOutput(), std::string("^XA^IA0") + kDownloadFonts +
+                                   "^COY,0\r\n^XZ       \r\n\r\n^XA^ISQUILLFRG,N^FS\r\n^XZ");
+  EXPECT_EQ(host.clientCalls,
+            (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
+                                        CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL}));
+  EXPECT_EQ(host.clientArgs[3], 2) << "the label index itself";
+}
+
+TEST_F(Caret2, EditedOptionsAreAppliedAndSaved) {
+  Open("Zebra 140");
+  int count = 0;
+  host.optionDialog = [&](void* table) {
+    auto* t = static_cast<drv::OptionTable*>(table);
+    count = t->count;
+    EXPECT_EQ(std::string(t->options[7].label), "Ribbon Save Amount:");
+    EXPECT_EQ(t->options[7].type, 'I');
+    EXPECT_EQ(int(t->options[7].range), 3);
+    t->options[0].value = 0;
+  };
+  OptionsDialogArgs dialog{0, "VTX.INI"};
+  host.Send(DRV_EDIT_OPTIONS, &dialog);
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(St().stockType, 0);
+  EXPECT_EQ(host.saved["Stock Type:"], "Continuous");
+}
+
+TEST_F(Caret2, UpcAboveSettingAndTheListingItChanges) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  EXPECT_EQ(int(List<BarcodeSpec>(host, DRV_ENUM_BARCODES)[0].rotationCaps), 0x300F);
+  Barcode(0, "12345678901");
+  EXPECT_EQ(int(List<BarcodeSpec>(host, DRV_ENUM_BARCODES)[0].rotationCaps), 0x100F);
+
+  testhost::Host below(Driver());
+  below.options = {{"Printer Supports UPC Above:", "No"}};
+  ASSERT_EQ(below.Open("Zebra 140"), 1);
+  below.Send(DRV_JOB_START);
+  LabelArgs l{1, 1, 1, &geometry};
+  below.Send(DRV_LABEL_BEGIN, &l);
+  below.TakeOutput();
+  BarcodeSpec spec;
+  spec.symbology = 0;
+  spec.height = 203;
+  spec.moduleWidth = 3;
+  spec.options = 12;
+  spec.textMode = 1;
+  BarcodeArgs args{"12345678901", &spec, 203, 406, 0, 0, 0};
+  below.Send(DRV_BARCODE, &args);
+  EXPECT_EQ(below.TakeOutput(), "^BY3,3.0^FS\r\n^FO203,203^BUN,203,Y,Y^FD12345678901^FS\r\n");
+}
+
+TEST_F(Caret2, LongDataGrowsWithoutLimit) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  const std::string text(1000, 'A');
+  const std::string out = Text(text.c_str(), kSmooth, 203, 406, 203, 102);
+  EXPECT_NE(out.find("^FD" + text + "^FS\r\n"), std::string::npos);
+  const std::string code(300, 'A');
+  const std::string bc = Barcode(9, code.c_str());
+  std::string digits = ">9";
+  for (int i = 0; i < 300; ++i) digits += "33";
+  EXPECT_NE(bc.find("^FD" + digits + "^FS"), std::string::npos);
+  EXPECT_EQ(Barcode(9, "A\xC8"), "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>933^FS\r\n")
+      << "a subset A value above 99 is left out";
+
+  std::vector<std::uint8_t> row(125, 0xA5);
+  GraphicRequest g;
+  g.width = 1000;
+  g.height = 1;
+  g.name = "0123456789";
+  g.bits = row.data();
+  host.TakeOutput();
+  host.Send(DRV_GRAPHIC_STORE_ROW, &g);
+  std::string hex;
+  for (int i = 0; i < 125; ++i) hex += "A5";
+  EXPECT_EQ(host.TakeOutput(), hex + "\r\n");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ std::int16_t FakeDefine(RequestBlock&, std::int16_t i, drv::OptionDefinition& d)
     if (d.value < 0 || d.value > 2) d.value = 0;
   } else {
     d.label = "Number " + std::to_string(i) + ":";
-    d.type = drv::kOptionNumber;
+    d.type = i == 9 ? drv::kOptionMeasure : drv::kOptionNumber;
     d.range = 3;
     if (d.value < 0 || d.value > 999) d.value = 5;
   }
@@ -125,7 +125,6 @@ std::int16_t FakeGraphicBegin(RequestBlock& b, const drv::GraphicField&) {
 const drv::DriverHooks kHooks = [] {
   drv::DriverHooks h;
   h.fixedSize = 1500;
-  h.stateBytes = sizeof(FakeState);
   h.graphicsStoredAnswer = 1;
   h.models = kModels;
   h.InitModel = FakeInit;
@@ -341,12 +340,13 @@ TEST_F(Framework, QueriesAndTheRecallModeAfterADownload) {
 
 TEST_F(Framework, OptionsLoadSaveAndEdit) {
   host.options = {{"Stock Type:", "Labels"}, {"Number 1:", "12"}, {"Number 2:", ""},
-                  {"Number 3:", "1200"}};
+                  {"Number 3:", "1200"}, {"Number 9:", "1500 thousandths"}};
   ASSERT_EQ(host.Open("Alpha"), 1);
   EXPECT_EQ(St().optionValues[0], 1);
   EXPECT_EQ(St().optionValues[1], 12);
   EXPECT_EQ(St().optionValues[2], 5) << "empty keeps the default";
   EXPECT_EQ(St().optionValues[3], 1200) << "out of range is kept as it came";
+  EXPECT_EQ(St().optionValues[9], 1500) << "a measurement reads as a number";
   host.Close();
 
   host.options = {{"Stock Type:", "labels"}};
