@@ -132,8 +132,29 @@ std::int32_t Query(const DriverHooks& h, RequestBlock& block, bool& handled) {
   }
 }
 
+// Requests that run a driver's hooks, which need an opened driver object.
+bool RunsHooks(std::uint16_t number) {
+  switch (number) {
+    case DRV_MEASURE_TEXT: case DRV_FIT_FONT: case DRV_FIT_BARCODE: case DRV_JOB_START:
+    case DRV_JOB_END: case DRV_FORMAT_BEGIN: case DRV_FORMAT_END: case DRV_LABEL_BEGIN:
+    case DRV_LABEL_END: case DRV_BAR: case DRV_TEXT: case DRV_GRAPHIC_BEGIN: case DRV_GRAPHIC_ROW:
+    case DRV_GRAPHIC_END: case DRV_GRAPHIC_RECALL: case DRV_GRAPHIC_STORE_BEGIN:
+    case DRV_GRAPHIC_STORE_ROW: case DRV_GRAPHIC_STORE_END: case DRV_EDIT_OPTIONS:
+    case DRV_GRAPHIC_DELETE: case DRV_BARCODE: case DRV_SET_PRINT_AREA: case DRV_PRINT_COPIES:
+    case DRV_STORE_FORMAT: case DRV_FINISH_RUN:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::int32_t Handle(const DriverHooks& h, RequestBlock& block) {
   auto& s = StateOf(block);
+  // Before a successful DRV_OPEN the block is zero and no hook may run: the
+  // host measures, everything else does nothing.
+  if (!s.extension && RunsHooks(block.number)) {
+    return block.number == DRV_MEASURE_TEXT ? PassOn(block) : 0;
+  }
   switch (block.number) {
     case DRV_STATE_SIZE:
       return h.fixedSize + 40;

@@ -117,6 +117,16 @@ std::int16_t FakeCopies(RequestBlock& b, std::uint16_t n) {
   calls.push_back("copies " + std::to_string(n));
   return drv::SetCopyCount(b, n);
 }
+std::int16_t replyAnswer = 0;
+std::string replyText;
+std::int16_t FakeJobStart(RequestBlock& b) {
+  drv::EmitBytes(b, "~HS", 3);
+  drv::EmitBytes(b, std::string_view("status?"));
+  char buf[8] = {};
+  replyAnswer = drv::ReadPrinterReply(b, buf, 16, '\n');
+  replyText.assign(buf, sizeof buf);
+  return 0;
+}
 std::int16_t FakeGraphicBegin(RequestBlock& b, const drv::GraphicField&) {
   drv::StateOf(b).recallMode = 3;  // a hook may change it during a download
   return 0;
@@ -139,6 +149,7 @@ const drv::DriverHooks kHooks = [] {
   h.CopiesDone = FakeDone;
   h.SetCopyCount = FakeCopies;
   h.GraphicBegin = FakeGraphicBegin;
+  h.JobStart = FakeJobStart;
   h.PrintCopies = drv::PrintCopies;
   h.StoreFormat = drv::StoreFormat;
   return h;
@@ -163,7 +174,9 @@ TEST_F(Framework, OpenFindsTheModelExactlyAndCopiesLowWords) {
   EXPECT_EQ(host.Open("alpha"), 0);
   std::vector<std::uint8_t> zero(host.state() ? static_cast<std::size_t>(host.stateSize) : 0, 0);
   EXPECT_EQ(std::memcmp(host.state(), zero.data(), zero.size()), 0) << "a failed open changes nothing";
-  EXPECT_TRUE(calls.empty());
+  ShapeArgs early{0, 0, 0, 0, 0, 0, 100};
+  EXPECT_EQ(host.Send(DRV_BAR, &early), 0);
+  EXPECT_TRUE(calls.empty()) << "no hook runs before a successful open";
   ASSERT_EQ(host.Open("Alpha"), 1);
   EXPECT_EQ(St().modelWords[0], 1);
   EXPECT_EQ(St().modelWords[1], -1);
@@ -390,6 +403,23 @@ TEST_F(Framework, PrintCopiesRunsBatchesOfMaxCopies) {
   host.clientCalls.clear();
   host.Send(DRV_FINISH_RUN, &run);
   EXPECT_EQ(host.clientCalls, std::vector<std::uint16_t>{CLIENT_RUN_END});
+}
+
+TEST_F(Framework, PrinterBytesAndRepliesGoThroughTheHost) {
+  ASSERT_EQ(host.Open("Alpha"), 1);
+  host.reply = "0123456789\n";
+  host.services.clear();
+  host.Send(DRV_JOB_START);
+  EXPECT_EQ(host.TakeOutput(), "~HSstatus?");
+  EXPECT_EQ(replyAnswer, 8) << "never more than the buffer holds";
+  EXPECT_EQ(replyText, "01234567");
+  EXPECT_EQ(host.services, (std::vector<std::uint16_t>{HOST_WRITE, HOST_WRITE, HOST_READ_REPLY}));
+  host.reply = "AB\nC";
+  host.Send(DRV_JOB_START);
+  EXPECT_EQ(replyAnswer, -1);
+  host.portOpen = false;
+  host.Send(DRV_JOB_START);
+  EXPECT_EQ(replyAnswer, -2);
 }
 
 TEST(OrderPair, RectanglesSortEachAxisLinesSortWholePoints) {

@@ -82,6 +82,20 @@ std::int32_t Host::Callback(RequestBlock* block) {
       else self->saved[a->key] = a->value;
       return 1;
     }
+    case HOST_READ_REPLY: {
+      auto* a = static_cast<ReadArgs*>(block->args);
+      if (!self->portOpen) return -2;
+      std::size_t n = 0;
+      while (n < self->reply.size() && n < a->bufferSize && (a->count < 0 || n < std::size_t(a->count))) {
+        a->buffer[n] = self->reply[n];
+        if (static_cast<std::uint8_t>(self->reply[n++]) == a->terminator) {
+          self->reply.erase(0, n);
+          return -1;
+        }
+      }
+      self->reply.erase(0, n);
+      return static_cast<std::int32_t>(n);
+    }
     case HOST_OPTION_DIALOG: {
       auto* a = static_cast<OptionTableArgs*>(block->args);
       if (self->optionDialog) self->optionDialog(a->table);

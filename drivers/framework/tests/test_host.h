@@ -41,6 +41,8 @@ class Host {
   std::vector<std::intptr_t> clientArgs;
 
   std::string out;                       // HOST_WRITE bytes
+  std::string reply;                     // what HOST_READ_REPLY hands out
+  bool portOpen = true;
   std::vector<std::uint16_t> services;   // every number that reached the callback
   std::int32_t stateSize = 0;
   void* state() { return state_.data(); }
