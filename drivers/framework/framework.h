@@ -117,6 +117,11 @@ struct DriverState {
   std::int32_t optionValues[kOptionCount];
 };
 
+// The stored-format name text of the common part; empty when unset.
+inline std::string_view FormatNameText(const DriverState& s) {
+  return s.formatNameText ? s.formatNameText : "";
+}
+
 // Option type letters.
 inline constexpr char kOptionMenu = 'M';
 inline constexpr char kOptionNumber = 'I';

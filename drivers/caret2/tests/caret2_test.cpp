@@ -548,6 +548,17 @@ TEST_F(Caret2, UpcAddOnFollowsTheMainSymbol) {
   EXPECT_EQ(Barcode(0, "1234567890112"),
             "^BY3,3.0^FS\r\n^FO203,203^BUN,203,Y,N,Y^FD12345678901^FS\r\n"
             "^FO518,223^BSN,203,Y,Y^FD12^FS\r\n");
+  // Turned: the main symbol moves by the extent less the add-on's share, the
+  // add-on by the main symbol's width as the rotation runs.
+  EXPECT_EQ(Barcode(0, "1234567890112", 1),
+            "^BY3,3.0^FS\r\n^FO0,302^BUB,203,Y,N,Y^FD12345678901^FS\r\n"
+            "^FO20,-13^BSB,203,Y,Y^FD12^FS\r\n");
+  EXPECT_EQ(Barcode(0, "1234567890112", 2),
+            "^BY3,3.0^FS\r\n^FO99,396^BUI,203,Y,N,Y^FD12345678901^FS\r\n"
+            "^FO-303,386^BSI,203,Y,Y^FD12^FS\r\n");
+  EXPECT_EQ(Barcode(0, "1234567890112", 3),
+            "^BY3,3.0^FS\r\n^FO203,406^BUR,203,Y,N,Y^FD12345678901^FS\r\n"
+            "^FO183,721^BSR,203,Y,Y^FD12^FS\r\n");
   EXPECT_EQ(Barcode(7, "123456712345"),
             "^BY3,3.0^FS\r\n^FO203,203^B8N,203,Y,N^FD1234567^FS\r\n"
             "^FO434,223^BSN,203,Y,Y^FD12345^FS\r\n");
