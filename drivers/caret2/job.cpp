@@ -264,7 +264,7 @@ std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t 
   std::int64_t sum = 0;
   for (char ch : text) {
     const std::uint16_t c = table[static_cast<std::uint8_t>(ch)];
-    sum += c ? c : table['M'];
+    sum += c ? c : table[static_cast<unsigned char>('M')];
   }
   return static_cast<std::int32_t>(sum * n * 1000 / s.dpiX);
 }
