@@ -490,11 +490,18 @@ TEST_F(Caret2, FitsFontsToWholeCellsAndMeasuresProportionalOnes) {
 
   testhost::Host large(Driver());
   ASSERT_EQ(large.Open("Zebra Stripe 300"), 1);
-  FontSpec big;
-  big.index = k40x35;
-  big.averageWidth = 166;
-  MeasureArgs l{"M 0iW", &big, 0};
-  EXPECT_EQ(large.Send(DRV_MEASURE_TEXT, &l), 420);
+  // The telling rows ("M", space, "0", "i", "W") of the large-set tables.
+  struct Large {
+    std::int16_t font;
+    std::int32_t width, expected;
+  } large_rows[] = {{7, 88, 210}, {k40x35, 166, 420}, {13, 343, 850}, {k40x35, 332, 850}};
+  for (const Large& r : large_rows) {
+    FontSpec big;
+    big.index = r.font;
+    big.averageWidth = r.width;
+    MeasureArgs l{"M 0iW", &big, 0};
+    EXPECT_EQ(large.Send(DRV_MEASURE_TEXT, &l), r.expected) << r.font << " " << r.width;
+  }
 }
 
 // --- Bar codes -----------------------------------------------------------------
