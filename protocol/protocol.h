@@ -17,6 +17,9 @@ struct RequestBlock;
 // DISPATCH, the host callback, enumeration and client callbacks.
 using RequestHandler = std::int32_t (*)(RequestBlock* block);
 
+// The entry every driver library exports by name, with C linkage.
+extern "C" std::int32_t DISPATCH(RequestBlock* block);
+
 // The request block, in the protocol's field order.
 struct RequestBlock {
   void* state = nullptr;               // +0  the driver's state block
@@ -252,7 +255,9 @@ struct GeometryArgs {
   PageGeometry* geometry = nullptr;
 };
 
-// DRV_SET_PRINT_AREA (thousandths of an inch).
+// DRV_SET_PRINT_AREA (thousandths of an inch): the design's left and top
+// margins, page width and page height; the label drivers keep the last two as
+// their right and bottom limits.
 struct PrintAreaArgs {
   std::int32_t left = 0;
   std::int32_t top = 0;
@@ -270,7 +275,7 @@ struct GraphicRequest {
   std::int16_t width = 0;     // dots
   std::int16_t rowBytes = 0;  // (width + 15) / 16 * 2 when built
   std::int16_t height = 0;    // rows
-  std::int16_t word14 = 0;    // 0 (the colour code word)
+  std::int16_t colour = 0;    // 0 from the print program (the colour code word)
   std::int16_t word16 = 100;
   const char* name = nullptr;   // the record id in lower-case hexadecimal
   std::int32_t recordId = 0;    // DRV_DRAW_BITMAP: the bitmap handle

@@ -104,14 +104,14 @@ struct BarcodeSpec {
   std::int16_t index = 0;
   std::int16_t symbology = 0;  // 0-21
   std::int16_t height = 0;
-  std::int16_t extent = 0;       // width of the prepared bar code; the symbol width
+  std::int16_t extent = 0;       // symbol width, set when prepared; 0 in every list
   std::int16_t moduleWidth = 0;  // narrow module, printer dots
-  std::int16_t barOption = 0;
-  std::int16_t checkDigitMode = 0;
-  std::int16_t textMode = 0;  // 0 none, 1 below the bars, 2 above
-  std::int32_t options = 0;
-  std::int32_t optionCaps = 0;
-  std::int32_t rotationCaps = 0;
+  std::int16_t barOption = 0;    // 1 in lists and images; carried unchanged
+  std::int16_t checkDigitMode = 0;  // the check-digit method; 0 none
+  std::int16_t textMode = 0;  // human-readable placement: 0 none, 1 below the bars, 2 above
+  std::int32_t options = 0;       // selected options
+  std::int32_t optionCaps = 0;    // options the driver offers
+  std::int32_t rotationCaps = 0;  // allowed rotations and the text bits
   CharFilter filter;
   FontSpec textFont;
 };
