@@ -23,7 +23,7 @@ GraphicField GraphicArgs(const DriverState& s, const GraphicRequest& g) {
   f.widthDots = g.width;
   f.heightDots = g.height;
   f.word16 = g.word16;
-  f.word14 = g.word14;
+  f.word14 = g.colour;
   f.name = g.name;
   return f;
 }
@@ -43,7 +43,7 @@ std::int16_t GraphicRowStep(const DriverHooks& h, RequestBlock& block) {
   const auto* g = static_cast<const GraphicRequest*>(block.args);
   if (!g) return 0;
   if (GraphicsPath(s) == 0) {
-    GraphicRowField row{g->rowX, g->rowY, g->bits, g->width, g->word14};
+    GraphicRowField row{g->rowX, g->rowY, g->bits, g->width, g->colour};
     return h.GraphicRow(block, row);
   }
   FileGraphicRecord r{};

@@ -205,7 +205,7 @@ struct TextField {
 struct GraphicField {
   std::int32_t x0, y0, x1, y1;       // thousandths
   std::int16_t widthDots, heightDots;
-  std::int16_t word16, word14;
+  std::int16_t word16, word14;  // GraphicRequest +16 and +14 (the colour word)
   const char* name;
 };
 
@@ -213,7 +213,7 @@ struct GraphicRowField {
   std::int16_t x, y;  // dots
   const std::uint8_t* bits;
   std::int16_t widthDots;
-  std::int16_t word14;
+  std::int16_t word14;  // GraphicRequest +14 (the colour word)
 };
 
 // DRV_FIT_FONT: the sizes in and out, and the work words other drivers read

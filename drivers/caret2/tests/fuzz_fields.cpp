@@ -7,7 +7,6 @@
 
 #include "protocol/protocol.h"
 
-extern "C" std::int32_t DISPATCH(RequestBlock* block);
 
 namespace {
 
