@@ -1,0 +1,207 @@
+// Constant tables of the ZPL II driver.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "drivers/framework/framework.h"
+
+namespace caret2 {
+
+// The model table: name, product codes, sub-type and -1, 0, 0, 0.
+inline constexpr drv::ModelEntry kModels[] = {
+    {"Zebra 90", "VX,MW", {0, -1, 0, 0, 0}},
+    {"Zebra 140", "VX,MW", {1, -1, 0, 0, 0}},
+    {"Zebra 91", "VX,MW", {2, -1, 0, 0, 0}},
+    {"Zebra 105", "VX,MW", {3, -1, 0, 0, 0}},
+    {"Zebra 95", "VX,MW", {4, -1, 0, 0, 0}},
+    {"Zebra 221", "VX,MW", {5, -1, 0, 0, 0}},
+    {"Zebra 90a", "VX,MW", {6, -1, 0, 0, 0}},
+    {"Brady 203s", "MW", {8, -1, 0, 0, 0}},
+    {"Brady 300s", "MW", {9, -1, 0, 0, 0}},
+    {"Zebra Stripe 500", "VX,MW", {7, -1, 0, 0, 0}},
+    {"Zebra Stripe 300", "VX,MW", {10, -1, 0, 0, 0}},
+    {"Zebra 7516", "VX,MW", {7, -1, 0, 0, 0}},
+    {"Zebra 7517", "VX,MW", {7, -1, 0, 0, 0}},
+    {nullptr, nullptr, {0, 0, 0, 0, 0}},
+};
+
+enum class FontSet { Small, Standard, Large };
+
+struct FontRow {
+  const char* name;
+  const char* code;
+  bool byResolution;  // the OCR fonts: sizes from kOcrSizes
+  std::uint8_t dotHeight, dotWidth, cellWidth, cellHeight;
+  std::uint16_t driverWord;
+  std::uint16_t charClasses;  // coded as DriverFontEntry.charClasses
+  std::uint16_t fontFlags;
+};
+
+// CharFilter classes 63, 29 and 31 as DriverFontEntry class words.
+inline constexpr std::uint16_t kClasses63 = 0x5F;
+inline constexpr std::uint16_t kClasses29 = 0x1D;
+inline constexpr std::uint16_t kClasses31 = 0x1F;
+
+// The printer fonts: name, code, dots in the printer (height, width), cell
+// width and height in dots, driver word, classes, font flags.
+inline constexpr FontRow kFonts[] = {
+    {"9 X 5", "A", false, 9, 5, 6, 7, 2, kClasses63, 0x3F40},
+    {"11 X 7", "B", false, 11, 7, 9, 11, 4, kClasses29, 0x3F40},
+    {"18 X 10", "D", false, 18, 10, 12, 14, 3, kClasses63, 0x3F40},
+    {"26 X 13", "F", false, 26, 13, 16, 21, 2, kClasses63, 0x3F40},
+    {"60 X 40", "G", false, 60, 40, 48, 48, 4, kClasses63, 0x3F40},
+    {"OCR-A", "H", true, 0, 0, 0, 0, 2, kClasses29, 0x3F40},
+    {"OCR-B", "E", true, 0, 0, 0, 0, 2, kClasses31, 0x3F40},
+    {"Smooth", "0", false, 255, 255, 22, 16, 2, kClasses63, 0x3ED0},
+    {"Download 1", "1", false, 255, 255, 11, 110, 2, kClasses63, 0x3ED0},
+    {"Download 2", "2", false, 255, 255, 11, 110, 2, kClasses63, 0x3ED0},
+    {"Download 3", "3", false, 255, 255, 11, 110, 2, kClasses63, 0x3ED0},
+    {"Download 4", "4", false, 255, 255, 11, 110, 2, kClasses63, 0x3ED0},
+    {"20 X 18", "P", false, 20, 18, 18, 15, 2, kClasses63, 0x3F50},
+    {"28 X 24", "Q", false, 28, 24, 23, 22, 2, kClasses63, 0x3F50},
+    {"35 X 31", "R", false, 35, 31, 31, 28, 2, kClasses63, 0x3F50},
+    {"40 X 35", "S", false, 40, 35, 34, 31, 2, kClasses63, 0x3F50},
+    {"48 X 42", "T", false, 48, 42, 41, 37, 2, kClasses63, 0x3F50},
+    {"59 X 53", "U", false, 59, 53, 52, 46, 2, kClasses63, 0x3F50},
+    {"80 X 71", "V", false, 80, 71, 70, 62, 2, kClasses63, 0x3F50},
+};
+
+struct OcrSize {
+  std::uint16_t dpi;
+  std::uint8_t height, width, spacedWidth, advance, ascent;
+};
+
+// OCR fonts by resolution: dots (height, width, width with "Use Spacing For
+// OCR:"), advance and ascent.
+inline constexpr OcrSize kOcrA[] = {
+    {152, 17, 11, 15, 15, 17}, {203, 21, 13, 19, 19, 21}, {300, 30, 19, 28, 28, 30}};
+inline constexpr OcrSize kOcrB[] = {
+    {152, 21, 10, 13, 13, 16}, {203, 28, 15, 20, 20, 23}, {300, 40, 20, 29, 29, 30}};
+
+inline const OcrSize& OcrSizeFor(int dpi, bool ocrA) {
+  const OcrSize* rows = ocrA ? kOcrA : kOcrB;
+  for (int i = 0; i < 3; ++i) {
+    if (rows[i].dpi == dpi) return rows[i];
+  }
+  return rows[1];
+}
+
+// The font sets in list order.
+inline constexpr const char* kSmallSet[] = {"9 X 5", "18 X 10", "OCR-A", "OCR-B", "Smooth"};
+inline constexpr const char* kStandardSet[] = {
+    "9 X 5", "11 X 7", "18 X 10", "26 X 13", "60 X 40", "OCR-A", "OCR-B", "Smooth",
+    "Download 1", "Download 2", "Download 3", "Download 4"};
+inline constexpr const char* kLargeSet[] = {
+    "9 X 5", "11 X 7", "18 X 10", "26 X 13", "60 X 40", "OCR-A", "OCR-B",
+    "20 X 18", "28 X 24", "35 X 31", "40 X 35", "48 X 42", "59 X 53", "80 X 71"};
+
+inline std::span<const char* const> FontSetNames(FontSet set) {
+  switch (set) {
+    case FontSet::Small: return kSmallSet;
+    case FontSet::Large: return kLargeSet;
+    default: return kStandardSet;
+  }
+}
+
+struct SymbologyRow {
+  std::uint16_t symbology;
+  std::uint16_t flagsA;
+  std::uint16_t flagsB, flagsBBrady;
+  std::uint16_t maxBarHeight, maxBarHeightBrady;
+  std::uint8_t ownByte;
+};
+
+// The fourteen symbologies: number, flagsA, flagsB (Brady), max bar height
+// (Brady), the byte after flagsA.
+inline constexpr SymbologyRow kSymbologies[] = {
+    {0, 0x03FF, 0x1423, 0x0603, 5000, 2500, 99},   // "UPC-A"
+    {4, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "UPC-E: 11 dgt"
+    {7, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "EAN/JAN-8"
+    {6, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "EAN/JAN-13"
+    {13, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Int 2 of 5"
+    {14, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "3 of 9"
+    {16, 0x04FF, 0x1053, 0x0503, 5000, 2500, 99},  // "Code 93"
+    {17, 0x04FF, 0x1053, 0x0503, 5000, 2500, 99},  // "Extended 93"
+    {18, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "MSI Plessey"
+    {9, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},   // "Code 128 A "
+    {10, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},  // "Code 128 B"
+    {11, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},  // "Code 128 C"
+    {12, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Codabar"
+    {21, 0x80F0, 0x0000, 0x0000, 120, 120, 0},     // "Zip+4 Postnet"
+};
+
+// National character sets 0-13 for "^CI%d": the codes of positions 1 to 12
+// of the standard row; 0xFE marks a position the set does not fill.
+inline constexpr std::uint8_t kNationalSets[14][12] = {
+    {0x23, 0x30, 0x40, 0x5B, 0x9B, 0x5D, 0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E},
+    {0xFE, 0x30, 0xFE, 0xAD, 0xFE, 0xAE, 0xFE, 0xFE, 0xAC, 0xAB, 0xAF, 0xFE},
+    {0x9C, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE},
+    {0x9F, 0x30, 0xEB, 0xFE, 0xF5, 0xFE, 0xFE, 0xFE, 0xFE, 0x98, 0xFE, 0xFE},
+    {0xFE, 0x30, 0xFE, 0x92, 0x30, 0x8F, 0xFE, 0xFE, 0x91, 0xED, 0x86, 0xFE},
+    {0x9A, 0x30, 0x90, 0x8E, 0x99, 0x8F, 0x9A, 0x82, 0x84, 0x94, 0x86, 0x81},
+    {0xFE, 0x30, 0xEB, 0x8E, 0x99, 0x9A, 0xFE, 0xFE, 0x84, 0x94, 0x81, 0xE1},
+    {0x9C, 0xFE, 0x85, 0xFE, 0x87, 0xFE, 0xFE, 0xFE, 0x82, 0xFE, 0x97, 0x8A},
+    {0xFE, 0x30, 0x85, 0x83, 0x87, 0x88, 0x8C, 0x93, 0x82, 0x97, 0x8A, 0x96},
+    {0x9C, 0xFE, 0xEB, 0xFE, 0x87, 0x82, 0xFE, 0x97, 0x85, 0x95, 0x8A, 0x8D},
+    {0xFE, 0x30, 0xEB, 0xAD, 0xA5, 0xA8, 0xFE, 0xFE, 0xFE, 0xA4, 0x87, 0xFE},
+    {0x9C, 0xFE, 0x90, 0x8E, 0x99, 0x9A, 0xFE, 0x84, 0x89, 0x8B, 0x94, 0x81},
+    {0x23, 0x30, 0x40, 0x5B, 0x9D, 0x5D, 0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E},
+    {0x23, 0x30, 0x40, 0x5B, 0x5C, 0x5D, 0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E},
+};
+
+// The standard row: set 0 with position 5 the backslash.
+inline constexpr std::uint8_t kStandardRow[12] = {0x23, 0x30, 0x40, 0x5B, 0x5C, 0x5D,
+                                                  0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E};
+
+enum class Ratio { Fixed20, Fixed25, Fixed30, ByRecord };
+enum class DataRule { AsItComes, UpcE, Codabar, Code128, Code93 };
+
+struct BarcodeCommand {
+  std::int16_t symbology;
+  char letter;
+  const char* templ;  // UPC-A and UPC-E: "abfge" when upcAbove, else "abfe"
+  Ratio ratio;
+  DataRule data;
+  int mainLength;     // UPC/EAN: characters of the main part; 0 no add-on
+};
+
+// Bar-code commands by symbology: "^B%c" letter, parameter template, ratio,
+// data conversion, length of the UPC/EAN main part.
+inline constexpr BarcodeCommand kBarcodeCommands[] = {
+    {0, 'U', "abfge", Ratio::Fixed30, DataRule::AsItComes, 11},
+    {4, '9', "abfge", Ratio::Fixed30, DataRule::UpcE, 11},
+    {6, 'E', "abfg", Ratio::Fixed30, DataRule::AsItComes, 12},
+    {7, '8', "abfg", Ratio::Fixed30, DataRule::AsItComes, 7},
+    {9, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
+    {10, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
+    {11, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
+    {12, 'K', "aebfgkl", Ratio::ByRecord, DataRule::Codabar, 0},
+    {13, '2', "abfge", Ratio::ByRecord, DataRule::AsItComes, 0},
+    {14, '3', "aebfg", Ratio::ByRecord, DataRule::AsItComes, 0},
+    {16, 'A', "abfge", Ratio::Fixed30, DataRule::Code93, 0},
+    {17, 'A', "abfge", Ratio::Fixed30, DataRule::Code93, 0},
+    {18, 'M', "aEbfgh", Ratio::ByRecord, DataRule::AsItComes, 0},
+    {21, 'Z', "abfg", Ratio::Fixed30, DataRule::AsItComes, 0},
+};
+
+// Code 93 classes by character code (codes from 128 on are class 0).
+inline constexpr int Code93Class(unsigned c) {
+  if (c == 0) return 1;
+  if (c <= 26) return 2;
+  if (c <= 31) return 1;
+  if (c == 32) return 0;
+  if (c <= 44) return 3;
+  if (c <= 46) return 0;
+  if (c == 47) return 3;
+  if (c <= 57) return 0;
+  if (c == 58) return 3;
+  if (c <= 64) return 1;
+  if (c <= 90) return 0;
+  if (c <= 96) return 1;
+  if (c <= 122) return 4;
+  if (c <= 127) return 1;
+  return 0;
+}
+
+}  // namespace caret2

@@ -1,0 +1,229 @@
+// The driver's labels checked by independent tools: a ZPL renderer
+// (zpl-renderer-js, installed in tools/ by scripts/setup) draws a sample
+// label, zbarimg decodes its bar codes, and a downloaded graphic's ~DG
+// payload, rebuilt into a PBM here, is the bitmap that was sent (made by
+// zint, decoded again by zbarimg).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drivers/framework/tests/test_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+RequestHandler Driver() {
+  static RequestHandler d = testhost::LoadDriver(VTX_DRIVER_DIR "/caret2lbl.so");
+  return d;
+}
+
+// Runs a shell command; answers its exit status and standard output.
+int Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> bits;  // rows of (width + 7) / 8 bytes, set = black
+  int RowBytes() const { return (width + 7) / 8; }
+};
+
+// Reads a binary PBM (P4) or PGM (P5, dark below 128 as set).
+Bitmap ReadNetpbm(const std::string& data) {
+  Bitmap b;
+  std::istringstream in(data);
+  std::string magic;
+  in >> magic >> b.width >> b.height;
+  int maxval = 1;
+  if (magic == "P5") in >> maxval;
+  in.get();
+  const std::string body = data.substr(static_cast<std::size_t>(in.tellg()));
+  b.bits.assign(static_cast<std::size_t>(b.RowBytes()) * b.height, 0);
+  if (magic == "P4") {
+    std::copy(body.begin(), body.begin() + std::min(body.size(), b.bits.size()), b.bits.begin());
+  } else if (magic == "P5") {
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        const auto v = static_cast<std::uint8_t>(body[static_cast<std::size_t>(y) * b.width + x]);
+        if (v < 128) b.bits[static_cast<std::size_t>(y) * b.RowBytes() + x / 8] |= 0x80 >> (x % 8);
+      }
+    }
+  }
+  return b;
+}
+
+bool Black(const Bitmap& b, int x, int y) {
+  return (b.bits[static_cast<std::size_t>(y) * b.RowBytes() + x / 8] >> (7 - x % 8)) & 1;
+}
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Driver());
+    for (const char* tool : {"node", "zbarimg", "zint", "pngtopnm", "ppmtopgm", "pgmtopbm"}) {
+      ASSERT_TRUE(Have(tool)) << tool << " is missing: run scripts/setup";
+    }
+    ASSERT_TRUE(fs::exists(fs::path(VTX_SOURCE_DIR) / "tools/node_modules/zpl-renderer-js"))
+        << "zpl-renderer-js is missing: run scripts/setup";
+    char pattern[] = "/tmp/vtx-render-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void Barcode(std::int16_t symbology, const char* data, std::int32_t x, std::int32_t y) {
+    BarcodeSpec spec;
+    spec.symbology = symbology;
+    spec.height = 150;
+    spec.moduleWidth = 3;
+    spec.options = 12;
+    spec.textMode = 1;
+    BarcodeArgs args{data, &spec, x, y, 0, 0, 0};
+    host.Send(DRV_BARCODE, &args);
+  }
+
+  fs::path dir;
+  testhost::Host host{Driver()};
+};
+
+TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
+  ASSERT_EQ(host.Open("Zebra 140"), 1);
+  PrintAreaArgs area{0, 0, 4000, 8000};
+  host.Send(DRV_SET_PRINT_AREA, &area);
+  host.Send(DRV_JOB_START);
+  host.TakeOutput();  // the job lines are not a label: the renderer's copy leaves them out
+  PageGeometry g;
+  g.requestedWidth = 4000;
+  g.requestedLength = 8000;
+  LabelArgs label{1, 1, 1, &g};
+  host.Send(DRV_LABEL_BEGIN, &label);
+  FontSpec font;
+  font.kind = 2;
+  font.index = 2;  // "18 X 10", three cells high and wide
+  font.height = 69;
+  font.averageWidth = 35;
+  TextArgs text{"AB12", &font, 203, 406, 0, 0, 100, 0xFFFF};
+  host.Send(DRV_TEXT, &text);
+  ShapeArgs bar{203, 203, 406, 213, 0, 0, 100};
+  host.Send(DRV_BAR, &bar);
+  Barcode(10, "VTX-1234", 100, 600);
+  Barcode(14, "CODE39", 100, 850);
+  Barcode(6, "123456789012", 100, 1100);
+  Barcode(13, "1234567890", 100, 1350);
+  host.Send(DRV_LABEL_END, &label);
+  const std::string zpl = host.TakeOutput();
+  ASSERT_NE(zpl.find("^BCN"), std::string::npos);
+
+  const fs::path in = dir / "label.zpl", png = dir / "label.png", pgm = dir / "label.pgm";
+  std::ofstream(in, std::ios::binary) << zpl;
+  std::string log;
+  ASSERT_EQ(Shell("node " VTX_SOURCE_DIR "/drivers/caret2/tests/render_zpl.js " VTX_SOURCE_DIR
+                "/tools " + in.string() + " " + png.string() + " 101.6 203.2 8 2>&1",
+                &log),
+            0)
+      << log;
+  std::string decoded;
+  ASSERT_EQ(Shell("zbarimg --nodbus -q " + png.string(), &decoded), 0) << decoded;
+  for (const char* line : {"CODE-128:VTX-1234", "CODE-39:CODE39", "EAN-13:1234567890128",
+                           "I2/5:1234567890"}) {
+    EXPECT_NE(decoded.find(line), std::string::npos) << line << " in\n" << decoded;
+  }
+
+  // The bar lands where its command puts it: 204 x 10 dots at 203,203.
+  ASSERT_EQ(Shell("pngtopnm " + png.string() + " | ppmtopgm > " + pgm.string()), 0);
+  const Bitmap page = ReadNetpbm(ReadFile(pgm));
+  ASSERT_GT(page.width, 500);
+  EXPECT_TRUE(Black(page, 205, 205));
+  EXPECT_TRUE(Black(page, 404, 211));
+  EXPECT_FALSE(Black(page, 205, 198));
+  EXPECT_FALSE(Black(page, 205, 216));
+  EXPECT_FALSE(Black(page, 199, 205));
+  // The text's cells start at 203,364.
+  int inked = 0;
+  for (int y = 364; y < 418; ++y) {
+    for (int x = 203; x < 323; ++x) inked += Black(page, x, y);
+  }
+  EXPECT_GT(inked, 200);
+}
+
+TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
+  const fs::path zintPng = dir / "ean.png", zintPbm = dir / "ean.pbm";
+  ASSERT_EQ(Shell("zint -b 13 -d 501234567890 --filetype=png -o " + zintPng.string() +
+                " >/dev/null && pngtopnm " + zintPng.string() + " | ppmtopgm | pgmtopbm -threshold > " +
+                zintPbm.string()),
+            0);
+  const Bitmap sent = ReadNetpbm(ReadFile(zintPbm));
+  ASSERT_GT(sent.width, 100);
+
+  ASSERT_EQ(host.Open("Zebra 140"), 1);
+  host.Send(DRV_JOB_START);
+  host.TakeOutput();
+  GraphicRequest g;
+  g.width = static_cast<std::int16_t>(sent.width);
+  g.height = static_cast<std::int16_t>(sent.height);
+  g.rowBytes = static_cast<std::int16_t>(sent.RowBytes());
+  g.name = "2";
+  host.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
+  for (int y = 0; y < sent.height; ++y) {
+    g.bits = sent.bits.data() + static_cast<std::size_t>(y) * sent.RowBytes();
+    g.rowY = static_cast<std::int16_t>(y);
+    host.Send(DRV_GRAPHIC_STORE_ROW, &g);
+  }
+  host.Send(DRV_GRAPHIC_STORE_END, &g);
+  const std::string out = host.TakeOutput();
+
+  // ~DG<name>,<total bytes>,<bytes per row>, then one hex line per row.
+  std::istringstream lines(out);
+  std::string header;
+  std::getline(lines, header);
+  ASSERT_EQ(header.rfind("~DG2AAAAAAA,", 0), 0u) << header;
+  const long total = std::stol(header.substr(12, 5));
+  const int rowBytes = std::stoi(header.substr(18, 3));
+  ASSERT_EQ(rowBytes, sent.RowBytes());
+  ASSERT_EQ(total, static_cast<long>(rowBytes) * sent.height);
+  std::string pbm = "P4\n" + std::to_string(rowBytes * 8) + " " + std::to_string(sent.height) + "\n";
+  std::vector<std::uint8_t> payload;
+  for (int y = 0; y < sent.height; ++y) {
+    std::string row;
+    ASSERT_TRUE(std::getline(lines, row));
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    ASSERT_EQ(static_cast<int>(row.size()), 2 * rowBytes) << "row " << y;
+    for (int i = 0; i < rowBytes; ++i) {
+      payload.push_back(static_cast<std::uint8_t>(std::stoi(row.substr(2 * i, 2), nullptr, 16)));
+    }
+  }
+  EXPECT_EQ(payload, sent.bits);
+  pbm.append(payload.begin(), payload.end());
+  const fs::path rebuilt = dir / "payload.pbm";
+  std::ofstream(rebuilt, std::ios::binary) << pbm;
+  std::string decoded;
+  ASSERT_EQ(Shell("zbarimg --nodbus -q " + rebuilt.string(), &decoded), 0) << decoded;
+  EXPECT_NE(decoded.find("EAN-13:5012345678900"), std::string::npos) << decoded;
+}
+
+}  // namespace
