@@ -91,6 +91,10 @@ void sConfig::FitLayout() {
   labelWidth = narrow(labelWidth, int64_t{pageWidth} - leftMargin);
   labelHeight = narrow(labelHeight, int64_t{pageHeight} - topMargin);
   auto fit = [](int16_t& labels, int64_t page, int64_t gap, int64_t margin, int64_t size) {
+    if (size == 0) {  // the label does not fit at all
+      labels = 0;
+      return;
+    }
     const int64_t divisor = size + gap;
     if (divisor == 0) return;
     const int64_t n = std::max<int64_t>((page + gap - margin) / divisor, 0);
