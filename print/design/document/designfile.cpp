@@ -85,6 +85,13 @@ int SaveDesign(const zString& name, sConfig& doc) {
       }
     }
   }
+  if (written) {
+    // The design keeps its permissions.
+    std::error_code ec;
+    const auto status = std::filesystem::status(target, ec);
+    if (!ec && std::filesystem::is_regular_file(status))
+      std::filesystem::permissions(temporary, status.permissions(), ec);
+  }
   if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return 1;
   std::remove(temporary.c_str());
   return 0;

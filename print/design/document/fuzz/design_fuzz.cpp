@@ -22,11 +22,11 @@ std::string TempFolder() {
 
 void RemoveFolder();
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string f = TempFolder();
-    std::atexit(RemoveFolder);
-    return f;
-  }();
+  static const std::string folder = TempFolder();
+  // Registered after the folder's name is built, so it runs before the name
+  // is destroyed.
+  static const bool cleanup = (std::atexit(RemoveFolder), true);
+  (void)cleanup;
   return folder;
 }
 void RemoveFolder() {

@@ -538,3 +538,35 @@ TEST_F(DesignTest, StoredBitsOfTheWrongRowLengthGiveNoBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz target's seed corpus is the fixture designs. Run with
+// VTX_UPDATE_CORPUS=1 to write them again after a change of the builder.
+TEST_F(DesignTest, FuzzCorpusHoldsTheFixtureDesigns) {
+  const std::filesystem::path corpus = std::filesystem::path(VTX_TEST_DATA_DIR) / "fuzz" / "corpus";
+  std::vector<std::pair<std::string, Bytes>> seeds;
+  auto saved = [&](const char* name, sConfig& doc) {
+    ASSERT_TRUE(Save(doc, Path(name)));
+    seeds.emplace_back(name, ReadAll(Path(name)));
+  };
+  saved("every-class.lbx", *EveryClassDesign());
+  saved("empty.lbx", *NewDesign());
+  ConfigPtr fake = EveryClassDesign();
+  fake->printerName = zString("Fake");
+  saved("fake-printer.lbx", *fake);
+  seeds.emplace_back("copy-link-v102.lbx", OldDocument(103, [](Enc& e) {
+                       e.U32(1);
+                       ImageWith(e, 1, "copy", 1, [](Enc& e) {
+                         CopyElement(e, 2, [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
+                       });
+                     }, true));
+  const bool update = std::getenv("VTX_UPDATE_CORPUS") != nullptr;
+  for (const auto& [name, bytes] : seeds) {
+    SCOPED_TRACE(name);
+    if (update) WriteAll((corpus / name).string(), bytes);
+    EXPECT_EQ(ReadAll((corpus / name).string()), bytes);
+  }
+}
+
+}  // namespace
