@@ -570,3 +570,43 @@ TEST_F(DesignTest, FuzzCorpusHoldsTheFixtureDesigns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignTest, OlderHeaderRowIsReadAndLongTextsAreCutToTheirFields) {
+  const std::string longFace(40, 'F');
+  const std::string longExtra(35, 'x');
+  Bytes file = OldDocument(103, [&](Enc& e) {
+    e.U32(1);
+    e.New(1, "TextImage").I16(103);
+    for (int i = 0; i < 6; ++i) e.I32(0);
+    e.I16(0).I16(100).I16(0);
+    Font font;
+    font.face = longFace;
+    font.filter.extra = longExtra;
+    FontBody(e, font);
+    e.I16(0).I16(105);
+    RulesBody(e, Rules{});
+    e.U32(0);
+    FilterBody(e, Filter{});
+    BarcodeBody(e, Barcode{});
+    e.Str("t").I16(0).Str("");
+  }, true);
+  // The header row of version 1.01, with its four trailing blanks.
+  const std::string_view v101 = "Quillforge Design File v1.01    ";
+  std::fill(file.begin(), file.begin() + 50, 0);
+  std::copy(v101.begin(), v101.end(), file.begin());
+  file[v101.size()] = 0x0D;
+  file[v101.size() + 1] = 0x0A;
+  file[v101.size() + 2] = 0x1A;
+  WriteAll(Path("v101.lbx"), file);
+  ConfigPtr doc(LoadDesign(Path("v101.lbx")));
+  ASSERT_NE(doc, nullptr);
+  const sImage* text = doc->images.At(0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->font.FaceName(), longFace.substr(0, 29));
+  EXPECT_EQ(text->font.filter.ExtraChars(), longExtra.substr(0, 29));
+  EXPECT_TRUE(text->elements.elements.empty());  // the stored list replaced the new one
+}
+
+}  // namespace
