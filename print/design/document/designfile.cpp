@@ -65,6 +65,9 @@ sConfig* LoadDesign(const zString& name) {
 
 int SaveDesign(const zString& name, sConfig& doc) {
   RegisterStorableClasses();
+  // A document whose stored version was refused holds only its constructor's
+  // fields: writing it would replace the design it was read from.
+  if (!doc.valid) return 0;
   const std::string target = name.str();
   const std::string temporary = TemporaryName(target);
   if (temporary.empty()) return 0;

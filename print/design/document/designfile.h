@@ -17,5 +17,5 @@ sConfig* LoadDesign(const zString& name);
 
 // Writes doc to a temporary file in the design's folder and renames it over
 // name only when every byte was written. 1 on success; 0 leaves the file
-// as it was.
+// as it was. A document whose stored version was refused is not written.
 int SaveDesign(const zString& name, sConfig& doc);

@@ -406,6 +406,8 @@ TEST_F(DesignTest, DocumentVersionOutsideTheRangeIsNotUsable) {
     EXPECT_EQ(doc->valid, 0);
     EXPECT_EQ(IsDesignUsable(doc.get()), 0);
     EXPECT_EQ(doc->OwnDriver()->PrinterName(), "Fake");  // the constructor's printer stays
+    EXPECT_FALSE(Save(*doc, Path("v.lbx")));             // and the file is not replaced by it
+    EXPECT_EQ(ReadAll(Path("v.lbx")), e.b);
   }
 }
 
