@@ -4,16 +4,13 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
+#include "print/design/datasource/database.h"
+#include "print/design/document/config.h"
+#include "print/design/elements/element.h"
+#include "print/design/graphics/graphics.h"
+#include "print/design/images/image.h"
 
-// The record of a class that is not part of the program yet: it holds the
-// class's id and name, and a file that names the class is refused (no
-// factory).
-template <int16_t Id>
-zClassRecord& Unbuilt() {
-  static zClassRecord record(kStorableClassNames[Id - 1], 0, nullptr);
-  return record;
-}
+namespace {
 
 std::array<const zClassRecord*, 16> registered{};
 
@@ -24,24 +21,24 @@ void RegisterStorableClasses() {
   if (done) return;
   done = true;
   // One line per class, in the order of kStorableClassNames: the position is
-  // the id. A class's own record replaces its Unbuilt line.
+  // the id.
   zClassRecord* const classes[] = {
-      &Unbuilt<kConfigClass>(),
-      &Unbuilt<kDatabaseClass>(),
-      &Unbuilt<kDatabaseFieldClass>(),
-      &Unbuilt<kImageClass>(),
-      &Unbuilt<kLineImageClass>(),
-      &Unbuilt<kBackgroundImageClass>(),
-      &Unbuilt<kRectangleImageClass>(),
-      &Unbuilt<kTextImageClass>(),
-      &Unbuilt<kBarcodeImageClass>(),
-      &Unbuilt<kElementClass>(),
-      &Unbuilt<kElementComboClass>(),
-      &Unbuilt<kBmpHandlerClass>(),
-      &Unbuilt<kBmpClass>(),
-      &Unbuilt<kEmbeddedBmpClass>(),
-      &Unbuilt<kFileBmpClass>(),
-      &Unbuilt<kBitmapImageClass>(),
+      &sConfig::Record(),
+      &sDatabase::Record(),
+      &sDatabaseField::Record(),
+      &sImage::Record(),
+      &LineImage::Record(),
+      &BackgroundImage::Record(),
+      &RectangleImage::Record(),
+      &TextImage::Record(),
+      &BarcodeImage::Record(),
+      &sElement::Record(),
+      &sElementCombo::Record(),
+      &sBmpHandler::Record(),
+      &sBmp::Record(),
+      &sEmbeddedBmp::Record(),
+      &sFileBmp::Record(),
+      &BitmapImage::Record(),
   };
   static_assert(std::size(classes) == kStorableClassNames.size());
   for (std::size_t i = 0; i < std::size(classes); ++i) {
