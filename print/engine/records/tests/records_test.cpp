@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,6 +159,43 @@ TEST(Substitute, Ucc128MarksTheTextForTheHost) {
     SubstituteUcc128({}, 'x', data, spec);
     EXPECT_EQ(+spec.rotationCaps, 1 | c.added) << c.textMode;
     EXPECT_EQ(+spec.textMode, c.textMode);
+  }
+}
+
+// zint's module dump of data in symbology b; every byte goes as an escape,
+// so the shell sees only hexadecimal digits. Empty when zint fails.
+std::string ZintDump(int b, const std::string& data) {
+  std::string escaped;
+  char hex[8];
+  for (unsigned char c : data) {
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    escaped += hex;
+  }
+  const std::string cmd = "zint -b " + std::to_string(b) + " --esc --dump -d '" + escaped + "' 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+// The printer gets Code 39 data; its bars must be those of the Extended 39
+// symbol the design asked for (zint as the reference, both symbologies).
+TEST(Substitute, Extended39AsCode39MatchesZintsExtended39) {
+  constexpr int kZintCode39 = 8, kZintExtended39 = 9;
+  std::vector<std::string> samples = {"abc", "Code 39!", "a+b/c%d$e", "~{|}`@[\\]^_"};
+  std::string ascii;
+  for (int c = 1; c < 128; ++c) ascii.push_back(static_cast<char>(c));
+  for (std::size_t at = 0; at < ascii.size(); at += 30) samples.push_back(ascii.substr(at, 30));
+  for (const std::string& sample : samples) {
+    std::string data = sample;
+    BarcodeSpec spec;
+    spec.symbology = 15;
+    SubstituteExtended39({}, data, spec);
+    const std::string reference = ZintDump(kZintExtended39, sample);
+    ASSERT_FALSE(reference.empty()) << "zint is missing or refused the data: run scripts/setup";
+    EXPECT_EQ(ZintDump(kZintCode39, data), reference) << data;
   }
 }
 
