@@ -115,6 +115,10 @@ TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
   EXPECT_EQ(+b->spec.symbology, 11);
   EXPECT_EQ(+b->spec.textMode, 0);
   EXPECT_EQ(+b->spec.checkDigitMode, 0);
+  EXPECT_EQ(+b->spec.height, 100);  // 500 thousandths in dots
+  EXPECT_EQ(b->x, 200);             // the anchor (1000, 2000)
+  EXPECT_EQ(b->y, 400);
+  EXPECT_EQ(+image.barcode.symbology, 20);  // the image keeps its own spec
   EXPECT_EQ(b->encoderChar, image.render.checkChar);
   // The GS1 modulo 10 digit of the 19 digits is 5: the printer gets it
   // after the data, and the host's text shows it after the digits.
@@ -156,6 +160,27 @@ TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
     EXPECT_EQ(w->colour, 0);
     EXPECT_LE(w->left, w->right);
     EXPECT_LE(w->top, w->bottom);
+  }
+}
+
+TEST_F(ImageRecordsTest, Interleaved25GetsTheHostsCheckDigitThenAnEvenLength) {
+  // The modulo 10 digit (weights 3, 1 from the right) goes after the data
+  // before the length is made even.
+  struct {
+    const char* data;
+    std::int16_t mode;
+    const char* sent;
+  } cases[] = {{"12345", 1, "123457"}, {"1234", 1, "012348"}, {"123", 0, "0123"}, {"1234", 0, "1234"}};
+  for (const auto& c : cases) {
+    BarcodeImage image;
+    Barcode(image, 13, 0, c.data);
+    image.barcode.checkDigitMode = c.mode;
+    PageRecordList list;
+    auto* b = dynamic_cast<BarcodeRecord*>(BuildImageRecords(job_, image, list));
+    ASSERT_NE(b, nullptr) << c.data;
+    EXPECT_EQ(b->data, c.sent) << c.data << " mode " << c.mode;
+    EXPECT_EQ(+b->spec.checkDigitMode, 0);
+    EXPECT_EQ(+b->spec.symbology, 13);
   }
 }
 
