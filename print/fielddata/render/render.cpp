@@ -151,7 +151,7 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   const int64_t bar = r * 2 / 100;
   const int64_t pitch = r * 48 / 1000;
   const int64_t fraction = (r * 48 % 1000) * 48 / 10;
-  const std::size_t count = modules.count;
+  const std::size_t count = std::min<std::size_t>(modules.count, kMaxModules);
   // After k modules the carried fractions have added k * fraction / 4800 dots.
   const auto k = static_cast<int64_t>(count);
   const int64_t width = k * pitch + k * fraction / 4800;
@@ -163,8 +163,18 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
     carry += fraction;
     const bool extra = carry >= 4800;
     if (extra) carry -= 4800;
-    out.EmitPixels(mode == 1 || modules.At(m) ? barColour : spaceColour, static_cast<std::size_t>(barPixels));
-    out.EmitPixels(spaceColour, static_cast<std::size_t>(pitch - barPixels + (extra ? 1 : 0)));
+    const bool tall = (modules.bytes[m >> 3] >> (m & 7) & 1) != 0;
+    const int colour = mode == 1 || tall ? barColour : spaceColour;
+    const auto spacePixels = static_cast<unsigned>(pitch - barPixels + (extra ? 1 : 0));
+    if (barPixels + spacePixels <= 32) {
+      // One module's bar and space in one go.
+      const uint64_t space = spaceColour != 0 ? (uint64_t{1} << spacePixels) - 1 : 0;
+      const uint64_t bars = colour != 0 ? ((uint64_t{1} << barPixels) - 1) << spacePixels : 0;
+      out.EmitBits(bars | space, static_cast<unsigned>(barPixels) + spacePixels);
+    } else {
+      out.EmitPixels(colour, static_cast<std::size_t>(barPixels));
+      out.EmitPixels(spaceColour, spacePixels);
+    }
   }
   out.EmitPixels(spaceColour, (8 - out.bits % 8) % 8);
   out.FlushPixels();

@@ -117,17 +117,29 @@ struct PixelWriter {
 
   void EmitPixels(int colour, std::size_t count) {
     const uint64_t fill = colour != 0 ? ~uint64_t{0} : 0;
-    while (count > 0) {
-      const unsigned n = count < 32 ? static_cast<unsigned>(count) : 32u;
-      accumulator = accumulator << n | (fill & ((uint64_t{1} << n) - 1));
-      pending += n;
-      count -= n;
-      bits += n;
-      while (pending >= 8) {
+    for (; count > 32; count -= 32) EmitBits(fill, 32);
+    EmitBits(fill, static_cast<unsigned>(count));
+  }
+  // The low n bits of pattern (n at most 32), the highest first; 1 white.
+  void EmitBits(uint64_t pattern, unsigned n) {
+    accumulator = accumulator << n | (pattern & ((uint64_t{1} << n) - 1));
+    pending += n;
+    bits += n;
+    if (pending < 8) return;
+    std::size_t at = (bits - pending) / 8;
+    if (at + 5 <= row.size()) {
+      // Room for every byte this can store: no check per byte.
+      uint8_t* out = row.data() + at;
+      do {
         pending -= 8;
-        const std::size_t at = (bits - pending) / 8 - 1;
-        if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator >> pending);
-      }
+        *out++ = static_cast<uint8_t>(accumulator >> pending);
+      } while (pending >= 8);
+      return;
+    }
+    while (pending >= 8) {
+      pending -= 8;
+      if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator >> pending);
+      ++at;
     }
   }
   // Stores the last partial byte, its remaining low bits 0.
