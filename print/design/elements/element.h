@@ -167,7 +167,10 @@ zString IncrementText(const sElement& element, std::string_view text);
 int16_t CounterDigitValue(char c, int16_t counterType);
 char CounterDigitChar(int16_t& sum, int16_t counterType);
 
-// What a copy-origin element takes from its source image.
+// What a copy-origin element takes from its source image: its current and
+// display texts, whether it varies and how often. They answer from the
+// image's element list, which is what the base image answers. Callers check
+// CopyLoops first.
 zString CopySourceCurrentText(sImage& image);
 zString CopySourceDisplayText(sImage& image);
 int16_t CopySourceIsVariable(const sImage& image);
