@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "print/design/images/image.h"
+#include "print/fielddata/render/tests/render_check.h"
 #include "print/engine/host/tests/host_fixture.h"
 #include "print/engine/records/pagerecords.h"
 #include "testing/designbuilder/designbuilder.h"
@@ -14,7 +15,10 @@ class ImageRecordsTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    // A 200 dpi printer, and the job's mapping to its dots.
+    for (std::uint16_t n : {CAP_DPI_X, CAP_DPI_Y, CAP_SCALE_X, CAP_SCALE_Y}) fake().answers[n] = 200;
     driver_ = Load();
+    ASSERT_EQ(driver_->Transform().targetScale.x, 200);
     job_.driver = driver_;
     job_.dots.SetTargetScale(200, 200);
   }
@@ -209,6 +213,29 @@ TEST_F(ImageRecordsTest, HostDrawnBarcodeIsAGraphicWithItsText) {
   EXPECT_NE(second->x, place->x);
   EXPECT_EQ(All<GraphicDataRecord>(list_, kGraphicDataRecord).size(), 1u);
   EXPECT_EQ(All<GraphicFormRecord>(list_, kGraphicFormRecord).size(), 1u);
+}
+
+// The graphic records of a host-drawn bar code, printed at the form's size,
+// read back by zbarimg.
+TEST_F(ImageRecordsTest, HostDrawnBarcodeScansAtItsFormSize) {
+  BarcodeImage image;
+  Barcode(image, 0, BarcodeSpec::kDrawnByHost, "01234567890");
+  image.barcode.textMode = 0;
+  image.barcode.moduleWidth = 3;
+  ASSERT_NE(BuildImageRecords(job_, image, list_), nullptr);
+  const auto data = All<GraphicDataRecord>(list_, kGraphicDataRecord);
+  const auto forms = All<GraphicFormRecord>(list_, kGraphicFormRecord);
+  ASSERT_EQ(data.size(), 1u);
+  ASSERT_EQ(forms.size(), 1u);
+  auto bits = win::Bitmap::Create(data[0]->width, data[0]->height);
+  ASSERT_TRUE(bits);
+  ASSERT_EQ(bits->Bits().size(), data[0]->bits.size());
+  std::copy(data[0]->bits.begin(), data[0]->bits.end(), bits->Bits().begin());
+  ASSERT_GT(forms[0]->width, data[0]->width);  // printed larger than the coarse bitmap
+  const win::Bitmap printed = StretchToBox(*bits, forms[0]->width, forms[0]->height);
+  const ToolResult read = ReadWithZbar(printed, 40);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.text, "0012345678905");  // zbar reports UPC-A in its EAN-13 form
 }
 
 TEST_F(ImageRecordsTest, VariableHostDrawnBarcodeSharesNothingAndIsMarked) {
