@@ -2,6 +2,7 @@
 // off-label edges, capability refusals, the text and bar-code checks with
 // their messages, font fitting, bar-code preparation and bitmap scaling.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -478,6 +479,15 @@ TEST_F(ImageTest, GraphicsThatDidNotLoadFailTheImage) {
   EXPECT_EQ(other.graphicName, path);
   EXPECT_EQ(doc->graphics.Find(zString("[" + path + "]")), nullptr);
   EXPECT_EQ(other.isError(), 1);
+
+  // A pipe named by the design is not opened (it would block).
+  const std::string pipe = Path("PIPE.PCX");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  BitmapImage& piped = AddImage<BitmapImage>(*doc, 0, 0, 0, 0);
+  piped.SetGraphicName(pipe);
+  piped.Layout();
+  EXPECT_EQ(piped.graphic, nullptr);
+  EXPECT_EQ(doc->graphics.count, 1);
 
   // A missing file: no graphic.
   BitmapImage& missing = AddImage<BitmapImage>(*doc, 0, 0, 0, 0);
