@@ -88,19 +88,28 @@ void DataSource(sConfig& doc, int32_t key, std::string_view file, int16_t kind,
   doc.AddDataSource(std::move(source));
 }
 
-TextImage& Text(sConfig& doc, const char* name, int32_t x, int32_t y, int32_t height) {
-  TextImage& t = Add<TextImage>(doc, name, x, y, x + 3000, y + height);
+// A text whose cell starts at top; a text image's anchor is its base line
+// (the cell's top plus the ascent).
+TextImage& Text(sConfig& doc, const char* name, int32_t x, int32_t top, int32_t width, int32_t height) {
+  const int32_t ascent = height * 9 / 10;
+  TextImage& t = Add<TextImage>(doc, name, x, top + ascent, x + width, top + height);
   t.font.height = height;
-  t.font.ascent = height * 9 / 10;
+  t.font.ascent = ascent;
   return t;
 }
 
-BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t x, int32_t y, int32_t height) {
-  BarcodeImage& b = Add<BarcodeImage>(doc, name, x, y, x + 2500, y + height);
+// A bar code whose bars start at top; a bar-code image's anchor is the
+// bottom-left corner of its bars.
+BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t x, int32_t top, int32_t width,
+                      int32_t height) {
+  BarcodeImage& b = Add<BarcodeImage>(doc, name, x, top + height, x + width, top + height);
   b.barcode.symbology = symbology;
   b.barcode.height = static_cast<int16_t>(height);
-  b.barcode.textMode = 1;
-  b.barcode.options = 4;
+  b.barcode.textMode = 1;  // the human-readable text below the bars
+  // As the design program takes them from the printer's listing: the text
+  // (8) and a 3:1 ratio (4).
+  b.barcode.options = 12;
+  b.barcode.optionCaps = 12;
   return b;
 }
 
@@ -110,17 +119,19 @@ sConfig* ShipLabel() {
   constexpr int32_t kShip = 1;
   DataSource(*doc, kShip, "data\\SHIP.TXT", 5, {"NAME", "CITY", "ORDER", "ZIP"});
   Add<RectangleImage>(*doc, "border", 50, 50, 3950, 2950).lineWidth = 20;
-  Constant(Text(*doc, "caption", 150, 150, 200), "SHIP TO:");
-  Field(Text(*doc, "name", 150, 420, 250), kShip, 0);
-  Field(Text(*doc, "city", 150, 720, 200), kShip, 1);
+  Constant(Text(*doc, "caption", 150, 150, 2000, 200), "SHIP TO:");
+  Field(Text(*doc, "name", 150, 420, 3600, 250), kShip, 0);
+  Field(Text(*doc, "city", 150, 720, 3600, 200), kShip, 1);
   Add<LineImage>(*doc, "rule", 100, 1000, 3900, 1000).lineWidth = 15;
-  TextImage& serial = Text(*doc, "serial", 150, 1100, 150);
+  TextImage& serial = Text(*doc, "serial", 150, 1100, 2000, 150);
   Constant(serial, "Parcel ");
   Counter(serial, "00001");
-  TextImage& date = Text(*doc, "date", 2400, 1100, 150);
-  NewElement(date).origin = sElement::kDate;
-  Field(Barcode(*doc, "order", 10, 150, 1400, 600), kShip, 2);  // Code 128 B, printed by the printer
-  Field(Barcode(*doc, "zip", 21, 150, 2500, 120), kShip, 3);    // Postnet, drawn by the host
+  TextImage& date = Text(*doc, "date", 2600, 1100, 1200, 150);
+  sElement& today = NewElement(date);
+  today.origin = sElement::kDate;
+  today.datePattern = zString("MM/DD/YY");
+  Field(Barcode(*doc, "order", 10, 150, 1400, 2500, 600), kShip, 2);  // Code 128 B, printed by the printer
+  Field(Barcode(*doc, "zip", 21, 150, 2500, 2500, 120), kShip, 3);    // Postnet, drawn by the host
   return doc;
 }
 
@@ -129,9 +140,9 @@ sConfig* StockLabel() {
   sConfig* doc = NewDesign(3000, 2000);
   constexpr int32_t kStock = 1;
   DataSource(*doc, kStock, "data\\STOCK.DBF", 3, {"ITEM", "EAN"});
-  Field(Text(*doc, "item", 100, 100, 200), kStock, 0);
-  Field(Barcode(*doc, "ean", 6, 100, 450, 700), kStock, 1);  // EAN-13, printed by the printer
-  TextImage& bin = Text(*doc, "bin", 100, 1500, 150);
+  Field(Text(*doc, "item", 100, 100, 2800, 200), kStock, 0);
+  Field(Barcode(*doc, "ean", 6, 100, 450, 2000, 700), kStock, 1);  // EAN-13, printed by the printer
+  TextImage& bin = Text(*doc, "bin", 100, 1500, 1500, 150);
   Constant(bin, "Bin ");
   Counter(bin, "A100").counterType = 2;  // alphanumeric
   return doc;
