@@ -68,18 +68,19 @@ void BM_Encode(benchmark::State& state) {
 }
 
 // PrepareBarcode and BarcodeToBitmap as the page records run them for a host
-// drawn bar code on a 203 dpi printer, without human-readable text: 2-dot
-// modules at 2.5:1, bars 0.5 inch.
+// drawn bar code on a 203 dpi printer, without human-readable text, with the
+// sizes of a new bar-code image: 4-dot modules, wide elements 3:1, bars 0.5
+// inch.
 void BM_EncodeBitmap(benchmark::State& state) {
   const BenchCase& c = BenchCases()[static_cast<std::size_t>(state.range(0))];
   BarcodeSpec spec;
   spec.symbology = c.symbology;
   spec.checkDigitMode = c.checkDigitMode;
-  spec.moduleWidth = 2;
+  spec.moduleWidth = 4;
   spec.height = 500;
   spec.flags = BarcodeSpec::kDrawnByHost;
   sPrinterDriver* driver = Printer();
-  spec.options = BarcodeSpec::kRatio25;
+  spec.options = 8;
   spec.textMode = 0;
   BarcodeRenderContext context;
   for (auto _ : state) {

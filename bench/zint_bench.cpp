@@ -1,6 +1,6 @@
 // libzint on the same symbols and data as barcode_bench.cpp: ZBarcode_Encode
-// alone, and with ZBarcode_Buffer (no text, one module a pixel, one row high,
-// no quiet zones), on one reused symbol.
+// alone, and with ZBarcode_Buffer (no text, one module a pixel, one module
+// high (UPC/EAN five), no quiet zones), on one reused symbol.
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
@@ -72,7 +72,11 @@ void Setup(zint_symbol* s, const ZintCase& z) {
   s->symbology = z.symbology;
   s->option_2 = z.option2;
   s->show_hrt = 0;
-  s->height = 1.0f;
+  // One module high, as our bitmap is one row; UPC/EAN five, since libzint
+  // 2.11 writes past its bitmap for an add-on at height 1 (seen with
+  // AddressSanitizer).
+  const bool upcEan = z.symbology == BARCODE_UPCA || z.symbology == BARCODE_UPCE || z.symbology == BARCODE_EANX;
+  s->height = upcEan ? 5.0f : 1.0f;
   s->scale = 0.5f;  // one module a pixel
   s->input_mode = DATA_MODE;
   if (z.symbology == BARCODE_GS1_128) s->input_mode = GS1_MODE;

@@ -305,7 +305,6 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   if (c.symbology == kPostnet) {
     PreparePostnet(spec, driver, c);
     c.bitmapWidth = c.widthUnits;
-    if (BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes) c.status = kRenderTooLarge;
     return c.status;
   }
 
@@ -325,6 +324,11 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   });
   out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
   if (units <= most) c.row.resize(RowBytes(units));
+  // A symbol wider than the 16-bit width of the spec cannot be placed at all.
+  if (dots > INT16_MAX) {
+    c.status = kRenderTooLarge;
+    return c.status;
+  }
   c.widthDots = Clamp16(dots);
   c.widthUnits = Clamp16(units);
   c.bitmapWidth = c.widthUnits;
@@ -355,8 +359,11 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   // Without text the font is left as stored, never fitted to size 0.
   if (c.textMode != 0) BarcodeTextLines(spec, driver, c);
   if (BarcodeTextPieces(spec, driver, textTemplate, c) != 0) c.status = kRenderDataRefused;
-  if (c.status == kRenderReady && BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes) c.status = kRenderTooLarge;
   return c.status;
+}
+
+bool BarcodeBitmapTooLarge(const BarcodeRenderContext& c) {
+  return c.status == kRenderReady && (c.bitmapWidth > win::kMaxBitmapSide || BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes);
 }
 
 std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& c) {

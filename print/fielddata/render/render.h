@@ -33,7 +33,7 @@ enum BarcodeRenderStatus : int16_t {
   kRenderReady = 0,
   kRenderSymbologyRefused = 1,
   kRenderDataRefused = 2,       // data refused, or too short for the UPC/EAN text
-  kRenderTooLarge = 3,          // the bitmap would need a 64 KB block or more
+  kRenderTooLarge = 3,          // wider than a spec's 16-bit width can hold
 };
 
 inline constexpr int kMaxTextLines = 5;
@@ -98,8 +98,11 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
 win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& context);
 
 // The bytes BarcodeToBitmap needs for the context's bitmap (rows of whole
-// 16-bit words).
+// 16-bit words), and whether that passes the one 64 KB block a bitmap may
+// take: a bar code the host must draw is then in error, never left out
+// silently. A printer that draws the symbology itself is not concerned.
 std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& context);
+bool BarcodeBitmapTooLarge(const BarcodeRenderContext& context);
 
 // Postnet bars of modules (1 tall, 0 short) at resolution dpi: answers the
 // width in dots and, when row is given, draws one row into it: mode 0 only

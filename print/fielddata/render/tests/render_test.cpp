@@ -305,12 +305,21 @@ TEST(BarcodeBitmap, RowCountAndSizeLimit) {
     EXPECT_EQ(d.bitmap->Height(), 1);
     EXPECT_EQ(d.context.bitmapRows, 1);
   }
-  // Text set into the bars: 601 rows of 116 bytes pass 64 KB, which is
-  // reported, not silently dropped.
+  // Text set into the bars: 601 rows of 116 bytes pass 64 KB, which the
+  // context reports; a printer's own bar code still gets its size.
   Drawn d = Draw({8, 1, 0, 7, 1, 1 | BarcodeSpec::kTextBelowInBars, 601}, data);
-  EXPECT_EQ(d.status, kRenderTooLarge);
-  EXPECT_GE(BarcodeBitmapBytes(d.context), 65536u);
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.context.bitmapRows, 601);
+  EXPECT_EQ(BarcodeBitmapBytes(d.context), 601u * 116u);
+  EXPECT_TRUE(BarcodeBitmapTooLarge(d.context));
   EXPECT_FALSE(d.bitmap);
+  // Bars of 600 dots share a divisor with the text band: 50 rows fit.
+  Drawn fits = Draw({8, 1, 0, 7, 1, 1 | BarcodeSpec::kTextBelowInBars, 600}, std::string(73, 'x'));
+  EXPECT_EQ(fits.context.bitmapRows, 50);
+  EXPECT_FALSE(BarcodeBitmapTooLarge(fits.context));
+  EXPECT_TRUE(fits.bitmap);
+  // A symbol wider than 32767 dots cannot be placed.
+  EXPECT_EQ(Draw({14, 200, k3, 0}, std::string(80, 'Z')).status, kRenderTooLarge);
 }
 
 TEST(BarcodeBitmap, RefusalsAndEmptyData) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "print/engine/host/tests/host_fixture.h"
 #include "print/fielddata/render/render.h"
 
 namespace {
@@ -158,6 +159,48 @@ TEST(BarcodeText, OneLineSymbologies) {
     EXPECT_EQ(c.lineWidth[0], 80 * static_cast<int16_t>(shown.size()));
     EXPECT_EQ(c.lineX[0], c.widthDots / 2 - c.lineWidth[0] / 2);
   }
+}
+
+class FontSearchTest : public HostTest {};
+
+TEST_F(FontSearchTest, NothingFitsGivesBackTheWholeRememberedFont) {
+  // A 1000 dpi printer whose one font is always 40 wide, with an ascent of
+  // 4/5 of the height it is fitted to.
+  for (uint16_t cap : {CAP_SCALE_X, CAP_SCALE_Y, CAP_DPI_X, CAP_DPI_Y}) fake().answers[cap] = 1000;
+  FontSpec wide;
+  wide.SetFaceName("Wide");
+  wide.index = 0;
+  wide.kind = FontSpec::kDevice;
+  fake().fonts = {wide};
+  int fits = 0;
+  fake().hook = [&fits](RequestBlock& block, int32_t& answer) {
+    if (block.number != DRV_FIT_FONT || !block.args) return false;
+    FontSpec& f = *static_cast<SpecArgs*>(block.args)->Font();
+    f.averageWidth = 40;
+    f.ascent = f.height * 4 / 5;
+    ++fits;
+    answer = 1;
+    return true;
+  };
+  sPrinterDriver* driver = Load();
+  ASSERT_TRUE(sPrinterDriver::IsValid(driver));
+
+  // UPC-A with 2-dot modules asks for 12 x 18; text below, in the bars, set
+  // by the host: the printer-font search steps the size down to nothing.
+  BarcodeSpec spec = Spec(0, 1, 1 | BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextBelowInBars);
+  zString text("01234567890");
+  BarcodeRenderContext c;
+  ASSERT_EQ(PrepareBarcode(spec, driver, "", text, c), 0);
+  EXPECT_GT(fits, 100);
+  // What comes back is the font as it was found at the full height, its
+  // ascent included, not the last small candidate's with those sizes.
+  EXPECT_EQ(spec.textFont.FaceName(), "Wide");
+  EXPECT_EQ(spec.textFont.height, 18);
+  EXPECT_EQ(spec.textFont.averageWidth, 40);
+  EXPECT_EQ(spec.textFont.ascent, 14);
+  EXPECT_EQ(c.textHeight, 18);
+  EXPECT_EQ(c.charWidth, 40);
+  sPrinterDriver::Release(driver);
 }
 
 }  // namespace
