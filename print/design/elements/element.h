@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "kit/list/zlist.h"
 #include "kit/string/zstring.h"
@@ -14,6 +15,22 @@
 class sConfig;
 class sDatabase;
 class sImage;
+
+// The print engine's request for an image's printer-side increment: the
+// engine fills the first five fields, the image answers step and repeat.
+struct IncrementInfo {
+  int16_t duplicates = 1;     // d
+  int16_t labelsPerPage = 1;  // L
+  int32_t pagesRemaining = 1; // R, at least 1
+  int16_t duplicateIndex = 0; // k, 0-based
+  int16_t labelIndex = 0;
+  int16_t step = 0;
+  int16_t repeatCount = 0;    // the low 16 bits of R on entry
+};
+
+// Step flags of the print engine.
+inline constexpr uint16_t kStepNewLabel = 1;  // the next label is a new label
+inline constexpr uint16_t kStepFirstLabel = 2;
 
 // Length rules of an element's text or of a list's joined text.
 struct LengthRules {
@@ -47,9 +64,28 @@ class sElement : public zStorable {
   void Persist(zStoreStream& stream) override;
 
   void SetCharFilter(const CharFilter& filter) { charFilter = filter; }
-  // Stores the design the element belongs to (data-source and copy-source
-  // binding come with the elements' own behaviour).
-  void AttachToDocument(sConfig* doc) { document = doc; }
+  // Binds data source, copy source and document.
+  void AttachToDocument(sConfig* doc) { BindDataSource(doc); }
+
+  // The text printed now and the text shown as designed.
+  zString CurrentText();
+  zString InitialText();
+  // 1 when the origin cannot work (the reason goes into message).
+  int16_t ValidateOrigin(zString* message = nullptr) const;
+  void BindDataSource(sConfig* doc);
+  void SetCopySource(std::string_view name);
+  int16_t ForgetDataSource(int32_t key);
+  void RefreshFromRecord();
+  int16_t IsVariable() const;
+  int16_t VariationStep() const;
+  sDatabase* DataSource() const { return dataSource; }
+  // Counters.
+  void StepCounter(uint16_t flags);
+  int16_t ChangeFrequency() const;
+  int16_t OriginBits() const;
+  // 1 when following the copy source would come back to an image already
+  // being followed (or nests too deep): the element then acts as unbound.
+  bool CopyLoops() const;
   // A copy source read as an object reference (older files) gives the
   // element its source image's name, so that saving keeps the link.
   void KeepCopySourceName();
@@ -99,11 +135,46 @@ class sElementCombo : public zStorable {
   void SetCharFilter(const CharFilter& filter);
   void AttachToDocument(sConfig* doc);
 
+  zString CurrentText();
+  zString InitialText();
+  void Insert(int16_t position, std::unique_ptr<sElement> element);
+  void RemoveAt(int16_t position);
+  int16_t Count() const { return static_cast<int16_t>(elements.Count()); }
+  void Reset(std::string_view text);
+  void Assign(const sElementCombo& other);
+  int16_t ForgetDataSource(int32_t key);
+  int16_t ValidateOrigins(zString* message = nullptr) const;
+  void RefreshFromRecord(uint16_t flags = 0);
+  int16_t IsVariable() const;
+  int16_t VariationStep() const;
+  sConfig* Document() const { return document; }
+  void StepCounters(uint16_t flags);
+  void PrinterIncrement(IncrementInfo& info, int16_t usable, sConfig* doc);
+  int16_t MaxFrequency() const;
+
   LengthRules lengthRules;
   CharFilter charFilter;
   zOwnerList<sElement> elements;
   sConfig* document = nullptr;  // not owned
 };
+
+// Cuts and fills text by the rules; an empty pad text becomes one blank in
+// the rules themselves.
+void ApplyLengthRules(zString& text, LengthRules& rules);
+
+// Counter texts: the text plus the element's step in its base, with carry.
+zString IncrementText(const sElement& element, std::string_view text);
+int16_t CounterDigitValue(char c, int16_t counterType);
+char CounterDigitChar(int16_t& sum, int16_t counterType);
+
+// What a copy-origin element takes from its source image: its current and
+// display texts, whether it varies and how often. They answer from the
+// image's element list, which is what the base image answers. Callers check
+// CopyLoops first.
+zString CopySourceCurrentText(sImage& image);
+zString CopySourceDisplayText(sImage& image);
+int16_t CopySourceIsVariable(const sImage& image);
+int16_t CopySourceChangeFrequency(const sImage& image);
 
 // The date pattern of a new element: from the string table by the settings'
 // "Date Format", "D!ATE" without settings.
