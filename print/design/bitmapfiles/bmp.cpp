@@ -1,5 +1,6 @@
 // Our own BMP reader: Windows and OS/2 bitmaps of 1, 4, 8 and 24 bits per
 // pixel, uncompressed or RLE, reduced to a monochrome bitmap.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -65,8 +66,14 @@ bool DecodeRgb(const BmpInfo& info, std::span<const std::uint8_t> data, win::Bit
 bool DecodeRle(const BmpInfo& info, std::span<const std::uint8_t> data, win::Bitmap& out) {
   const bool four = info.compression == kRle4;
   if (info.white[0]) {
-    for (int y = 0; y < out.Height(); ++y)
-      for (int x = 0; x < out.Width(); ++x) out.SetPixel(x, y, true);
+    // White rows with the padding after the width left 0.
+    const std::size_t full = static_cast<std::size_t>(info.width) / 8;
+    const int rest = static_cast<int>(info.width % 8);
+    for (int y = 0; y < out.Height(); ++y) {
+      auto row = out.Row(y);
+      std::fill(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(full), std::uint8_t{0xFF});
+      if (rest) row[full] = static_cast<std::uint8_t>(0xFF00 >> rest);
+    }
   }
   std::int64_t x = 0, y = 0;
   std::size_t at = 0;
@@ -167,9 +174,12 @@ BitmapFileResult LoadBmp(std::span<const std::uint8_t> file) {
     }
   }
   if (dataOffset < kFileHeaderSize + headerSize || dataOffset >= file.size()) return r;
+  const auto data = file.subspan(dataOffset);
+  // Uncompressed rows must all be there before the bitmap is made.
+  if (!rle && (info.width * info.bitsPixel + 31) / 32 * 4 * info.height > static_cast<std::int64_t>(data.size()))
+    return r;
   auto bitmap = win::Bitmap::Create(static_cast<int>(info.width), static_cast<int>(info.height));
   if (!bitmap) return r;
-  const auto data = file.subspan(dataOffset);
   if (!(rle ? DecodeRle(info, data, *bitmap) : DecodeRgb(info, data, *bitmap))) return r;
   r.bitmap = std::move(bitmap);
   r.error = 0;

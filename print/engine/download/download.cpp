@@ -22,7 +22,14 @@ win::UniqueBitmap TurnedSource(const GraphicDataRecord& data, const GraphicFormR
   if (!rowBytes || *rowBytes != data.bytesPerRow) return {};
   win::UniqueBitmap source(win::CreateBitmap(data.width, data.height, 1, 1, std::span(data.bits)));
   if (!source) return {};
-  return win::UniqueBitmap(RotateBitmap(source.Release(), form.rotation, true));
+  const win::HBITMAP s = source.Release();
+  const win::HBITMAP turned = RotateBitmap(s, form.rotation, true);
+  // A turn that could not be made hands the source back: never send it unturned.
+  if (turned == s && NormalizeTurns(form.rotation) != 0) {
+    win::DeleteObject(s);
+    return {};
+  }
+  return win::UniqueBitmap(turned);
 }
 
 void SendRows(sPrinterDriver& driver, GraphicRequest& request, const win::Bitmap& target,

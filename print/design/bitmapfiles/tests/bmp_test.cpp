@@ -111,6 +111,14 @@ TEST(LoadBmp, RleStreamsThatEndEarlyOrSkip) {
   ASSERT_TRUE(r.ok());
   // Colour 0 is black: the skipped picture stays black.
   EXPECT_FALSE(r.bitmap->Pixel(0, 8));
+  // With a white colour 0 it is white, and the row padding stays 0.
+  skip[54] = skip[55] = skip[56] = 0xFF;
+  const BitmapFileResult w = LoadBmp(skip);
+  ASSERT_TRUE(w.ok());
+  EXPECT_TRUE(w.bitmap->Pixel(0, 8));
+  EXPECT_TRUE(w.bitmap->Pixel(22, 0));
+  EXPECT_EQ(w.bitmap->Row(0)[2], 0xFE);
+  EXPECT_EQ(w.bitmap->Row(0)[3], 0x00);
 }
 
 }  // namespace

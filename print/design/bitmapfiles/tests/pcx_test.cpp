@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -105,6 +107,12 @@ TEST(LoadPcx, RowsTakeTheHeaderBytesPerLine) {
     EXPECT_EQ(row[12], 0);
     EXPECT_EQ(row[13], 0);
   }
+
+  // More bytes per line than a row holds: each row keeps the first ones of
+  // its own scan line.
+  r = LoadPcx(Cat(Header(8, 2, 4), {1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(Bytes(r.bitmap->Bits().begin(), r.bitmap->Bits().end()), (Bytes{1, 2, 5, 6}));
 
   // Data ending inside scan line 10 (of 2 bytes): what came is kept, the
   // rest stays clear, and the graphic still loads.
@@ -250,8 +258,13 @@ TEST(LoadBitmapFile, ChoosesByExtensionInAnyCase) {
   const BitmapFileResult missing = LoadBitmapFile(dir + "/absent.pcx");
   EXPECT_EQ(missing.error, kGraphicUnreadable);
   EXPECT_FALSE(missing.opened);
-  // A folder is not opened.
+  // A folder or a FIFO is not opened (reading a FIFO would block).
   EXPECT_FALSE(LoadBitmapFile(dir + "/").opened);
+  const std::string fifo = dir + "/pipe.pcx";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadBitmapFile(fifo).opened);
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace
