@@ -2,7 +2,16 @@
 #include "print/design/images/image.h"
 
 #include "print/design/document/config.h"
+#include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+constexpr std::string_view kOffLabel = "Image Off Label";
+}  // namespace
 
 sImage::sImage() = default;
 sImage::~sImage() = default;
@@ -12,20 +21,196 @@ zClassRecord& sImage::Record() {
   return record;
 }
 
-sPrinterDriver* sImage::Driver() const { return document ? document->ActiveDriver() : nullptr; }
+// A driver that did not load answers 0 to every question; fitting to it
+// would snap every line and clear every colour of a design whose printer is
+// merely not configured here, so it counts as no driver.
+sPrinterDriver* sImage::Driver() const {
+  sPrinterDriver* driver = document ? document->ActiveDriver() : nullptr;
+  return sPrinterDriver::IsValid(driver) ? driver : nullptr;
+}
+
+namespace {
+
+int16_t LayoutMode() {
+  const Settings* settings = GetSettings();
+  return settings ? settings->Mode() : 0;
+}
+
+}  // namespace
+
+zString sImage::DisplayText() { return elements.InitialText(); }
+zString sImage::CurrentText() { return elements.CurrentText(); }
+
+zString sImage::LayoutText() {
+  // The element list's own texts: the text and bar-code images answer
+  // CurrentText through this one.
+  return (LayoutMode() & Settings::kPrinterLayout) ? elements.CurrentText() : elements.InitialText();
+}
+
+zString sImage::TextForLayout() {
+  return (LayoutMode() & Settings::kScreenLayout) ? DisplayText() : CurrentText();
+}
+
+void sImage::SetBarcodeSpec(const BarcodeSpec& spec) {
+  barcode = spec;
+  elements.SetCharFilter(barcode.filter);
+}
+
+void sImage::SetFont(const FontSpec& spec) {
+  font = spec;
+  elements.SetCharFilter(font.filter);
+}
+
+int16_t sImage::IsVariable() const { return elements.IsVariable(); }
+int16_t sImage::VariationStep() const { return elements.VariationStep(); }
+
+void sImage::PrinterIncrement(IncrementInfo& info) {
+  info.step = 0;
+  info.repeatCount = IsVariable() ? int16_t{0} : static_cast<int16_t>(info.pagesRemaining & 0xFFFF);
+}
 
 void sImage::AttachToDocument(sConfig* doc) {
   document = doc;
   elements.AttachToDocument(doc);
 }
 
-void sImage::Refit() {
+int16_t sImage::IsOffLabel() { return 1; }
+int16_t sImage::FarCorner(ShortPoint&) { return 0; }
+int16_t sImage::NearCorner(ShortPoint&) { return 0; }
+
+void sImage::FitColour() {
   sPrinterDriver* driver = Driver();
   if (driver && driver->Query(CAP_COLOR) == 0) colour = 0;
 }
 
+void sImage::Refit() { FitColour(); }
+
 int16_t sImage::isError(zString* message) {
   if (message) *message = zString("isError function not over-ridden");
+  return 1;
+}
+
+void sImage::StepCounters(uint16_t stepFlags) { elements.StepCounters(stepFlags); }
+void sImage::RefreshData(uint16_t stepFlags) { elements.RefreshFromRecord(stepFlags); }
+
+int16_t sImage::Fail(zString* message, std::string_view text) {
+  if (message && !text.empty()) *message = zString(text);
+  flags = static_cast<int16_t>(flags | kErrorFlag);
+  return 1;
+}
+
+int16_t sImage::Pass() {
+  flags = static_cast<int16_t>(flags & ~kErrorFlag);
+  return 0;
+}
+
+int16_t sImage::EdgeTest(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY, zString* message) {
+  if (!document) return Pass();
+  if (minY >= 0 && minX >= 0 && maxY <= document->labelHeight && maxX <= document->labelWidth) return Pass();
+  return Fail(message, kOffLabel);
+}
+
+int16_t sImage::QuietOffLabel(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+  Pass();
+  if (!document) return 0;
+  return (maxY < 0 || maxX < 0 || minY > document->labelHeight || minX > document->labelWidth) ? 1 : 0;
+}
+
+// Lines.
+
+int16_t LineImageBase::IsOffLabel() {
+  return QuietOffLabel(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+
+int16_t LineImageBase::isError(zString* message) {
+  return EdgeTest(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), message);
+}
+
+void LineImage::Refit() {
+  FitColour();
+  sPrinterDriver* driver = Driver();
+  if (!driver || driver->Query(CAP_DIAGONALS) != 0) return;
+  // 64-bit: the difference of two stored corners can exceed 32 bits.
+  const int64_t dx = std::abs(int64_t{x2} - x1);
+  const int64_t dy = std::abs(int64_t{y2} - y1);
+  if (dy > dx)
+    x1 = x2;
+  else
+    y1 = y2;
+}
+
+int16_t LineImage::isError(zString* message) {
+  sPrinterDriver* driver = Driver();
+  if (driver && driver->Query(CAP_LINES) == 0) return Fail(nullptr, {});
+  return LineImageBase::isError(message);
+}
+
+// Boxes.
+
+int16_t BoxImage::CornerTest(zString* message) {
+  if (!document) return Pass();
+  if (Top() < 0 || Left() < 0 || Bottom() > document->labelHeight || Right() > document->labelWidth)
+    return Fail(message, kOffLabel);
+  return Pass();
+}
+
+int16_t BoxImage::isError(zString* message) { return CornerTest(message); }
+
+int16_t BoxImage::IsOffLabel() {
+  Pass();
+  if (!document) return 0;
+  return (Bottom() < 0 || Right() < 0 || Top() > document->labelHeight || Left() > document->labelWidth) ? 1 : 0;
+}
+
+void BoxImage::Refit() {
+  FitColour();
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+}
+
+int16_t RectangleImage::isError(zString* message) {
+  sPrinterDriver* driver = Driver();
+  if (driver && driver->Query(CAP_RECTANGLES) == 0) return Fail(nullptr, {});
+  return CornerTest(message);
+}
+
+int16_t BackgroundImage::isError(zString* message) {
+  sPrinterDriver* driver = Driver();
+  if (driver && driver->Query(CAP_BARS) == 0) return Fail(nullptr, {});
+  return CornerTest(message);
+}
+
+// Rotatable images.
+
+void RotatableImage::SetupTransform() {
+  transform.SetSourceScale(1000, -1000);
+  transform.SetTargetScale(1000, 1000);
+  transform.SetOrigin(x1, y1);
+  transform.SetRotation(rotation);
+  switch (justification) {
+    case 0: transform.SetOffset(0, 0); break;
+    case 1: transform.SetOffset(Width(), 0); break;
+    case 2: transform.SetOffset(Width() / 2, 0); break;
+    default: break;
+  }
+}
+
+void RotatableImage::Refit() {
+  SetupTransform();
+  FitColour();
+}
+
+int16_t RotatableImage::FarCorner(ShortPoint& point) {
+  point.x = static_cast<int16_t>(Width());
+  point.y = static_cast<int16_t>(font.ascent);
+  TransformPoint(transform, point);
+  return 1;
+}
+
+int16_t RotatableImage::NearCorner(ShortPoint& point) {
+  point.x = 0;
+  point.y = static_cast<int16_t>(font.ascent - font.height);
+  TransformPoint(transform, point);
   return 1;
 }
 
@@ -83,7 +268,6 @@ zClassRecord& BarcodeImage::Record() {
 }
 
 BitmapImage::BitmapImage() { type = kBitmapImage; }
-BitmapImage::~BitmapImage() = default;
 
 zClassRecord& BitmapImage::Record() {
   static zClassRecord record = zClassRecord::For<BitmapImage>("BitmapImage");

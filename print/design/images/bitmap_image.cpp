@@ -1,0 +1,172 @@
+// Bitmap images: the graphic their text names, placed and scaled.
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+
+#include "print/design/document/config.h"
+#include "print/design/graphics/graphics.h"
+#include "print/design/images/image.h"
+#include "print/design/settings/settings.h"
+#include "print/engine/host/driver.h"
+
+namespace {
+
+// The error code of a graphic that gave no picture (the load codes are 2-5).
+constexpr int16_t kNoPicture = 6;
+
+// The picture's size in pixels; a missing picture or a side of 0 counts as
+// 1 so that the scales stay defined.
+void PictureSize(sBmp& graphic, int16_t& width, int16_t& height) {
+  win::BITMAP info;
+  width = height = 1;
+  if (win::GetObject(graphic.Bitmap(), sizeof info, &info) == 0) return;
+  if (info.bmWidth > 0) width = static_cast<int16_t>(std::min<int32_t>(info.bmWidth, INT16_MAX));
+  if (info.bmHeight > 0) height = static_cast<int16_t>(std::min<int32_t>(info.bmHeight, INT16_MAX));
+}
+
+bool HasPicture(sBmp& graphic) { return win::BitmapFromHandle(graphic.Bitmap()) != nullptr; }
+
+void TakeRef(sBmp* graphic) {
+  if (graphic) ++graphic->refCount;
+}
+// The registry owns its graphics; a reference only counts users.
+void DropRef(sBmp* graphic) {
+  if (graphic && graphic->refCount > 0) --graphic->refCount;
+}
+
+}  // namespace
+
+BitmapImage::~BitmapImage() { DropRef(graphic); }
+
+void BitmapImage::AttachToDocument(sConfig* doc) {
+  sImage::AttachToDocument(doc);
+  if (elements.Count() > 0) Layout();
+}
+
+void BitmapImage::SetGraphicName(std::string_view text) {
+  const CharFilter filter = elements.charFilter;
+  elements.Reset(text);
+  elements.SetCharFilter(filter);
+}
+
+void BitmapImage::FindGraphic() {
+  DropRef(graphic);
+  graphic = document ? document->graphics.Find(graphicName) : nullptr;
+  TakeRef(graphic);
+}
+
+void BitmapImage::Layout() {
+  graphicName = elements.InitialText();
+  if (!document || elements.Count() == 0) return;
+  sBmpHandler& registry = document->graphics;
+  sBmp* old = graphic;
+  const int32_t h = Height();
+  const int32_t w = Width();
+  graphic = registry.Find(graphicName);
+  bool bound = true;
+  if (graphic) {
+    if (graphic != old) TakeRef(graphic);
+    if (graphic->errorCode != 0)
+      pixelWidth = pixelHeight = 1;
+    else
+      PictureSize(*graphic, pixelWidth, pixelHeight);
+  } else if (std::ifstream(graphicName.str(), std::ios::binary).is_open()) {
+    std::unique_ptr<sBmp> loaded = std::make_unique<sFileBmp>(graphicName, &registry);
+    // A file that gave no picture counts as failed and is not embedded.
+    if (loaded->errorCode == 0 && !HasPicture(*loaded)) loaded->errorCode = kNoPicture;
+    if (GetSettings() && GetSettings()->graphicsInLbx != 0 && loaded->errorCode == 0) {
+      zString embeddedName("[");
+      embeddedName += graphicName;
+      embeddedName += "]";
+      win::UniqueBitmap copy(win::AddBitmap(*win::BitmapFromHandle(loaded->Bitmap())));
+      if (copy) {
+        loaded = std::make_unique<sEmbeddedBmp>(embeddedName, &registry, std::move(copy));
+        SetGraphicName(embeddedName);
+        graphicName = elements.InitialText();
+      }
+    }
+    sBmp* r = registry.Find(loaded->name);
+    bool added = false;
+    if (!r) {
+      r = registry.Add(std::move(loaded));
+      added = r != nullptr;
+    }
+    if (!r || r->errorCode != 0) {
+      graphic = nullptr;
+      pixelWidth = pixelHeight = 1;
+      // Nobody else holds a graphic that failed here: it leaves the registry.
+      if (added && r->refCount == 0) registry.Remove(r);
+    } else {
+      if (r != old) TakeRef(r);
+      PictureSize(*r, pixelWidth, pixelHeight);
+      graphic = r;
+    }
+  } else {
+    bound = false;
+  }
+  if (bound) {
+    ScaleToHeight(h);
+    ScaleToWidth(w);
+  }
+  if (old && old != graphic) DropRef(old);
+}
+
+void BitmapImage::ScaleToWidth(int32_t w) {
+  if (w <= 0) {
+    switch (rotation) {
+      case 0: x1 += w; break;
+      case 1: y1 += w; break;
+      case 2: x1 -= w; break;
+      case 3: y1 -= w; break;
+      default: break;
+    }
+    w = -w;
+  }
+  xScale = static_cast<int32_t>(int64_t{w} * 1000 / std::max<int16_t>(pixelWidth, 1));
+  measuredWidth = w;
+}
+
+void BitmapImage::ScaleToHeight(int32_t h) {
+  if (h <= 0) {
+    switch (rotation) {
+      case 0: y1 -= h; break;
+      case 1: x1 += h; break;
+      case 2: y1 += h; break;
+      case 3: x1 -= h; break;
+      default: break;
+    }
+    h = -h;
+  }
+  yScale = static_cast<int32_t>(int64_t{h} * 1000 / std::max<int16_t>(pixelHeight, 1));
+  auxLong = h;
+}
+
+int16_t BitmapImage::FarCorner(ShortPoint& point) {
+  point.x = static_cast<int16_t>(Width());
+  point.y = static_cast<int16_t>(Height());
+  TransformPoint(transform, point);
+  return 1;
+}
+
+int16_t BitmapImage::NearCorner(ShortPoint& point) {
+  point.x = static_cast<int16_t>(x1);
+  point.y = static_cast<int16_t>(y1);
+  return 1;
+}
+
+void BitmapImage::Refit() {
+  RotatableImage::Refit();
+  SetupTransform();
+}
+
+int16_t BitmapImage::isError(zString* message) {
+  if (!graphic) return Fail(nullptr, {});
+  sPrinterDriver* driver = Driver();
+  if (driver && driver->Query(CAP_BITMAPS) == 0) return Fail(nullptr, {});
+  if (graphic->errorCode != 0) {
+    Fail(nullptr, {});
+    return graphic->errorCode;
+  }
+  return CornerTest(message);
+}

@@ -1,0 +1,187 @@
+// Text and bar-code images: font and symbology fitting to the printer,
+// measuring and preparing, their checks and printer-side increments.
+#include <vector>
+
+#include "print/design/document/config.h"
+#include "print/design/images/image.h"
+#include "print/design/records/records.h"
+#include "print/engine/host/driver.h"
+#include "print/resources/strings/strings.h"
+
+namespace {
+
+// String-table texts of the checks.
+constexpr int kUnsupportedBarcode = 20000;
+constexpr int kInvalidRotation = 20001;
+constexpr int kInvalidOptions = 20002;
+
+// Rotation r (0-3) is allowed by caps; other rotation values are not tested.
+bool RotationAllowed(int16_t rotation, int32_t caps) {
+  if (rotation < 0 || rotation > 3) return true;
+  return (caps & (int32_t{1} << rotation)) != 0;
+}
+
+}  // namespace
+
+// Text images.
+
+zString TextImage::DisplayText() {
+  zString text = LayoutText();
+  if (text.empty()) text = zString("<Empty>");
+  return text;
+}
+
+zString TextImage::CurrentText() { return LayoutText(); }
+
+void TextImage::AttachToDocument(sConfig* doc) {
+  sImage::AttachToDocument(doc);
+  sPrinterDriver* driver = Driver();
+  if (sPrinterDriver::IsValid(driver)) {
+    const std::vector<FontSpec>& list = driver->BeginFontList();
+    FindClosestFont(font, [driver](FontSpec& f) { driver->FitFont(f); }, list);
+    driver->EndFontList();
+  }
+  Refit();
+}
+
+void TextImage::Refit() {
+  RotatableImage::Refit();
+  if (sPrinterDriver* driver = Driver()) {
+    driver->FitFont(font);
+    measuredWidth = driver->MeasureText(TextForLayout().c_str(), font);
+  }
+  SetupTransform();
+}
+
+void TextImage::Remeasure() {
+  if (sPrinterDriver* driver = Driver()) SetWidth(driver->MeasureText(CurrentText().c_str(), font));
+  SetupTransform();
+}
+
+void TextImage::StepCounters(uint16_t stepFlags) {
+  sImage::StepCounters(stepFlags);
+  Remeasure();
+}
+
+void TextImage::RefreshData(uint16_t stepFlags) {
+  sImage::RefreshData(stepFlags);
+  Remeasure();
+}
+
+int16_t TextImage::isError(zString* message) {
+  if (!RotationAllowed(rotation, font.rotationCaps)) return Fail(message, LoadString(kInvalidRotation));
+  return CornerTest(message);
+}
+
+void TextImage::PrinterIncrement(IncrementInfo& info) {
+  int16_t usable = 1;
+  if (sPrinterDriver* driver = Driver()) {
+    FontSpec copy = font;
+    SpecArgs args;
+    args.spec = &copy;
+    if (driver->Request(CAP_FONT_USABLE, &args) == 0) usable = 0;
+  }
+  if (font.kind != FontSpec::kDevice) usable = 0;
+  elements.PrinterIncrement(info, usable, document);
+}
+
+// Bar-code images.
+
+zString BarcodeImage::CurrentText() {
+  zString text = LayoutText();
+  // Code 128 C encodes digit pairs.
+  if (barcode.symbology == 11 && text.size() % 2 == 1) {
+    zString padded("0");
+    padded += text;
+    return padded;
+  }
+  return text;
+}
+
+void BarcodeImage::Prepare(const zString& text) {
+  zString data = text;
+  sPrinterDriver* driver = Driver();
+  if (PrepareBarcode(barcode, driver, textTemplate, data, render) == 0 && driver) driver->FitBarcode(barcode);
+  SetupTransform();
+}
+
+void BarcodeImage::Refit() {
+  RotatableImage::Refit();
+  SetupTransform();
+  Prepare(TextForLayout());
+}
+
+void BarcodeImage::StepCounters(uint16_t stepFlags) {
+  sImage::StepCounters(stepFlags);
+  RotatableImage::Refit();
+  Prepare(CurrentText());
+}
+
+void BarcodeImage::RefreshData(uint16_t stepFlags) {
+  sImage::RefreshData(stepFlags);
+  RotatableImage::Refit();
+  Prepare(CurrentText());
+}
+
+int16_t BarcodeImage::FarCorner(ShortPoint& point) {
+  point.x = static_cast<int16_t>(Width());
+  point.y = static_cast<int16_t>(Height());
+  TransformPoint(transform, point);
+  return 1;
+}
+
+int16_t BarcodeImage::NearCorner(ShortPoint& point) {
+  point = {};
+  TransformPoint(transform, point);
+  return 1;
+}
+
+int16_t BarcodeImage::isError(zString* message) {
+  const int32_t textBits = BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextAboveMarked;
+  const int32_t caps = (barcode.rotationCaps & textBits) ? barcode.textFont.rotationCaps : barcode.rotationCaps;
+  if (!RotationAllowed(rotation, caps)) return Fail(message, LoadString(kInvalidRotation));
+
+  if (sPrinterDriver* driver = Driver()) {
+    bool listed = false;
+    for (const BarcodeSpec& entry : driver->BeginBarcodeList()) {
+      if (entry.symbology == barcode.symbology) {
+        listed = true;
+        break;
+      }
+    }
+    driver->EndBarcodeList();
+    if (!listed) return Fail(message, LoadString(kUnsupportedBarcode));
+
+    if ((barcode.options & barcode.optionCaps) != barcode.options) {
+      // This outcome leaves the error bit as it was.
+      if (message) *message = LoadString(kInvalidOptions);
+      return 1;
+    }
+  }
+  return CornerTest(message);
+}
+
+void BarcodeImage::PrinterIncrement(IncrementInfo& info) {
+  int16_t usable = 1;
+  if (sPrinterDriver* driver = Driver()) {
+    BarcodeSpec copy = barcode;
+    SpecArgs args;
+    args.spec = &copy;
+    if (driver->Request(CAP_BARCODE_USABLE, &args) == 0) usable = 0;
+  }
+  const int32_t textBits = BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextAboveMarked;
+  if (barcode.flags != 2 || (barcode.rotationCaps & textBits)) usable = 0;
+  elements.PrinterIncrement(info, usable, document);
+}
+
+int16_t BarcodeImage::TextLinePosition(int16_t n, ShortPoint& point) const {
+  if (n < 0 || n >= render.lineCount || n >= kMaxTextLines) return 0;
+  ShortPoint p;
+  p.x = render.lineX[static_cast<std::size_t>(n)];
+  p.y = (render.addOn != 0 && n == render.lineCount - 1) ? render.addOnLineY : render.lineY;
+  if (sPrinterDriver* driver = Driver()) UnscalePoint(driver->Transform(), p);
+  p.y = static_cast<int16_t>(p.y - barcode.textFont.ascent);
+  TransformPoint(transform, p);
+  point = p;
+  return 1;
+}

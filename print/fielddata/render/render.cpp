@@ -1,0 +1,369 @@
+#include "print/fielddata/render/render.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "print/design/settings/settings.h"
+#include "print/design/transform/transform.h"
+#include "print/engine/host/driver.h"
+#include "print/fielddata/symbology/symbology.h"
+
+namespace {
+
+constexpr int kWhite = 1;
+constexpr int kBlack = 0;
+constexpr int16_t kPostnet = 21;
+constexpr int16_t kCodabar = 12;
+constexpr int16_t kMsi = 18;
+
+// Symbol length without add-on for each UPC/EAN symbology and variant.
+int BaseLength(int16_t symbology) {
+  switch (symbology) {
+    case 0: case 4: return 11;
+    case 3: case 5: return 6;
+    case 6: return 12;
+    case 7: return 7;
+    default: return -1;
+  }
+}
+
+int16_t Clamp16(int64_t v) {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+}
+
+// One dot per thousandth of an inch when there is no driver.
+const Transform& DriverTransform(sPrinterDriver* driver) {
+  static const Transform identity;
+  return driver ? driver->Transform() : identity;
+}
+
+int32_t Query(sPrinterDriver* driver, uint16_t number, int32_t fallback) {
+  return driver ? driver->Query(number) : fallback;
+}
+
+uint8_t NulMarker() {
+  const Settings* settings = GetSettings();
+  return settings ? settings->nullCharacter : 0;
+}
+
+// Sets the encoder up for the context's symbology and encodes its data.
+int16_t Encode(const BarcodeRenderContext& c) {
+  const SymbologyInfo* info = FindSymbology(c.symbology);
+  if (!info || info->family == kFamilyNone) return 1;
+  auto& encoder = BarcodeEncoder();
+  encoder.upceVariant = info->upceVariant;
+  encoder.code128Set = info->code128Set;
+  encoder.nulMarker = NulMarker();
+  return EncodeBarcode(c.data.view(), c.family, c.option);
+}
+
+// The length of a run of n equal modules, in dots or in bitmap units.
+int64_t RunLength(const BarcodeRenderContext& c, int64_t n, int64_t perModule) {
+  int64_t len = n * perModule;
+  if (n > 1 && c.ratioBase != 0 && c.ratio != c.ratioBase) len = len * c.ratio / c.ratioBase;
+  return len;
+}
+
+// Walks the module buffer in runs; trailing spaces are not part of the
+// symbol. emit(bar, length) is called once per counted run.
+template <typename Emit>
+void WalkRuns(const BarcodeRenderContext& c, int64_t perModule, Emit emit) {
+  const ModuleRow& row = BarcodeEncoder().ModuleBuffer;
+  const std::size_t count = row.count;
+  std::size_t start = 0;
+  while (start < count) {
+    const bool bar = row.At(start);
+    std::size_t end = start + 1;
+    while (end < count && row.At(end) == bar) ++end;
+    if (bar || end < count) emit(bar, RunLength(c, static_cast<int64_t>(end - start), perModule));
+    start = end;
+  }
+}
+
+std::size_t RowBytes(int64_t width) {
+  return static_cast<std::size_t>((width + 15) / 16 * 2);
+}
+
+void PreparePostnet(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& c) {
+  const Transform& t = DriverTransform(driver);
+  const bool bitmapDpi = (spec.flags & BarcodeSpec::kDrawnByHost) != 0;
+  c.moduleWidth = Clamp16(Query(driver, bitmapDpi ? CAP_BITMAP_DPI_X : CAP_DPI_X, 1000));
+  c.widthDots = Clamp16(PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, {}, 1));
+  c.widthUnits = c.widthDots;
+  int16_t tall = c.barHeight, low = c.lowHeight;
+  for (int16_t v = low; v >= 2; --v) {
+    if (tall % v == 0 && low % v == 0) {
+      tall = static_cast<int16_t>(tall / v);
+      low = static_cast<int16_t>(low / v);
+      break;
+    }
+  }
+  c.bitmapRows = tall;
+  c.textRows = low;
+  ShortPoint p{c.widthDots, c.barHeight};
+  UnscalePoint(t, p);
+  spec.extent = p.x;
+  spec.height = p.y;
+}
+
+}  // namespace
+
+int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
+                    std::span<uint8_t> row, int mode) {
+  // Bars 0.02 inch wide on a 0.048 inch pitch; the pitch's fraction of a dot
+  // is kept in 1/4800 dot and carried.
+  const int64_t r = std::max<int32_t>(dpi, 0);
+  const int64_t bar = r * 2 / 100;
+  const int64_t pitch = r * 48 / 1000;
+  const int64_t fraction = (r * 48 % 1000) * 48 / 10;
+  const std::size_t count = modules.count;
+  PixelWriter out{row};
+  int64_t width = 0, carry = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    carry += fraction;
+    const bool extra = carry >= 4800;
+    if (extra) carry -= 4800;
+    width += pitch + (extra ? 1 : 0);
+    if (row.empty()) continue;
+    const bool tall = modules.At(k);
+    const int64_t barPixels = std::min(bar, pitch);
+    out.EmitPixels(tall || mode == 1 ? barColour : spaceColour, static_cast<std::size_t>(barPixels));
+    out.EmitPixels(spaceColour, static_cast<std::size_t>(pitch - barPixels + (extra ? 1 : 0)));
+  }
+  if (!row.empty()) {
+    const std::size_t pad = (8 - out.bits % 8) % 8;
+    out.EmitPixels(spaceColour, pad);
+    out.FlushPixels();
+  }
+  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+}
+
+void PixelWriter::EmitPixels(int colour, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    accumulator = static_cast<uint8_t>(accumulator << 1 | (colour != 0 ? 1 : 0));
+    ++bits;
+    if (bits % 8 == 0) {
+      const std::size_t at = bits / 8 - 1;
+      if (at < row.size()) row[at] = accumulator;
+      accumulator = 0;
+    }
+  }
+}
+
+void PixelWriter::FlushPixels() {
+  const std::size_t rest = bits % 8;
+  if (rest == 0) return;
+  const std::size_t at = bits / 8;
+  if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator << (8 - rest));
+}
+
+void FillBitSpan(int colour, int32_t start, int32_t count, std::span<uint8_t> row) {
+  const int64_t first = std::max<int64_t>(start, 0);
+  const int64_t last = std::min<int64_t>(int64_t{start} + count, static_cast<int64_t>(row.size()) * 8);
+  for (int64_t x = first; x < last; ++x) {
+    const auto mask = static_cast<uint8_t>(0x80u >> (x % 8));
+    uint8_t& byte = row[static_cast<std::size_t>(x / 8)];
+    byte = static_cast<uint8_t>(colour != 0 ? byte | mask : byte & ~mask);
+  }
+}
+
+void WhitenAddOn(const BarcodeRenderContext& c, std::span<uint8_t> row) {
+  FillBitSpan(kWhite, c.bitmapWidth - c.addOnUnits, c.addOnUnits, row);
+}
+
+void WhitenDigits(const BarcodeRenderContext& c, std::span<uint8_t> row) {
+  if (c.symbology < 0 || c.symbology > 7) return;
+  FillBitSpan(kWhite, c.guardUnits, c.groupUnits, row);
+  if (c.symbology == 0 || c.symbology == 6 || c.symbology == 7)
+    FillBitSpan(kWhite, c.guardUnits + c.groupUnits + c.centreUnits, c.groupUnits, row);
+}
+
+int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
+                       zString& data, BarcodeRenderContext& c) {
+  // 1. The spec's settings.
+  c.status = kRenderReady;
+  c.addOnUnits = c.guardUnits = c.groupUnits = c.centreUnits = 0;
+  c.guardDots = c.groupDots = c.centreDots = 0;
+  c.mainWidth = 0;
+  c.lineCount = 0;
+  c.textRows = 0;
+  c.bitmapRows = 1;
+  c.lowHeight = 0;
+  c.checkChar = 0;
+  c.widthDots = c.widthUnits = c.bitmapWidth = 0;
+  c.family = spec.symbology;
+  c.symbology = spec.symbology;
+  c.moduleWidth = spec.moduleWidth;
+  c.option = spec.checkDigitMode;
+  c.ratio = (spec.options & BarcodeSpec::kRatio2) ? 20 : (spec.options & BarcodeSpec::kRatio25) ? 25 : 30;
+  c.addOn = (spec.options & BarcodeSpec::kAddOn5) ? 2 : (spec.options & BarcodeSpec::kAddOn2) ? 1 : 0;
+  const bool embedded = (spec.textMode == 1 && (spec.rotationCaps & BarcodeSpec::kTextBelowInBars)) ||
+                        (spec.textMode == 2 && (spec.rotationCaps & BarcodeSpec::kTextAboveInBars));
+  c.textMode = static_cast<int16_t>(2 * spec.textMode + (embedded ? 1 : 0));
+
+  // 2-3. Sizes in dots. A bar height of 0 (or a mirrored one) becomes 3.
+  const Transform& t = DriverTransform(driver);
+  ShortPoint size{spec.extent, spec.height};
+  ScalePoint(t, size);
+  c.barHeight = size.y;
+  c.data = data;
+  if (c.moduleWidth <= 0) c.moduleWidth = 1;
+  if (c.barHeight <= 0) c.barHeight = 3;
+
+  // 4. Family, option, variant.
+  const SymbologyInfo* info = FindSymbology(c.symbology);
+  if (!info || info->family == kFamilyNone) {
+    c.family = -1;
+    c.status = kRenderSymbologyRefused;
+    return c.status;
+  }
+  c.option = EncodingOption(c.symbology, c.option);
+  c.family = info->family;
+  if (c.symbology >= 8) c.addOn = 0;
+  c.ratioBase = info->ratioBased ? 30 : 0;
+  if (c.symbology == kPostnet) {
+    ShortPoint tall{120, 120};
+    ScalePoint(t, tall);
+    c.barHeight = std::max<int16_t>(tall.x, 1);
+    c.lowHeight = std::max<int16_t>(static_cast<int16_t>(c.barHeight * 5 / 12), 1);
+  }
+
+  // 5. Bitmap units per module: the coarsest unit that both the narrow and
+  // the wide element are whole multiples of.
+  c.unitsPerModule = 1;
+  if (c.ratioBase != 0) {
+    const int32_t w = c.moduleWidth;
+    const int32_t wide = w * 3 * c.ratio / 30;
+    c.unitsPerModule = static_cast<int16_t>(w / std::gcd(w, wide));
+  }
+
+  // 6-7. Encode.
+  if (c.data.empty()) {
+    c.status = kRenderEmpty;
+    return 0;
+  }
+  if (Encode(c) != 0) {
+    c.status = kRenderDataRefused;
+    return c.status;
+  }
+  c.checkChar = BarcodeEncoder().CheckChar;
+
+  // The add-on that is drawn is the one the data carries.
+  if (c.symbology <= 7) {
+    const auto extra = static_cast<int>(c.data.size()) - BaseLength(c.symbology);
+    c.addOn = static_cast<int16_t>(extra == 2 ? 1 : extra == 5 ? 2 : 0);
+  }
+
+  // 8. Postnet.
+  if (c.symbology == kPostnet) {
+    PreparePostnet(spec, driver, c);
+    c.bitmapWidth = c.widthUnits;
+    if (BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes) c.status = kRenderTooLarge;
+    return c.status;
+  }
+
+  // 9. Width in dots and in bitmap units.
+  int64_t dots = 0, units = 0;
+  WalkRuns(c, c.moduleWidth, [&](bool, int64_t len) { dots += len; });
+  WalkRuns(c, c.unitsPerModule, [&](bool, int64_t len) { units += len; });
+  c.widthDots = Clamp16(dots);
+  c.widthUnits = Clamp16(units);
+  c.bitmapWidth = c.widthUnits;
+  ShortPoint extent{c.widthDots, c.barHeight};
+  UnscalePoint(t, extent);
+  spec.extent = extent.x;
+
+  // 10. Check characters into the caller's text.
+  const auto& encoder = BarcodeEncoder();
+  if (c.symbology == kCodabar && encoder.CheckChar != 0) {
+    std::string text = data.str();
+    const char last = text.empty() ? '0' : text.back();
+    const auto check = static_cast<char>(encoder.CheckChar);
+    if (last >= '0' && last <= '9') {
+      text += check;
+    } else {
+      text.insert(text.end() - 1, check);
+    }
+    data = zString(std::move(text));
+  } else if (c.symbology == kMsi) {
+    if (encoder.CheckChar != 0) data += static_cast<char>(encoder.CheckChar);
+    if ((c.option == 1 || c.option == 2) && encoder.SecondCheckChar != 0)
+      data += static_cast<char>(encoder.SecondCheckChar);
+  }
+
+  // 11. The human-readable text.
+  if (UpcEanTextGeometry(t, c) != 0) c.status = kRenderDataRefused;
+  BarcodeTextLines(spec, driver, c);
+  if (BarcodeTextPieces(spec, driver, textTemplate, c) != 0) c.status = kRenderDataRefused;
+  if (c.status == kRenderReady && BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes) c.status = kRenderTooLarge;
+  return c.status;
+}
+
+std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& c) {
+  return RowBytes(std::max<int16_t>(c.bitmapWidth, 0)) * static_cast<std::size_t>(std::max<int16_t>(c.bitmapRows, 0));
+}
+
+win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
+  if (c.status != kRenderReady || Encode(c) != 0) return {};
+  const int64_t rows = c.bitmapRows;
+  std::vector<uint8_t> bits;
+
+  if (c.symbology == kPostnet) {
+    const int64_t width = PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, {}, 1);
+    if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
+    c.bitmapWidth = static_cast<int16_t>(width);
+    const std::size_t rowBytes = RowBytes(width);
+    if (rowBytes * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
+    std::vector<uint8_t> tallOnly(rowBytes + 1, 0xFF), every(rowBytes + 1, 0xFF);
+    PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, tallOnly, 0);
+    PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, every, 1);
+    const int64_t shortRows = std::clamp<int64_t>(c.textRows, 0, rows);
+    for (int64_t y = 0; y < rows; ++y) {
+      const auto& src = y < rows - shortRows ? tallOnly : every;
+      bits.insert(bits.end(), src.begin(), src.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+  } else {
+    // One row in bitmap units, then copied into every row.
+    int64_t width = 0;
+    WalkRuns(c, c.unitsPerModule, [&](bool, int64_t len) { width += len; });
+    if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
+    c.bitmapWidth = static_cast<int16_t>(width);
+    const std::size_t rowBytes = RowBytes(width);
+    if (rowBytes * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
+    std::vector<uint8_t> source(rowBytes, 0xFF);
+    PixelWriter out{source};
+    WalkRuns(c, c.unitsPerModule, [&](bool bar, int64_t len) {
+      out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
+    });
+    out.FlushPixels();
+    // Padding past the width stays white.
+    FillBitSpan(kWhite, static_cast<int32_t>(width), static_cast<int32_t>(rowBytes * 8 - static_cast<std::size_t>(width)), source);
+
+    // Text set into the bars: the digit groups end short of the text band,
+    // the add-on's bars leave room for its digits on the other side.
+    const bool embedded = c.textMode == 3 || c.textMode == 5;
+    const int64_t textRows = embedded ? std::clamp<int64_t>(c.textRows, 0, rows) : 0;
+    const int64_t addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
+    std::vector<uint8_t> line(rowBytes);
+    bits.reserve(rowBytes * static_cast<std::size_t>(rows));
+    for (int64_t y = 0; y < rows; ++y) {
+      line = source;
+      const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
+      const bool addOnBand = c.textMode == 3 ? y < addOnRows : y >= rows - addOnRows;
+      if (embedded && textBand && textRows != 0) WhitenDigits(c, line);
+      if (embedded && addOnBand && c.addOn != 0) WhitenAddOn(c, line);
+      bits.insert(bits.end(), line.begin(), line.end());
+    }
+  }
+  return win::UniqueBitmap(win::CreateBitmap(c.bitmapWidth, c.bitmapRows, 1, 1, std::span<const uint8_t>(bits)));
+}
+
+int16_t HostMustDrawBarcode(const BarcodeSpec& spec, sPrinterDriver* driver) {
+  if (!driver) return 0;
+  const auto& list = driver->BeginBarcodeList();
+  const bool listed = std::any_of(list.begin(), list.end(),
+                                  [&](const BarcodeSpec& b) { return b.symbology == spec.symbology; });
+  driver->EndBarcodeList();
+  return !listed && driver->Query(CAP_BITMAPS) == 0 ? 1 : 0;
+}

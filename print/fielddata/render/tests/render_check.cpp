@@ -1,0 +1,156 @@
+#include "print/fielddata/render/tests/render_check.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+  bool started = false;
+  int exitCode = -1;
+  std::string output;
+};
+
+Run RunTool(std::vector<std::string> args) {
+  Run result;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return result;
+  }
+  result.started = true;
+  std::array<char, 4096> buf;
+  ssize_t n = 0;
+  while ((n = read(out[0], buf.data(), buf.size())) > 0) result.output.append(buf.data(), static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// A binary grey map (0 black, 255 white; both readers take it) of the
+// bitmap inside a white margin.
+std::string WritePbm(const win::Bitmap& bitmap, int quiet) {
+  char path[] = "/tmp/vtx-render-XXXXXX.pgm";
+  const int fd = mkstemps(path, 4);
+  if (fd < 0) return {};
+  const int w = bitmap.Width() + 2 * quiet, h = bitmap.Height() + 2 * quiet;
+  std::string pbm = "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int bx = x - quiet, by = y - quiet;
+      const bool inside = bx >= 0 && by >= 0 && bx < bitmap.Width() && by < bitmap.Height();
+      pbm += inside && !bitmap.Pixel(bx, by) ? '\0' : '\xFF';
+    }
+  }
+  const bool written = write(fd, pbm.data(), pbm.size()) == static_cast<ssize_t>(pbm.size());
+  close(fd);
+  if (!written) {
+    unlink(path);
+    return {};
+  }
+  return path;
+}
+
+ToolResult Read(std::vector<std::string> args, const win::Bitmap& bitmap, int quiet, const char* tool) {
+  ToolResult result;
+  const std::string path = WritePbm(bitmap, quiet);
+  if (path.empty()) {
+    result.error = "cannot write the image";
+    return result;
+  }
+  args.push_back(path);
+  const Run run = RunTool(args);
+  unlink(path.c_str());
+  if (!run.started) {
+    result.error = std::string(tool) + " is not installed (scripts/setup installs it)";
+    return result;
+  }
+  result.text = run.output;
+  while (!result.text.empty() && (result.text.back() == '\n' || result.text.back() == '\r')) result.text.pop_back();
+  if (run.exitCode != 0 || result.text.empty()) {
+    result.error = std::string(tool) + " read nothing: " + run.output;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+win::Bitmap StretchToBox(const win::Bitmap& bitmap, int widthDots, int heightDots) {
+  win::Bitmap box = *win::Bitmap::Create(widthDots, heightDots);
+  win::StretchBlt(box, 0, 0, widthDots, heightDots, bitmap, 0, 0, bitmap.Width(), bitmap.Height(), win::SRCCOPY);
+  return box;
+}
+
+std::string RowBars(const win::Bitmap& bitmap, int y) {
+  std::string s;
+  for (int x = 0; x < bitmap.Width(); ++x) s += bitmap.Pixel(x, y) ? '0' : '1';
+  return s;
+}
+
+ToolResult ReadWithZbar(const win::Bitmap& bitmap, int quiet, const std::vector<std::string>& args) {
+  std::vector<std::string> cmd = {"zbarimg", "--nodbus", "-q", "--raw"};
+  cmd.insert(cmd.end(), args.begin(), args.end());
+  return Read(cmd, bitmap, quiet, "zbarimg");
+}
+
+ToolResult ReadWithZxing(const win::Bitmap& bitmap, int quiet, const std::vector<std::string>& args) {
+  std::vector<std::string> cmd = {"ZXingReader"};
+  cmd.insert(cmd.end(), args.begin(), args.end());
+  return Read(cmd, bitmap, quiet, "ZXingReader");
+}
+
+ToolResult ZintRows(int symbology, const std::string& data, const std::vector<std::string>& args,
+                    std::vector<std::string>& rows) {
+  ToolResult result;
+  std::vector<std::string> cmd = {"zint", "-b", std::to_string(symbology), "--dump", "-d", data};
+  cmd.insert(cmd.end(), args.begin(), args.end());
+  const Run run = RunTool(cmd);
+  if (!run.started) {
+    result.error = "zint is not installed (scripts/setup installs it)";
+    return result;
+  }
+  if (run.exitCode != 0) {
+    result.error = "zint failed: " + run.output;
+    return result;
+  }
+  std::istringstream lines(run.output);
+  std::string line;
+  rows.clear();
+  while (std::getline(lines, line)) {
+    std::string bits;
+    for (char h : line) {
+      int v = -1;
+      if (h >= '0' && h <= '9') v = h - '0';
+      if (h >= 'A' && h <= 'F') v = h - 'A' + 10;
+      if (v < 0) continue;
+      for (int b = 3; b >= 0; --b) bits += (v >> b & 1) != 0 ? '1' : '0';
+    }
+    if (!bits.empty()) rows.push_back(bits);
+  }
+  result.ok = !rows.empty();
+  if (!result.ok) result.error = "zint printed no modules";
+  return result;
+}

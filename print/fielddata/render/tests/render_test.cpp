@@ -1,0 +1,334 @@
+// Bar-code bitmaps: every symbol printed at its real size reads back with
+// zbarimg (and ZXingReader) to the data given; MSI and Postnet against zint's
+// modules; the unit, row and size rules of the renderer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "print/engine/host/tests/host_fixture.h"
+#include "print/fielddata/render/render.h"
+#include "print/fielddata/render/tests/render_check.h"
+
+namespace {
+
+struct SpecRow {
+  int16_t symbology;
+  int16_t moduleWidth;
+  int32_t options;  // ratio and add-on bits
+  int16_t checkDigitMode;
+  int16_t textMode = 0;
+  int32_t rotationCaps = 1;
+  int16_t height = 60;
+};
+
+BarcodeSpec MakeSpec(const SpecRow& r) {
+  BarcodeSpec spec;
+  spec.symbology = r.symbology;
+  spec.moduleWidth = r.moduleWidth;
+  spec.options = r.options;
+  spec.checkDigitMode = r.checkDigitMode;
+  spec.textMode = r.textMode;
+  spec.rotationCaps = r.rotationCaps;
+  spec.height = r.height;
+  spec.textFont.style = 0;
+  return spec;
+}
+
+struct Drawn {
+  int16_t status = 0;
+  BarcodeRenderContext context;
+  std::optional<win::Bitmap> bitmap;
+};
+
+// Prepares and draws without a driver: one dot per thousandth of an inch.
+Drawn Draw(const SpecRow& r, std::string data, sPrinterDriver* driver = nullptr) {
+  Drawn d;
+  BarcodeSpec spec = MakeSpec(r);
+  zString text(data);
+  d.status = PrepareBarcode(spec, driver, "", text, d.context);
+  win::UniqueBitmap handle = BarcodeToBitmap(d.context);
+  if (win::Bitmap* b = win::BitmapFromHandle(handle.Get())) d.bitmap = *b;
+  return d;
+}
+
+constexpr int32_t k2 = BarcodeSpec::kRatio2;
+constexpr int32_t k25 = BarcodeSpec::kRatio25;
+constexpr int32_t k3 = BarcodeSpec::kRatio3;
+constexpr int32_t kAdd2 = BarcodeSpec::kAddOn2;
+constexpr int32_t kAdd5 = BarcodeSpec::kAddOn5;
+
+struct DecodeRow {
+  int no;
+  SpecRow spec;
+  std::string data;
+  std::string zbar;   // what zbarimg reads
+  std::string zxing;  // what ZXingReader reads; empty: not asked
+};
+
+// zbarimg reports UPC-A and UPC-E as EAN-13, an add-on on a line before the
+// main digits, Codabar with its start and stop, Extended 39 as its Code 39
+// pairs; it reads no UPC-E of number system 1. ZXingReader strips Codabar's
+// start and stop.
+const DecodeRow kDecodeRows[] = {
+    {1, {0, 2, 0, 1}, "01234567890", "0012345678905", "012345678905"},
+    {2, {0, 3, kAdd2, 1}, "0123456789012", "12\n0012345678905", ""},
+    {3, {0, 2, kAdd5, 1}, "0123456789012345", "12345\n0012345678905", ""},
+    {4, {3, 2, 0, 1}, "123456", "", "11234562"},
+    {5, {4, 2, 0, 1}, "01200000345", "0012000003455", "01234505"},
+    {6, {5, 3, 0, 1}, "123450", "0012000003455", "01234505"},
+    {7, {6, 2, 0, 1}, "590123412345", "5901234123457", "5901234123457"},
+    {8, {6, 2, kAdd5, 1}, "59012341234512345", "12345\n5901234123457", ""},
+    {9, {7, 2, 0, 1}, "9638507", "96385074", "96385074"},
+    {10, {7, 2, kAdd2, 1}, "963850712", "12\n96385074", ""},
+    {11, {8, 2, 0, 7}, "ab1234cd", "ab1234cd", "ab1234cd"},
+    {12, {9, 1, 0, 7}, "HELLO 128", "HELLO 128", "HELLO 128"},
+    {13, {10, 3, 0, 7}, "Hello", "Hello", "Hello"},
+    {14, {11, 2, 0, 7}, "123456", "123456", "123456"},
+    {15, {12, 2, k25, 4}, "A40156B", "A40156+B", ""},
+    {16, {12, 3, k2, 0}, "123", "A123A", "123"},
+    {17, {13, 2, k25, 1}, "1234567890", "012345678905", "012345678905"},
+    {18, {13, 3, k2, 0}, "123456", "123456", "123456"},
+    {19, {14, 2, k25, 5}, "CODE39", "CODE39W", ""},
+    {20, {14, 4, k3, 0}, "HELLO-39", "HELLO-39", "HELLO-39"},
+    {21, {15, 3, k2, 0}, "Code 39", "C+O+D+E 39", ""},
+    {22, {16, 2, 0, 11}, "TEST93", "TEST93", "TEST93"},
+    {23, {17, 2, 0, 11}, "Code 93", "Code 93", "Code 93"},
+    {24, {19, 2, k25, 5}, "A123BJC5D6E71", "+A123BJC5D6E71G", "+A123BJC5D6E71G"},
+    {25, {20, 2, 0, 10}, "12345678901234567", "123456789012345675", ""},
+};
+
+TEST(BarcodeBitmap, PrintedSymbolsReadBack) {
+  for (const DecodeRow& row : kDecodeRows) {
+    SCOPED_TRACE("row " + std::to_string(row.no));
+    Drawn d = Draw(row.spec, row.data);
+    ASSERT_EQ(d.status, 0);
+    ASSERT_TRUE(d.bitmap);
+    const BarcodeRenderContext& c = d.context;
+    // The bitmap is the symbol's width in units, and the box its width in
+    // dots: every unit prints as a whole number of dots.
+    EXPECT_EQ(d.bitmap->Width(), c.widthUnits);
+    EXPECT_EQ(int32_t{c.widthUnits} * c.moduleWidth, int32_t{c.widthDots} * c.unitsPerModule);
+    const int unit = c.moduleWidth / c.unitsPerModule;
+    const win::Bitmap box = StretchToBox(*d.bitmap, c.widthDots, c.barHeight);
+    for (int x = 0; x < c.widthDots; ++x) ASSERT_EQ(box.Pixel(x, 0), d.bitmap->Pixel(x / unit, 0)) << x;
+
+    if (!row.zbar.empty()) {
+      const ToolResult zbar = ReadWithZbar(box, 12 * c.moduleWidth, {"-Sean2.enable", "-Sean5.enable"});
+      ASSERT_TRUE(zbar.ok) << zbar.error;
+      EXPECT_EQ(zbar.text, row.zbar);
+    }
+    if (!row.zxing.empty()) {
+      const ToolResult zxing = ReadWithZxing(box, 12 * c.moduleWidth);
+      ASSERT_TRUE(zxing.ok) << zxing.error;
+      EXPECT_NE(zxing.text.find("Text:       \"" + row.zxing + "\""), std::string::npos) << zxing.text;
+    }
+  }
+}
+
+// Runs of a bar row in units: "b3 s1 ...".
+std::vector<int> Runs(const std::string& bars) {
+  std::vector<int> runs;
+  for (std::size_t i = 0; i < bars.size();) {
+    std::size_t j = i;
+    while (j < bars.size() && bars[j] == bars[i]) ++j;
+    runs.push_back(static_cast<int>(j - i));
+    i = j;
+  }
+  return runs;
+}
+
+TEST(BarcodeBitmap, UnitsFollowModuleAndRatio) {
+  // Code 39 at 2.5:1 with 2-dot modules: units of 1 dot, 2 to a narrow and
+  // 5 to a wide element; at 2:1 with 3-dot modules: units of 3 dots, wide 2.
+  struct Case {
+    int16_t module;
+    int32_t ratio;
+    int16_t unitsPerModule;
+    int narrow, wide;
+  };
+  for (const Case& k : {Case{2, k25, 2, 2, 5}, Case{3, k2, 1, 1, 2}, Case{4, k3, 1, 1, 3}}) {
+    SCOPED_TRACE(k.module);
+    Drawn d = Draw({14, k.module, k.ratio, 0}, "AB");
+    ASSERT_EQ(d.status, 0);
+    ASSERT_TRUE(d.bitmap);
+    EXPECT_EQ(d.context.unitsPerModule, k.unitsPerModule);
+    for (int run : Runs(RowBars(*d.bitmap, 0))) EXPECT_TRUE(run == k.narrow || run == k.wide) << run;
+    // Symbol: start, A, B, stop, 3 wide elements and 6 narrow each, with
+    // three narrow gaps; no trailing space.
+    EXPECT_EQ(d.bitmap->Width(), 4 * (3 * k.wide + 6 * k.narrow) + 3 * k.narrow);
+  }
+}
+
+TEST(BarcodeBitmap, MsiMatchesZintModules) {
+  // At 2:1 with 1-dot modules a unit is a module, as zint draws MSI.
+  struct Case {
+    int16_t mode;
+    const char* vers;
+    std::string data, text;
+  };
+  for (const Case& k : {Case{2, "--vers=1", "1234567", "12345674"}, Case{8, "--vers=2", "80523", "8052342"}}) {
+    SCOPED_TRACE(k.data);
+    BarcodeSpec spec = MakeSpec({18, 1, k2, k.mode});
+    zString text(k.data);
+    BarcodeRenderContext c;
+    ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+    EXPECT_EQ(text, k.text);  // the check digits go into the caller's text
+    EXPECT_EQ(c.data, k.data);
+    win::UniqueBitmap handle = BarcodeToBitmap(c);
+    ASSERT_TRUE(handle);
+    std::vector<std::string> rows;
+    const ToolResult zint = ZintRows(47, k.data, {k.vers}, rows);
+    ASSERT_TRUE(zint.ok) << zint.error;
+    std::string ref = rows[0];
+    ref.resize(ref.find_last_of('1') + 1);
+    EXPECT_EQ(RowBars(*win::BitmapFromHandle(handle.Get()), 0), ref);
+  }
+}
+
+class PostnetTest : public HostTest {};
+
+TEST_F(PostnetTest, BarsAt203DpiMatchZint) {
+  fake().answers[CAP_SCALE_X] = 203;
+  fake().answers[CAP_SCALE_Y] = 203;
+  fake().answers[CAP_DPI_X] = 203;
+  sPrinterDriver* driver = Load();
+  ASSERT_TRUE(sPrinterDriver::IsValid(driver));
+  for (const std::string data : {"12345", "123456789", "12345678901"}) {
+    SCOPED_TRACE(data);
+    BarcodeSpec spec = MakeSpec({21, 0, 0, 0});
+    zString text(data);
+    BarcodeRenderContext c;
+    ASSERT_EQ(PrepareBarcode(spec, driver, "", text, c), 0);
+    // 0.125 inch bars, short ones 5/12 of them, 12 rows with 5 of short bars.
+    EXPECT_EQ(c.barHeight, 24);
+    EXPECT_EQ(c.lowHeight, 10);
+    EXPECT_EQ(c.bitmapRows, 12);
+    EXPECT_EQ(c.textRows, 5);
+    win::UniqueBitmap handle = BarcodeToBitmap(c);
+    ASSERT_TRUE(handle);
+    const win::Bitmap& b = *win::BitmapFromHandle(handle.Get());
+    ASSERT_EQ(b.Height(), 12);
+    EXPECT_EQ(b.Width(), c.widthDots);
+    // Bars 4 dots wide on a pitch of 9 or 10 dots (0.048 inch, the fraction
+    // carried): every bar starts at round-down(k * 9.744).
+    const std::string top = RowBars(b, 0), bottom = RowBars(b, 11);
+    std::string tall, all;
+    for (std::size_t k = 0; k * 9744 / 1000 < bottom.size(); ++k) {
+      const std::size_t x = k * 9744 / 1000;
+      EXPECT_EQ(bottom.substr(x, 4), "1111") << k;
+      EXPECT_EQ(bottom.substr(x + 4, (k + 1) * 9744 / 1000 - x - 4).find('1'), std::string::npos) << k;
+      tall += top[x];
+      all += '1';
+    }
+    // zint's first row marks the tall bars, one module per bar and space.
+    std::vector<std::string> rows;
+    const ToolResult zint = ZintRows(40, data, {}, rows);
+    ASSERT_TRUE(zint.ok) << zint.error;
+    std::string ref;
+    for (std::size_t i = 0; i < rows[0].size() && i / 2 < tall.size(); i += 2) ref += rows[0][i];
+    EXPECT_EQ(tall, ref);
+    EXPECT_EQ(top.size(), b.Width() + 0u);
+    for (int y = 0; y < 7; ++y) EXPECT_EQ(RowBars(b, y), top);
+    for (int y = 7; y < 12; ++y) EXPECT_EQ(RowBars(b, y), bottom);
+  }
+  sPrinterDriver::Release(driver);
+}
+
+TEST(BarcodeBitmap, CodabarCheckGoesBeforeTheStop) {
+  struct Case {
+    std::string data;
+    int16_t mode;
+    std::string text;
+  };
+  // Mod 16 of A123A is 6 (1 + 2 + 3 + 16 + 16 = 38, 48 - 38 = 10: '-').
+  for (const Case& k : {Case{"123", 4, "123"}, Case{"B123C", 4, "B123"}, Case{"123", 0, "123"}}) {
+    SCOPED_TRACE(k.data);
+    BarcodeSpec spec = MakeSpec({12, 2, k25, k.mode});
+    zString text(k.data);
+    BarcodeRenderContext c;
+    ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+    if (k.mode == 0) {
+      EXPECT_EQ(text, k.data);
+    } else {
+      ASSERT_NE(c.checkChar, 0);
+      const char check = static_cast<char>(c.checkChar);
+      EXPECT_EQ(text, k.data.back() == 'C' ? "B123" + std::string(1, check) + "C" : "123" + std::string(1, check));
+    }
+    EXPECT_EQ(c.data, k.data);
+  }
+}
+
+TEST(BarcodeBitmap, RowsOfTextSetIntoTheBars) {
+  // UPC-A, text below in the bars: the last rows show only the guards (and
+  // the number-system digit's bars), the add-on's first rows leave room for
+  // its digits. The top row still scans.
+  Drawn d = Draw({0, 2, kAdd5, 1, 1, 1 | BarcodeSpec::kTextBelowInBars, 100}, "0123456789012345");
+  ASSERT_EQ(d.status, 0);
+  ASSERT_TRUE(d.bitmap);
+  const BarcodeRenderContext& c = d.context;
+  const win::Bitmap& b = *d.bitmap;
+  ASSERT_GT(c.textRows, 0);
+  ASSERT_LT(c.textRows, c.bitmapRows);
+  EXPECT_EQ(b.Height(), c.bitmapRows);
+  const std::string full = RowBars(b, c.bitmapRows - c.textRows - 1);
+  const std::string low = RowBars(b, c.bitmapRows - 1);
+  const std::string high = RowBars(b, 0);
+  const int addOnStart = c.widthUnits - c.addOnUnits;
+  for (int x = 0; x < c.widthUnits; ++x) {
+    const bool leftDigits = x >= 10 && x < 45, rightDigits = x >= 50 && x < 85;
+    EXPECT_EQ(low[x], leftDigits || rightDigits ? '0' : full[x]) << x;
+    EXPECT_EQ(high[x], x >= addOnStart ? '0' : full[x]) << x;
+  }
+  const win::Bitmap box = StretchToBox(b, c.widthDots, c.barHeight);
+  const ToolResult zbar = ReadWithZbar(box, 24, {"-Sean5.enable"});
+  ASSERT_TRUE(zbar.ok) << zbar.error;
+  EXPECT_EQ(zbar.text.substr(zbar.text.find('\n') + 1), "0012345678905");
+}
+
+TEST(BarcodeBitmap, TextBandNeverPassesTheBars) {
+  // A bar height below the text band: the band is cut to the bars.
+  Drawn d = Draw({6, 4, 0, 1, 2, 1 | BarcodeSpec::kTextAboveInBars, 20}, "590123412345");
+  ASSERT_EQ(d.status, 0);
+  ASSERT_TRUE(d.bitmap);
+  EXPECT_LE(d.context.textRows, d.context.bitmapRows);
+  EXPECT_EQ(d.bitmap->Height(), d.context.bitmapRows);
+}
+
+TEST(BarcodeBitmap, RowCountAndSizeLimit) {
+  const std::string data(80, 'x');
+  // No text: one row. Text below the bars: still one row, all rows alike.
+  for (int16_t textMode : {0, 1}) {
+    Drawn d = Draw({8, 1, 0, 7, textMode, 1, 601}, data);
+    ASSERT_EQ(d.status, 0);
+    ASSERT_TRUE(d.bitmap);
+    EXPECT_EQ(d.bitmap->Height(), 1);
+    EXPECT_EQ(d.context.bitmapRows, 1);
+  }
+  // Text set into the bars: 601 rows of 116 bytes pass 64 KB, which is
+  // reported, not silently dropped.
+  Drawn d = Draw({8, 1, 0, 7, 1, 1 | BarcodeSpec::kTextBelowInBars, 601}, data);
+  EXPECT_EQ(d.status, kRenderTooLarge);
+  EXPECT_GE(BarcodeBitmapBytes(d.context), 65536u);
+  EXPECT_FALSE(d.bitmap);
+}
+
+TEST(BarcodeBitmap, RefusalsAndEmptyData) {
+  EXPECT_EQ(Draw({1, 2, 0, 1}, "01234567890").status, kRenderSymbologyRefused);
+  EXPECT_EQ(Draw({22, 2, 0, 1}, "01234567890").context.family, -1);
+  EXPECT_EQ(Draw({0, 2, 0, 1}, "012345678901").status, kRenderDataRefused);
+  Drawn empty = Draw({14, 2, 0, 0}, "");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.context.status, kRenderEmpty);
+  EXPECT_FALSE(empty.bitmap);
+}
+
+TEST(BarcodeBitmap, UpceFromElevenDigitsKeepsItsData) {
+  Drawn d = Draw({4, 2, 0, 1, 1}, "01200000345");
+  ASSERT_EQ(d.status, 0);
+  EXPECT_EQ(d.context.data, "01200000345");
+  EXPECT_EQ(d.context.lineText[1], "123450");
+  EXPECT_TRUE(d.bitmap);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Human-readable text of bar codes: UPC and EAN in their published layout
+// (number-system digit left of the symbol, digit groups centred under their
+// halves, check digit right, add-on digits over the add-on), every other
+// symbology one centred line.
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string>
+
+#include "print/design/records/records.h"
+#include "print/design/transform/transform.h"
+#include "print/engine/host/driver.h"
+#include "print/fielddata/barcode/encoders.h"
+#include "print/fielddata/render/render.h"
+
+namespace {
+
+// UPC/EAN geometry in modules, one row per symbology.
+struct UpcEanLayout {
+  int16_t symbology;
+  int16_t guard;   // left guard, with the UPC-A number-system digit
+  int16_t group;   // one digit group
+  int16_t centre;  // centre guard; UPC-E: end guard
+  int16_t main;    // the symbol without add-on
+  int16_t minimumData;
+};
+constexpr UpcEanLayout kUpcEanLayouts[] = {
+    {0, 10, 35, 5, 95, 11},  // UPC-A
+    {3, 3, 42, 6, 51, 6},    // UPC-E1, 6 digits
+    {4, 3, 42, 6, 51, 11},   // UPC-E, 11 digits
+    {5, 3, 42, 6, 51, 6},    // UPC-E0, 6 digits
+    {6, 3, 42, 5, 95, 12},   // EAN-13
+    {7, 3, 28, 5, 67, 7},    // EAN-8
+};
+// Add-on with its gap, in modules.
+constexpr int16_t kAddOn2Modules = 29;
+constexpr int16_t kAddOn5Modules = 56;
+// Template of the UCC-128 text when the image has none.
+constexpr std::string_view kUcc128Template = "9999999999999999999_";
+constexpr std::size_t kMaxTextLength = 80;
+constexpr int16_t kUcc128 = 20;
+constexpr int16_t kCodabar = 12;
+
+const UpcEanLayout* FindLayout(int16_t symbology) {
+  for (const UpcEanLayout& l : kUpcEanLayouts)
+    if (l.symbology == symbology) return &l;
+  return nullptr;
+}
+
+int16_t To16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+bool Fits(const FontSpec& f, int32_t h, int32_t w) { return f.height <= h && f.averageWidth <= w; }
+
+// Steps the wanted size down until the closest printer font fits it.
+void SearchPrinterFont(FontSpec& font, sPrinterDriver& driver) {
+  const int32_t wantH = font.height, wantW = font.averageWidth;
+  int32_t h = wantH, w = wantW;
+  const int32_t stepH = std::max(wantH / 20, 1), stepW = std::max(wantW / 20, 1);
+  std::optional<FontSpec> remembered;
+  const FitFontFunction fit = [&driver](FontSpec& f) { driver.FitFont(f); };
+  // Each pass lowers the height or the width; the cap only guards against a
+  // driver whose answers never settle.
+  for (int pass = 0; pass < 10000; ++pass) {
+    if (font.height > wantH) {
+      h -= stepH;
+      font.height = h;
+    }
+    if (font.averageWidth > wantW) {
+      w -= stepW;
+      font.averageWidth = w;
+    }
+    const auto& list = driver.BeginFontList();
+    FindClosestFont(font, fit, list);
+    driver.EndFontList();
+    if (w <= 0 && font.averageWidth > wantW && h > 0 && font.height <= wantH) {
+      if (!remembered) remembered = font;
+      w = font.averageWidth;
+      font.height = wantH + 1;
+    }
+    if (Fits(font, wantH, wantW) || h <= 0 || w <= 0) break;
+  }
+  // Nothing fitted: the narrowest font found at a fitting height, whole.
+  if (h <= 0 && remembered) font = *remembered;
+}
+
+void AddLine(const BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& c, std::string text,
+             auto placeX) {
+  if (c.lineCount >= kMaxTextLines) return;
+  const auto n = static_cast<std::size_t>(c.lineCount);
+  const int16_t w = TextLineWidth(spec, driver, c, text);
+  c.lineText[n] = zString(std::move(text));
+  c.lineWidth[n] = w;
+  c.lineX[n] = To16(placeX(int32_t{w}));
+  ++c.lineCount;
+}
+
+std::string Part(std::string_view data, std::size_t from, std::size_t count) {
+  return from < data.size() ? std::string(data.substr(from, count)) : std::string();
+}
+
+}  // namespace
+
+int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& c) {
+  if (c.textMode == 0) {
+    c.guardUnits = c.groupUnits = c.centreUnits = c.addOnUnits = 0;
+    c.guardDots = c.groupDots = c.centreDots = 0;
+    c.textHeight = c.charWidth = 0;
+    return 0;
+  }
+  const int32_t upm = c.unitsPerModule, w = c.moduleWidth;
+  c.addOnUnits = To16((c.addOn == 1 ? kAddOn2Modules : c.addOn == 2 ? kAddOn5Modules : 0) * upm);
+  int32_t width = c.widthDots;
+  if (const UpcEanLayout* l = FindLayout(c.symbology)) {
+    c.guardUnits = To16(l->guard * upm);
+    c.groupUnits = To16(l->group * upm);
+    c.centreUnits = To16(l->centre * upm);
+    c.guardDots = To16(l->guard * w);
+    c.groupDots = To16(l->group * w);
+    c.centreDots = To16(l->centre * w);
+    if (static_cast<int>(c.data.size()) < l->minimumData) return 6;
+    c.mainWidth = To16(l->main * w);
+    width = c.mainWidth;
+  } else if (c.symbology != kUcc128) {
+    c.guardUnits = c.groupUnits = c.centreUnits = 0;
+    c.guardDots = c.groupDots = c.centreDots = 0;
+  }
+  // Text size: a fixed share of the symbol for UPC/EAN, else 0.08 inch.
+  switch (c.symbology) {
+    case 0: c.charWidth = To16(width * 13 / 200); break;
+    case 3: case 4: case 5: c.charWidth = To16(width * 15 / 126); break;
+    case 6: c.charWidth = To16(width * 3 / 48); break;
+    case 7: c.charWidth = To16(width * 5 / 56); break;
+    default: {
+      ShortPoint p{80, 80};
+      ScalePoint(transform, p);
+      c.charWidth = p.x;
+    }
+  }
+  c.textHeight = To16(int32_t{c.charWidth} * 30 / 20);
+  return 0;
+}
+
+void BarcodeTextLines(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& c) {
+  if (!driver) return;
+  const Transform& t = driver->Transform();
+  ShortPoint wanted{c.charWidth, c.textHeight};
+  UnscalePoint(t, wanted);
+  FontSpec& font = spec.textFont;
+  font.height = wanted.y;
+  font.averageWidth = wanted.x;
+  const int32_t r = spec.rotationCaps;
+  const bool below = (r & BarcodeSpec::kTextBelowMarked) && (r & BarcodeSpec::kTextBelowInBars);
+  const bool above = (r & BarcodeSpec::kTextAboveMarked) && (r & BarcodeSpec::kTextAboveInBars);
+  if (below || above) {
+    SearchPrinterFont(font, *driver);
+  } else {
+    driver->FitFont(font);
+  }
+  ShortPoint got{To16(font.averageWidth), To16(font.height)};
+  ScalePoint(t, got);
+  c.textHeight = got.y;
+  c.charWidth = got.x;
+}
+
+int16_t TextLineWidth(const BarcodeSpec& spec, sPrinterDriver* driver, const BarcodeRenderContext& c,
+                      std::string_view text) {
+  if (driver && (spec.textFont.style & FontSpec::kVariablePitch)) {
+    const std::string copy(text);
+    ShortPoint p{driver->MeasureText(copy.c_str(), spec.textFont), 0};
+    ScalePoint(driver->Transform(), p);
+    if (p.x != 0) return p.x;
+  }
+  return To16(int64_t{c.charWidth} * static_cast<int64_t>(text.size()));
+}
+
+int16_t BarcodeTextPieces(const BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
+                          BarcodeRenderContext& c) {
+  c.lineCount = 0;
+  if (c.textMode == 0) {
+    c.lowHeight = 0;
+    c.textRows = 0;
+    c.bitmapRows = 1;
+    return 0;
+  }
+  const std::string_view data = c.data.view();
+  const int32_t cw = c.charWidth, L = c.guardDots, G = c.groupDots, C = c.centreDots;
+  const auto leftOfSymbol = [cw](int32_t w) { return -(cw / 4 + w); };
+  const auto leftGroup = [L, G](int32_t w) { return L + G / 2 - w / 2; };
+  const auto rightGroup = [L, G, C](int32_t w) { return L + G + C + G / 2 - w / 2; };
+  const int32_t mainWidth = c.mainWidth;
+  const auto rightOfSymbol = [mainWidth](int32_t) { return mainWidth; };
+  const std::string check = c.checkChar != 0 ? std::string(1, static_cast<char>(c.checkChar)) : std::string();
+
+  std::size_t addOnFrom = 0;
+  if (const UpcEanLayout* l = FindLayout(c.symbology)) {
+    if (static_cast<int>(data.size()) < l->minimumData) return 6;
+    switch (c.symbology) {
+      case 0:  // UPC-A
+        AddLine(spec, driver, c, Part(data, 0, 1), leftOfSymbol);
+        AddLine(spec, driver, c, Part(data, 1, 5), leftGroup);
+        AddLine(spec, driver, c, Part(data, 6, 5), rightGroup);
+        AddLine(spec, driver, c, check, rightOfSymbol);
+        addOnFrom = 11;
+        break;
+      case 3:  // UPC-E1 from six digits
+      case 5:  // UPC-E0 from six digits
+        AddLine(spec, driver, c, c.symbology == 3 ? "1" : "0", leftOfSymbol);
+        AddLine(spec, driver, c, Part(data, 0, 6), leftGroup);
+        AddLine(spec, driver, c, check, rightOfSymbol);
+        addOnFrom = 6;
+        break;
+      case 4: {  // UPC-E from eleven digits: the six digits of its UPC-E form
+        // The context's data stays the UPC-A text the bars are encoded from.
+        const std::optional<std::string> upce = UpcaToUpce(data);
+        if (!upce) return 6;
+        AddLine(spec, driver, c, Part(data, 0, 1), leftOfSymbol);
+        AddLine(spec, driver, c, Part(*upce, 1, 6), leftGroup);
+        AddLine(spec, driver, c, check, rightOfSymbol);
+        addOnFrom = 11;
+        break;
+      }
+      case 6:  // EAN-13
+        AddLine(spec, driver, c, Part(data, 0, 1), leftOfSymbol);
+        AddLine(spec, driver, c, Part(data, 1, 6), leftGroup);
+        AddLine(spec, driver, c, Part(data, 7, 5) + check, rightGroup);
+        addOnFrom = 12;
+        break;
+      case 7:  // EAN-8
+        AddLine(spec, driver, c, Part(data, 0, 4), leftGroup);
+        AddLine(spec, driver, c, Part(data, 4, 3) + check, rightGroup);
+        addOnFrom = 7;
+        break;
+    }
+  } else if (c.symbology == kUcc128) {
+    std::string_view tmpl = textTemplate.empty() ? kUcc128Template : textTemplate.substr(0, kMaxTextLength);
+    std::string text;
+    std::size_t next = 0;
+    for (char ch : tmpl) {
+      if (ch == '9') {
+        if (next < data.size()) text += data[next++];
+      } else if (ch == '_') {
+        text += check;
+      } else {
+        text += ch;
+      }
+    }
+    const int32_t widthDots = c.widthDots;
+    AddLine(spec, driver, c, text, [widthDots](int32_t w) { return (widthDots - w) / 2; });
+  } else {
+    std::string text(data.substr(0, kMaxTextLength));
+    const auto s = static_cast<std::size_t>(c.symbology);
+    const bool checkIsOptional = s < SymbologyDefaults.size() && (SymbologyDefaults[s].allowedModes & 1u) != 0;
+    if (checkIsOptional && c.option != 0 && !check.empty()) {
+      const char last = text.empty() ? '0' : text.back();
+      if (c.symbology == kCodabar && !(last >= '0' && last <= '9')) {
+        text.insert(text.end() - 1, check[0]);
+      } else {
+        text += check;
+      }
+    }
+    const int32_t widthDots = c.widthDots;
+    AddLine(spec, driver, c, text, [widthDots](int32_t w) { return widthDots / 2 - w / 2; });
+  }
+
+  // The add-on's digits, centred over its bars.
+  if (c.addOn != 0 && FindLayout(c.symbology)) {
+    c.mainWidth = To16(int32_t{c.mainWidth} + 9 * int32_t{c.moduleWidth});
+    const int32_t start = c.mainWidth, widthDots = c.widthDots;
+    AddLine(spec, driver, c, Part(data, addOnFrom, std::string_view::npos),
+            [start, widthDots](int32_t w) { return start + (widthDots - start - w) / 2; });
+  }
+
+  // Heights by placement: 2 below, 3 below in the bars, 4 above, 5 above in
+  // the bars.
+  const int32_t d = c.textHeight, H = c.barHeight;
+  switch (c.textMode) {
+    case 2: c.lineY = To16(-(d / 5)); c.addOnLineY = To16(H + d + d / 5); break;
+    case 3: c.lineY = To16(d / 2); c.addOnLineY = To16(H + d / 5); break;
+    case 4: c.lineY = To16(H + d + d / 5); c.addOnLineY = To16(-(d / 5)); break;
+    case 5: c.lineY = To16(H + d / 2); c.addOnLineY = To16(d - d / 5); break;
+    default: break;
+  }
+
+  // Rows of the bitmap: bar and text band in their coarsest common unit.
+  c.lowHeight = To16(d / 5 + d / 2);
+  int32_t rows = c.barHeight, band = c.lowHeight;
+  if (band > 0 && rows > 0) {
+    const int32_t v = std::gcd(rows, band);
+    if (v >= 2) {
+      rows /= v;
+      band /= v;
+    }
+  }
+  const bool embedded = c.textMode == 3 || c.textMode == 5;
+  if (embedded) {
+    // The text band never reaches past the bars.
+    c.bitmapRows = To16(std::max(rows, 1));
+    c.textRows = To16(std::clamp(band, 0, int32_t{c.bitmapRows}));
+  } else {
+    // Without text in the bars every row is the same: one is enough.
+    c.bitmapRows = 1;
+    c.textRows = 0;
+  }
+  return 0;
+}
