@@ -1,45 +1,52 @@
-// Encoding only, per symbology, over a fixed set of data.
+// Bar codes per symbology over a fixed set of data: encoding only, and
+// encoding with the monochrome bitmap (no text), beside libzint doing the
+// same for the same symbols (zint_bench.cpp) in the same run.
 #include <benchmark/benchmark.h>
 
-#include <string>
-#include <vector>
+#include <memory>
 
+#include "bench/bench_cases.h"
+#include "print/design/settings/settings.h"
+#include "print/engine/host/driver.h"
+#include "print/fielddata/render/render.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/fakedriver/fake_driver_access.h"
+#include "testing/windir/temp_windir.h"
 
 namespace {
 
-struct Case {
-  int16_t symbology;
-  std::vector<std::string> data;
-  int16_t checkDigitMode;
+// A 203 dpi printer (the fake driver library) that draws no bar codes itself.
+class BenchPrinter {
+ public:
+  BenchPrinter() {
+    windir_.Write("VTX.INI", "[Printers]\nPrinter 1=Bench,FAKEDRV.DLL,LPT1:\n");
+    settings_ = std::make_unique<Settings>();
+    SetProgramSettings(settings_.get());
+    FakeDriverControl& fake = testing_support::FakeDriver();
+    for (uint16_t cap : {CAP_SCALE_X, CAP_SCALE_Y, CAP_DPI_X, CAP_DPI_Y}) fake.answers[cap] = 203;
+    zString port("LPT1:");
+    driver_ = FindOrLoadDriver("Bench", port);
+    sPrinterDriver::AddRef(driver_);
+  }
+  ~BenchPrinter() {
+    sPrinterDriver::Release(driver_);
+    SetProgramSettings(nullptr);
+  }
+  sPrinterDriver* driver() const { return driver_; }
+
+ private:
+  testing_support::TempWindowsDir windir_;
+  std::unique_ptr<Settings> settings_;
+  sPrinterDriver* driver_ = nullptr;
 };
 
-const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
-      {0, {"01234567890", "0123456789012", "0123456789012345"}, 1},
-      {4, {"01200000345", "0123400000512"}, 1},
-      {5, {"123450", "12345612345"}, 1},
-      {6, {"590123412345", "59012341234512345"}, 1},
-      {7, {"9638507", "963850712"}, 1},
-      {8, {"ab1234cd", "ORDER-000123/456", std::string(80, 'x')}, 7},
-      {9, {"HELLO\x01WORLD", std::string(80, 'A')}, 7},
-      {11, {"0123456789", std::string(80, '7')}, 7},
-      {12, {"A40156B", "1234567890"}, 4},
-      {13, {"1234567890", std::string(80, '3')}, 1},
-      {14, {"CODE39", std::string(80, 'Z')}, 5},
-      {15, {"Code 39 ext!", std::string(70, 'a')}, 5},
-      {16, {"TEST93", std::string(80, 'Q')}, 11},
-      {17, {"Code 93 ext!", std::string(70, 'a')}, 11},
-      {18, {"1234567", std::string(80, '8')}, 9},
-      {19, {"A123BJC5D6E71"}, 5},
-      {20, {"12345678901234567", "0012345678901234567"}, 10},
-      {21, {"12345", "123456789", "12345678901"}, 0},
-  };
-  return cases;
+sPrinterDriver* Printer() {
+  static BenchPrinter printer;
+  return printer.driver();
 }
 
 void BM_Encode(benchmark::State& state) {
-  const Case& c = Cases()[static_cast<std::size_t>(state.range(0))];
+  const BenchCase& c = BenchCases()[static_cast<std::size_t>(state.range(0))];
   const SymbologyInfo* info = FindSymbology(c.symbology);
   auto& encoder = BarcodeEncoder();
   encoder.upceVariant = info->upceVariant;
@@ -55,6 +62,35 @@ void BM_Encode(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.data.size()));
 }
 
-BENCHMARK(BM_Encode)->DenseRange(0, 17);
+// PrepareBarcode and BarcodeToBitmap as the page records run them for a host
+// drawn bar code on a 203 dpi printer, without human-readable text: 2-dot
+// modules at 2.5:1, bars 0.5 inch.
+void BM_EncodeBitmap(benchmark::State& state) {
+  const BenchCase& c = BenchCases()[static_cast<std::size_t>(state.range(0))];
+  BarcodeSpec spec;
+  spec.symbology = c.symbology;
+  spec.checkDigitMode = c.checkDigitMode;
+  spec.moduleWidth = 2;
+  spec.height = 500;
+  spec.flags = BarcodeSpec::kDrawnByHost;
+  sPrinterDriver* driver = Printer();
+  spec.options = BarcodeSpec::kRatio25;
+  spec.textMode = 0;
+  BarcodeRenderContext context;
+  for (auto _ : state) {
+    for (const std::string& d : c.data) {
+      zString text(d);
+      if (PrepareBarcode(spec, driver, "", text, context) != 0) state.SkipWithError("not prepared");
+      win::UniqueBitmap bitmap = BarcodeToBitmap(context);
+      if (!bitmap) state.SkipWithError("no bitmap");
+      benchmark::DoNotOptimize(bitmap.Get());
+    }
+  }
+  state.SetLabel(FindSymbology(c.symbology)->name);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.data.size()));
+}
+
+BENCHMARK(BM_Encode)->DenseRange(0, static_cast<int>(BenchCases().size()) - 1);
+BENCHMARK(BM_EncodeBitmap)->DenseRange(0, static_cast<int>(BenchCases().size()) - 1);
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-std::int32_t PageRecordList::NextId() const {
-  std::int32_t highest = 0;
+std::int32_t PageRecordList::HighestId() const {
+  std::int32_t highest = earlier_ ? earlier_->HighestId() : 0;
   for (const auto& r : records_) highest = std::max(highest, r->Id());
+  return highest;
+}
+
+std::int32_t PageRecordList::NextId() const {
+  const std::int32_t highest = HighestId();
   return highest == INT32_MAX ? highest : highest + 1;  // ids never come near it
 }
 

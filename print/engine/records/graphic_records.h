@@ -33,6 +33,10 @@ class PageRecord {
   std::int32_t Id() const { return id_; }
   PageRecordList& List() const { return *list_; }
 
+  // Built from a variable image (the human-readable text of a variable bar
+  // code included).
+  bool variable = false;
+
  protected:
   PageRecord(std::uint16_t kind, std::int32_t id, PageRecordList& list)
       : kind_(kind), id_(id), list_(&list) {}
@@ -58,8 +62,13 @@ class PageRecordList {
     records_.push_back(std::move(record));
     return r;
   }
-  // One more than the highest id in the list (1 for an empty list).
+  // One more than the highest id in the list (1 for an empty list), and
+  // above every id of the list it follows on from.
   std::int32_t NextId() const;
+  // Numbers this list's records after those of earlier (a page list after
+  // the job's overlay list), so that graphics stored by id never share a
+  // name within a job. earlier must outlive this list.
+  void FollowOn(const PageRecordList& earlier) { earlier_ = &earlier; }
   // The first record with that id and kind (kind 0: any), or null.
   PageRecord* Find(std::uint16_t kind, std::int32_t id) const;
 
@@ -71,7 +80,10 @@ class PageRecordList {
   void Clear() { records_.clear(); }
 
  private:
+  std::int32_t HighestId() const;
+
   std::vector<std::unique_ptr<PageRecord>> records_;
+  const PageRecordList* earlier_ = nullptr;
 };
 
 // The graphic's bits: rows top first, bytesPerRow apart, a set bit white.
@@ -81,6 +93,9 @@ class GraphicDataRecord : public PageRecord {
 
   std::uint16_t useCount = 0;  // form records made from it
   std::string name;
+  // What the bits were made from (a graphic, a constant bar-code image); a
+  // data record is shared only by the same source. Null: shared by none.
+  const void* source = nullptr;
   std::uint16_t width = 0;
   std::uint16_t bytesPerRow = 0;
   std::uint16_t height = 0;

@@ -70,8 +70,6 @@ class TextRecord : public PageRecord {
   std::uint16_t variation = 0;
   FontSpec font;
   std::string text;
-  // Built from a variable image (its human-readable lines included).
-  bool variable = false;
 };
 
 class BarcodeRecord : public PageRecord {
@@ -86,7 +84,6 @@ class BarcodeRecord : public PageRecord {
   std::string data;
   // Written by the print job; carried by no request.
   std::uint16_t increment = 0;
-  bool variable = false;
 };
 
 // The records of one image appended to list; the image's main record, or null
@@ -109,12 +106,22 @@ GraphicPlaceRecord* BuildBitmapImageRecords(const RecordJob& job, BitmapImage& i
 LineRecord* BuildPostnetRecords(const RecordJob& job, BarcodeImage& image, PageRecordList& list);
 
 // A graphic's data, form and placement records: the data record is shared
-// with an earlier one of the same name (an empty name shares nothing), the
-// form with one of the same data, turn and size (within a dot). box is in
-// dots. Answers the placement record, or null when the bitmap's bits cannot
-// be read.
-GraphicPlaceRecord* BuildBitmapRecords(PageRecordList& list, const std::string& name, win::HBITMAP bitmap,
-                                       const ShortRect& box, std::uint16_t rotation, const RecordJob& job);
+// with an earlier one made from the same source (a null source shares
+// nothing), the form with one of the same data, turn and size (within a
+// dot). box is in dots, corners ordered. Answers the placement record, or
+// null when the bitmap's bits cannot be read.
+GraphicPlaceRecord* BuildBitmapRecords(PageRecordList& list, const std::string& name, const void* source,
+                                       win::HBITMAP bitmap, const ShortRect& box, std::uint16_t rotation,
+                                       const RecordJob& job);
+
+// A text record at p (label thousandths of an inch), the font's sizes turned
+// into dots when the driver takes scaled text.
+TextRecord* AddTextRecord(const RecordJob& job, PageRecordList& list, ShortPoint p, const FontSpec& font,
+                          std::string text);
+// Postnet lines from the bars of a Postnet bitmap: image maps the bar code's
+// own thousandths of an inch to label ones. The last line, or null.
+LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const win::Bitmap& bars,
+                            std::uint16_t shade, PageRecordList& list);
 
 // Symbologies a printer lacks rewritten into ones it has; data and spec are
 // the record's copies.

@@ -1,7 +1,11 @@
 #include "print/fielddata/render/render.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "print/design/settings/settings.h"
@@ -65,21 +69,51 @@ int64_t RunLength(const BarcodeRenderContext& c, int64_t n, int64_t perModule) {
   return len;
 }
 
-// Walks the module buffer in runs; trailing spaces are not part of the
-// symbol. emit(bar, length) is called once per counted run.
+// Walks modules in runs of equal modules; trailing spaces are not part of
+// the symbol. emit(bar, modules) is called once per counted run, bars and
+// spaces in turn.
 template <typename Emit>
-void WalkRuns(const BarcodeRenderContext& c, int64_t perModule, Emit emit) {
-  const ModuleRow& row = BarcodeEncoder().ModuleBuffer;
-  const std::size_t count = row.count;
+void WalkRuns(const ModuleRow& row, Emit emit) {
+  const std::size_t count = std::min<std::size_t>(row.count, kMaxModules);
+  if (count == 0) return;
+  // Run ends are where a module differs from the next one: the set bits of
+  // w ^ (w >> 1), taken 55 modules at a time from 64-bit windows.
+  std::array<uint8_t, kModuleBytes + 8> padded{};
+  std::copy(row.bytes.begin(), row.bytes.end(), padded.begin());
+  constexpr uint64_t kStep = 55;
+  constexpr uint64_t kEnds = (uint64_t{1} << kStep) - 1;
+  bool bar = (padded[0] & 1) != 0;
   std::size_t start = 0;
-  while (start < count) {
-    const bool bar = row.At(start);
-    std::size_t end = start + 1;
-    while (end < count && row.At(end) == bar) ++end;
-    if (bar || end < count) emit(bar, RunLength(c, static_cast<int64_t>(end - start), perModule));
-    start = end;
+  for (std::size_t k = 0; k < count; k += kStep) {
+    uint64_t w = 0;
+    std::memcpy(&w, padded.data() + k / 8, sizeof w);
+    w >>= k % 8;
+    for (uint64_t ends = (w ^ (w >> 1)) & kEnds; ends != 0; ends &= ends - 1) {
+      const std::size_t end = k + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+      if (end >= count) break;
+      emit(bar, end - start);
+      bar = !bar;
+      start = end;
+    }
   }
+  if (bar) emit(bar, count - start);  // trailing spaces are not part of the symbol
 }
+
+// Run lengths of one context for the short runs that make up every symbol.
+class RunLengths {
+ public:
+  RunLengths(const BarcodeRenderContext& c, int64_t perModule) : c_(c), perModule_(perModule) {
+    for (std::size_t n = 0; n < table_.size(); ++n) table_[n] = RunLength(c, static_cast<int64_t>(n), perModule);
+  }
+  int64_t operator()(std::size_t n) const {
+    return n < table_.size() ? table_[n] : RunLength(c_, static_cast<int64_t>(n), perModule_);
+  }
+
+ private:
+  const BarcodeRenderContext& c_;
+  int64_t perModule_;
+  std::array<int64_t, 16> table_{};
+};
 
 std::size_t RowBytes(int64_t width) {
   return static_cast<std::size_t>((width + 15) / 16 * 2);
@@ -89,7 +123,7 @@ void PreparePostnet(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderCont
   const Transform& t = DriverTransform(driver);
   const bool bitmapDpi = (spec.flags & BarcodeSpec::kDrawnByHost) != 0;
   c.moduleWidth = Clamp16(Query(driver, bitmapDpi ? CAP_BITMAP_DPI_X : CAP_DPI_X, 1000));
-  c.widthDots = Clamp16(PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, {}, 1));
+  c.widthDots = Clamp16(PostnetBars(kWhite, kBlack, c.moduleWidth, c.modules, {}, 1));
   c.widthUnits = c.widthDots;
   int16_t tall = c.barHeight, low = c.lowHeight;
   for (int16_t v = low; v >= 2; --v) {
@@ -140,32 +174,50 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
 }
 
 void PixelWriter::EmitPixels(int colour, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    accumulator = static_cast<uint8_t>(accumulator << 1 | (colour != 0 ? 1 : 0));
-    ++bits;
-    if (bits % 8 == 0) {
-      const std::size_t at = bits / 8 - 1;
-      if (at < row.size()) row[at] = accumulator;
-      accumulator = 0;
+  while (count > 0) {
+    const unsigned n = static_cast<unsigned>(std::min<std::size_t>(count, 32));
+    accumulator = accumulator << n | (colour != 0 ? (uint64_t{1} << n) - 1 : 0);
+    pending += n;
+    count -= n;
+    bits += n;
+    while (pending >= 8) {
+      pending -= 8;
+      const std::size_t at = (bits - pending) / 8 - 1;
+      if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator >> pending);
     }
   }
 }
 
 void PixelWriter::FlushPixels() {
-  const std::size_t rest = bits % 8;
-  if (rest == 0) return;
+  if (pending == 0) return;
   const std::size_t at = bits / 8;
-  if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator << (8 - rest));
+  if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator << (8 - pending));
+  pending = 0;
+  accumulator = 0;
 }
 
 void FillBitSpan(int colour, int32_t start, int32_t count, std::span<uint8_t> row) {
-  const int64_t first = std::max<int64_t>(start, 0);
+  int64_t first = std::max<int64_t>(start, 0);
   const int64_t last = std::min<int64_t>(int64_t{start} + count, static_cast<int64_t>(row.size()) * 8);
-  for (int64_t x = first; x < last; ++x) {
-    const auto mask = static_cast<uint8_t>(0x80u >> (x % 8));
-    uint8_t& byte = row[static_cast<std::size_t>(x / 8)];
-    byte = static_cast<uint8_t>(colour != 0 ? byte | mask : byte & ~mask);
+  if (first >= last) return;
+  const bool white = colour != 0;
+  const auto apply = [&](std::size_t at, unsigned mask) {
+    row[at] = static_cast<uint8_t>(white ? row[at] | mask : row[at] & ~mask);
+  };
+  // A partial first byte, whole bytes, a partial last byte.
+  if (first % 8 != 0) {
+    const int64_t base = first / 8 * 8;
+    const int64_t end = std::min<int64_t>(last, base + 8);
+    const unsigned mask = (0xFFu >> (first - base)) & (0xFFu << (8 - (end - base)));
+    apply(static_cast<std::size_t>(base / 8), mask & 0xFFu);
+    first = end;
   }
+  const int64_t wholeEnd = last / 8 * 8;
+  if (first < wholeEnd) {
+    std::fill(row.begin() + first / 8, row.begin() + wholeEnd / 8, white ? uint8_t{0xFF} : uint8_t{0});
+    first = wholeEnd;
+  }
+  if (first < last) apply(static_cast<std::size_t>(first / 8), (0xFF00u >> (last - first)) & 0xFFu);
 }
 
 void WhitenAddOn(const BarcodeRenderContext& c, std::span<uint8_t> row) {
@@ -248,6 +300,7 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
     return c.status;
   }
   c.checkChar = BarcodeEncoder().CheckChar;
+  c.modules = BarcodeEncoder().ModuleBuffer;
 
   // The add-on that is drawn is the one the data carries.
   if (c.symbology <= 7) {
@@ -265,8 +318,11 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
 
   // 9. Width in dots and in bitmap units.
   int64_t dots = 0, units = 0;
-  WalkRuns(c, c.moduleWidth, [&](bool, int64_t len) { dots += len; });
-  WalkRuns(c, c.unitsPerModule, [&](bool, int64_t len) { units += len; });
+  const RunLengths inDots(c, c.moduleWidth), inUnits(c, c.unitsPerModule);
+  WalkRuns(c.modules, [&](bool, std::size_t n) {
+    dots += inDots(n);
+    units += inUnits(n);
+  });
   c.widthDots = Clamp16(dots);
   c.widthUnits = Clamp16(units);
   c.bitmapWidth = c.widthUnits;
@@ -294,7 +350,8 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
 
   // 11. The human-readable text.
   if (UpcEanTextGeometry(t, c) != 0) c.status = kRenderDataRefused;
-  BarcodeTextLines(spec, driver, c);
+  // Without text the font is left as stored, never fitted to size 0.
+  if (c.textMode != 0) BarcodeTextLines(spec, driver, c);
   if (BarcodeTextPieces(spec, driver, textTemplate, c) != 0) c.status = kRenderDataRefused;
   if (c.status == kRenderReady && BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes) c.status = kRenderTooLarge;
   return c.status;
@@ -305,58 +362,66 @@ std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& c) {
 }
 
 win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
-  if (c.status != kRenderReady || Encode(c) != 0) return {};
-  const int64_t rows = c.bitmapRows;
-  std::vector<uint8_t> bits;
+  if (c.status != kRenderReady) return {};
+  const int rows = c.bitmapRows;
+  const ModuleRow& modules = c.modules;
+  std::optional<win::Bitmap> bitmap;
 
   if (c.symbology == kPostnet) {
-    const int64_t width = PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, {}, 1);
+    const int64_t width = PostnetBars(kWhite, kBlack, c.moduleWidth, modules, {}, 1);
     if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
+    if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
     c.bitmapWidth = static_cast<int16_t>(width);
-    const std::size_t rowBytes = RowBytes(width);
-    if (rowBytes * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
-    std::vector<uint8_t> tallOnly(rowBytes + 1, 0xFF), every(rowBytes + 1, 0xFF);
-    PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, tallOnly, 0);
-    PostnetBars(kWhite, kBlack, c.moduleWidth, BarcodeEncoder().ModuleBuffer, every, 1);
-    const int64_t shortRows = std::clamp<int64_t>(c.textRows, 0, rows);
-    for (int64_t y = 0; y < rows; ++y) {
-      const auto& src = y < rows - shortRows ? tallOnly : every;
-      bits.insert(bits.end(), src.begin(), src.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+    bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
+    if (!bitmap) return {};
+    // The first rows show the tall bars only, the last ones every bar.
+    const int shortRows = std::clamp<int>(c.textRows, 0, rows);
+    const int tallRows = rows - shortRows;
+    for (int y : {0, tallRows})
+      if (y < rows) std::fill(bitmap->Row(y).begin(), bitmap->Row(y).end(), uint8_t{0xFF});
+    if (tallRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, bitmap->Row(0), 0);
+    if (shortRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, bitmap->Row(tallRows), 1);
+    for (int y = 1; y < rows; ++y) {
+      if (y == tallRows) continue;
+      const auto src = bitmap->Row(y < tallRows ? 0 : tallRows);
+      std::copy(src.begin(), src.end(), bitmap->Row(y).begin());
     }
   } else {
     // One row in bitmap units, then copied into every row.
-    int64_t width = 0;
-    WalkRuns(c, c.unitsPerModule, [&](bool, int64_t len) { width += len; });
+    const int64_t width = c.widthUnits;
     if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
+    if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
     c.bitmapWidth = static_cast<int16_t>(width);
-    const std::size_t rowBytes = RowBytes(width);
-    if (rowBytes * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
-    std::vector<uint8_t> source(rowBytes, 0xFF);
+    bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
+    if (!bitmap) return {};
+    const std::span<uint8_t> source = bitmap->Row(0);
+    std::fill(source.begin(), source.end(), uint8_t{0xFF});
     PixelWriter out{source};
-    WalkRuns(c, c.unitsPerModule, [&](bool bar, int64_t len) {
-      out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
+    const RunLengths inUnits(c, c.unitsPerModule);
+    WalkRuns(c.modules, [&](bool bar, std::size_t n) {
+      out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(inUnits(n)));
     });
-    out.FlushPixels();
-    // Padding past the width stays white.
-    FillBitSpan(kWhite, static_cast<int32_t>(width), static_cast<int32_t>(rowBytes * 8 - static_cast<std::size_t>(width)), source);
+    // The module buffer is the one PrepareBarcode measured.
+    if (out.bits != static_cast<std::size_t>(width)) return {};
+    out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);  // padding past the width stays white
 
     // Text set into the bars: the digit groups end short of the text band,
     // the add-on's bars leave room for its digits on the other side.
     const bool embedded = c.textMode == 3 || c.textMode == 5;
-    const int64_t textRows = embedded ? std::clamp<int64_t>(c.textRows, 0, rows) : 0;
-    const int64_t addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
-    std::vector<uint8_t> line(rowBytes);
-    bits.reserve(rowBytes * static_cast<std::size_t>(rows));
-    for (int64_t y = 0; y < rows; ++y) {
-      line = source;
+    const int textRows = embedded ? std::clamp<int>(c.textRows, 0, rows) : 0;
+    const int addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
+    std::vector<uint8_t> plain(source.begin(), source.end());
+    for (int y = 0; y < rows; ++y) {
+      const std::span<uint8_t> line = bitmap->Row(y);
+      if (y != 0) std::copy(plain.begin(), plain.end(), line.begin());
+      if (!embedded) continue;
       const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
       const bool addOnBand = c.textMode == 3 ? y < addOnRows : y >= rows - addOnRows;
-      if (embedded && textBand && textRows != 0) WhitenDigits(c, line);
-      if (embedded && addOnBand && c.addOn != 0) WhitenAddOn(c, line);
-      bits.insert(bits.end(), line.begin(), line.end());
+      if (textBand && textRows != 0) WhitenDigits(c, line);
+      if (addOnBand && c.addOn != 0) WhitenAddOn(c, line);
     }
   }
-  return win::UniqueBitmap(win::CreateBitmap(c.bitmapWidth, c.bitmapRows, 1, 1, std::span<const uint8_t>(bits)));
+  return win::UniqueBitmap(win::AddBitmap(std::move(*bitmap)));
 }
 
 int16_t HostMustDrawBarcode(const BarcodeSpec& spec, sPrinterDriver* driver) {

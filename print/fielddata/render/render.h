@@ -75,6 +75,9 @@ struct BarcodeRenderContext {
   std::array<int16_t, kMaxTextLines> lineWidth{};
   int16_t textHeight = 0;
   int16_t charWidth = 0;
+  // The modules PrepareBarcode encoded; BarcodeToBitmap draws these, so no
+  // other bar code prepared in between can change what it draws.
+  ModuleRow modules;
 };
 
 // Fills context for one bar code: spec is the image's (its extent, and the
@@ -86,9 +89,9 @@ struct BarcodeRenderContext {
 int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
                        zString& data, BarcodeRenderContext& context);
 
-// The bars of a context that PrepareBarcode has just made ready, as a
-// monochrome bitmap of bitmapWidth x bitmapRows; the null handle when the data
-// does not encode or the bitmap would need 64 KB or more.
+// The bars of a context that PrepareBarcode made ready, as a monochrome
+// bitmap of bitmapWidth x bitmapRows; the null handle when the data did not
+// encode or the bitmap would need 64 KB or more.
 win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& context);
 
 // The bytes BarcodeToBitmap needs for the context's bitmap (rows of whole
@@ -101,11 +104,13 @@ std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& context);
 int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
                     std::span<uint8_t> row, int mode);
 
-// Pixels of one row, most significant bit first.
+// Pixels of one row, most significant bit first, packed through an
+// accumulator and stored a byte at a time; bytes past the row are dropped.
 struct PixelWriter {
   std::span<uint8_t> row;
-  std::size_t bits = 0;   // pixels written
-  uint8_t accumulator = 0;
+  std::size_t bits = 0;       // pixels emitted
+  uint64_t accumulator = 0;   // pixels not yet stored, the latest lowest
+  unsigned pending = 0;       // how many
 
   void EmitPixels(int colour, std::size_t count);
   // Stores the last partial byte, its remaining low bits 0.

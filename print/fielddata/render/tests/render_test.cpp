@@ -331,4 +331,31 @@ TEST(BarcodeBitmap, UpceFromElevenDigitsKeepsItsData) {
   EXPECT_TRUE(d.bitmap);
 }
 
+TEST(BarcodeBitmap, PixelSpansAgainstOnePixelAtATime) {
+  // Every start and length over three bytes, both colours, from both fills.
+  for (int colour : {0, 1}) {
+    for (int32_t start = -2; start < 26; ++start) {
+      for (int32_t count = 0; count < 26; ++count) {
+        std::vector<uint8_t> row(3, colour ? 0x00 : 0xFF), expect = row;
+        FillBitSpan(colour, start, count, row);
+        for (int32_t x = std::max(start, 0); x < std::min(start + count, 24); ++x) {
+          const auto mask = static_cast<uint8_t>(0x80u >> (x % 8));
+          expect[static_cast<std::size_t>(x / 8)] = static_cast<uint8_t>(colour ? expect[x / 8] | mask : expect[x / 8] & ~mask);
+        }
+        ASSERT_EQ(row, expect) << colour << " " << start << " " << count;
+      }
+    }
+  }
+  // Packed runs, most significant bit first, the last byte's low bits 0.
+  std::vector<uint8_t> row(2, 0xAA);
+  PixelWriter out{row};
+  out.EmitPixels(0, 3);
+  out.EmitPixels(1, 6);
+  out.EmitPixels(0, 1);
+  out.FlushPixels();
+  EXPECT_EQ(out.bits, 10u);
+  EXPECT_EQ(row[0], 0x1F);
+  EXPECT_EQ(row[1], 0x80);
+}
+
 }  // namespace

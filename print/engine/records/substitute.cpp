@@ -1,0 +1,84 @@
+// Bar-code symbologies a printer lacks, rewritten into ones it has. The data
+// and spec are the record's copies; the image keeps its own.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "print/engine/records/pagerecords.h"
+
+namespace {
+
+// Symbologies.
+constexpr std::int16_t kCode128C = 11;
+constexpr std::int16_t kCode39 = 14;
+constexpr std::int16_t kCode93 = 16;
+
+// The Code 39 full-ASCII table: the characters that stand for each code 0-127.
+constexpr std::array<std::string_view, 128> kFullAscii = {
+    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",
+    "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",
+    " ",  "/A", "/B", "/C", "/D", "/E", "/F", "/G", "/H", "/I", "/J", "/K", "/L", "-",  ".",  "/O",
+    "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J",
+    "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",
+    "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O",
+    "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",
+    "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
+};
+
+// Data reaches the driver as a C string: nothing after a NUL is printed.
+std::string_view UpToNul(const std::string& data) {
+  return std::string_view(data).substr(0, data.find('\0'));
+}
+
+}  // namespace
+
+int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& spec) {
+  std::string out;
+  for (char c : UpToNul(data)) {
+    const auto code = static_cast<unsigned char>(c);
+    // Codes above 127 have no full-ASCII pair; the Extended 39 filter admits
+    // none, and the host's own encoder drops them the same way.
+    if (code < kFullAscii.size()) out.append(kFullAscii[code]);
+  }
+  data = std::move(out);
+  spec.symbology = kCode39;
+  return 1;
+}
+
+int SubstituteHibc(const RecordJob&, std::string& data, BarcodeSpec& spec) {
+  std::string out = "+";
+  for (char c : UpToNul(data)) {
+    if (c != '+') out.push_back(c);
+  }
+  data = std::move(out);
+  spec.symbology = kCode39;
+  return 1;
+}
+
+int SubstituteExtended93(const RecordJob&, std::string&, BarcodeSpec& spec) {
+  spec.symbology = kCode93;
+  return 1;
+}
+
+int SubstituteUcc128(const RecordJob&, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec) {
+  std::string out(1, '\x81');
+  out.append(UpToNul(data));
+  if (encoderChar != 0) out.push_back(static_cast<char>(encoderChar));  // a NUL would end the data
+  data = std::move(out);
+  spec.checkDigitMode = 0;
+  if (spec.textMode == 1) spec.rotationCaps |= BarcodeSpec::kTextBelowMarked;
+  if (spec.textMode == 2) spec.rotationCaps |= BarcodeSpec::kTextAboveMarked;
+  spec.symbology = kCode128C;
+  return 1;
+}
+
+int AdjustInterleaved25(const RecordJob&, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec) {
+  data.resize(UpToNul(data).size());
+  if (spec.checkDigitMode != 0) {
+    if (encoderChar != 0) data.push_back(static_cast<char>(encoderChar));
+    spec.checkDigitMode = 0;
+  }
+  if (data.size() % 2 != 0) data.insert(data.begin(), '0');
+  return 1;
+}
