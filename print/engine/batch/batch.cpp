@@ -45,7 +45,8 @@ void RunCommandLine(MainPane& pane, const char* commandLine) {
   if (options.minimised)
     if (zWindow* frame = AppMainWindow()) frame->Show(win::SW_SHOWMINNOACTIVE);
 
-  ConfigPtr design(LoadDesign(options.designName));
+  // The command line names the design by its DOS path.
+  ConfigPtr design(LoadDesign(zString(win::LinuxPath(options.designName.view()).string())));
   sConfig::AddRef(design.get());
   if (!IsDesignUsable(design.get())) {
     design.reset();

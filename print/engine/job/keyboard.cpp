@@ -25,7 +25,7 @@ void AddPrompt(PromptList& list, uint16_t flags, int16_t keepValues, sElement& e
     default:
       break;
   }
-  if (!keepValues && !element.fromDataFile && !element.isCounter) element.currentValue = "";
+  if (!keepValues && !element.fromDataFile && !element.isCounter) element.currentValue = std::string_view();
   list.push_back(std::make_unique<KeyboardPrompt>(KeyboardPrompt{&element, element.currentValue, element.prompt}));
 }
 
@@ -85,7 +85,7 @@ void KeyboardInputDialog::ShowPage(int16_t page) {
   const int count = static_cast<int>(prompts_.size());
   if (firstShown_ >= 0) {
     for (int row = 0; row < kPromptRows && firstShown_ + row < count; ++row) {
-      prompts_[static_cast<std::size_t>(firstShown_ + row)]->value = Item(kFirstPromptEdit + row).Text();
+      prompts_[static_cast<std::size_t>(firstShown_ + row)]->value = std::string_view(Item(kFirstPromptEdit + row).Text());
       Item(kFirstPromptEdit + row).Show(false);
       Item(kFirstPromptStatic + row).Show(false);
     }
@@ -154,7 +154,7 @@ void RegisterKeyboardInputFill() {
           if (!edit.IsVisible()) continue;
           std::string line;
           if (!input.ReadLine(line)) return;  // left open: cancelled
-          edit.Type(line);
+          if (!line.empty()) edit.Type(line);  // an empty line keeps the value offered
         }
         if (page < pages) d.Press(kNextPageButton);
       }

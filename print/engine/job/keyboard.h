@@ -67,6 +67,8 @@ class KeyboardInputDialog : public CentredDialog {
 
 // The headless fill of the dialog: one line of input per prompt in page
 // order (a line becomes the value as typed, so the element's character
-// filter applies); the end of input leaves the dialog cancelled. Every
+// filter applies; an empty line keeps the value offered, which is the last
+// label's with the keep-values flag); the end of input leaves the dialog
+// cancelled. Every
 // dialog made registers it.
 void RegisterKeyboardInputFill();
