@@ -24,6 +24,11 @@ class BenchPrinter {
     SetProgramSettings(settings_.get());
     FakeDriverControl& fake = testing_support::FakeDriver();
     for (uint16_t cap : {CAP_SCALE_X, CAP_SCALE_Y, CAP_DPI_X, CAP_DPI_Y}) fake.answers[cap] = 203;
+    // The fake driver keeps every request for tests; a benchmark keeps none.
+    fake.hook = [&fake](RequestBlock&, int32_t&) {
+      fake.requests.clear();
+      return false;
+    };
     zString port("LPT1:");
     driver_ = FindOrLoadDriver("Bench", port);
     sPrinterDriver::AddRef(driver_);

@@ -1,9 +1,12 @@
 // Bitmap images: the graphic their text names, placed and scaled.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <memory>
 
+#include "platform/paths/paths.h"
 #include "print/design/document/config.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
@@ -23,6 +26,16 @@ void PictureSize(sBmp& graphic, int16_t& width, int16_t& height) {
   if (win::GetObject(graphic.Bitmap(), sizeof info, &info) == 0) return;
   if (info.bmWidth > 0) width = static_cast<int16_t>(std::min<int32_t>(info.bmWidth, INT16_MAX));
   if (info.bmHeight > 0) height = static_cast<int16_t>(std::min<int32_t>(info.bmHeight, INT16_MAX));
+}
+
+// The design names its graphic files by DOS paths. Only a regular file is
+// tried: a name from the design that leads to a device or a pipe would block
+// or read without end.
+bool GraphicFileReadable(const zString& name) {
+  std::error_code error;
+  const std::filesystem::path path = win::LinuxPath(name.str());
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  return std::ifstream(path, std::ios::binary).is_open();
 }
 
 bool HasPicture(sBmp& graphic) { return win::BitmapFromHandle(graphic.Bitmap()) != nullptr; }
@@ -71,7 +84,7 @@ void BitmapImage::Layout() {
       pixelWidth = pixelHeight = 1;
     else
       PictureSize(*graphic, pixelWidth, pixelHeight);
-  } else if (std::ifstream(graphicName.str(), std::ios::binary).is_open()) {
+  } else if (GraphicFileReadable(graphicName)) {
     std::unique_ptr<sBmp> loaded = std::make_unique<sFileBmp>(graphicName, &registry);
     // A file that gave no picture counts as failed and is not embedded.
     if (loaded->errorCode == 0 && !HasPicture(*loaded)) loaded->errorCode = kNoPicture;

@@ -1,7 +1,7 @@
 // Page records: what one driver request needs, already in printer dots. A
 // record list owns its records; a record knows its list. This header holds
 // the base and the graphic records (a graphic's bits, one sized and turned
-// form of them, and a placement of that form); the print job adds the
+// form of them, and a placement of that form); pagerecords.h adds the
 // other kinds on the same base.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "protocol/records.h"
 
 class sImage;
+class TextImage;
 class BarcodeImage;
 class BitmapImage;
 class sPrinterDriver;
@@ -88,7 +89,9 @@ class BarcodeRecord : public PageRecord {
 
 // The records of one image appended to list; the image's main record, or null
 // (an image in error, a text in a fixed-size font, a bar code the host cannot
-// draw, an image type with no records).
+// draw, an image type with no records). Every record built from a variable
+// image is marked variable; its text records carry a nonzero variation word
+// (0xFFFF when nothing else is known), human-readable lines included.
 PageRecord* BuildImageRecords(const RecordJob& job, sImage& image, PageRecordList& list);
 
 // The record's request: 1 when sent or when there is nothing to send (a graphic
@@ -99,7 +102,7 @@ int SendRecord(sPrinterDriver& driver, const PageRecord& record);
 LineRecord* BuildLineRecord(const RecordJob& job, sImage& image, PageRecordList& list);
 RectangleRecord* BuildRectangleRecord(const RecordJob& job, sImage& image, PageRecordList& list);
 BackgroundRecord* BuildBackgroundRecord(const RecordJob& job, sImage& image, PageRecordList& list);
-TextRecord* BuildTextRecord(const RecordJob& job, sImage& image, PageRecordList& list);
+TextRecord* BuildTextRecord(const RecordJob& job, TextImage& image, PageRecordList& list);
 PageRecord* BuildBarcodeRecords(const RecordJob& job, BarcodeImage& image, PageRecordList& list);
 GraphicPlaceRecord* BuildBitmapImageRecords(const RecordJob& job, BitmapImage& image, PageRecordList& list);
 // Postnet drawn as vertical lines; the last line record, or null.

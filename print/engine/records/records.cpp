@@ -2,11 +2,8 @@
 // graphic records. The image side is in image_records.cpp.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "print/design/images/image.h"
 #include "print/engine/download/download.h"
@@ -90,7 +87,9 @@ LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const 
 
   LineRecord* last = nullptr;
   // The top row holds the tall bars, the bottom row every bar; a tall bar
-  // therefore gives a line from each, a short bar one.
+  // therefore gives a line from each, a short bar one. Both rows are read
+  // from their first pixel: the frame bar starts there, and skipping it
+  // would print its lower half a dot thinner and off its upper half.
   struct Row {
     int y;
     std::int32_t y0, y1base;

@@ -151,41 +151,34 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   const int64_t bar = r * 2 / 100;
   const int64_t pitch = r * 48 / 1000;
   const int64_t fraction = (r * 48 % 1000) * 48 / 10;
-  const std::size_t count = modules.count;
+  const std::size_t count = std::min<std::size_t>(modules.count, kMaxModules);
+  // After k modules the carried fractions have added k * fraction / 4800 dots.
+  const auto k = static_cast<int64_t>(count);
+  const int64_t width = k * pitch + k * fraction / 4800;
+  if (row.empty()) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
   PixelWriter out{row};
-  int64_t width = 0, carry = 0;
-  for (std::size_t k = 0; k < count; ++k) {
+  const int64_t barPixels = std::min(bar, pitch);
+  int64_t carry = 0;
+  for (std::size_t m = 0; m < count; ++m) {
     carry += fraction;
     const bool extra = carry >= 4800;
     if (extra) carry -= 4800;
-    width += pitch + (extra ? 1 : 0);
-    if (row.empty()) continue;
-    const bool tall = modules.At(k);
-    const int64_t barPixels = std::min(bar, pitch);
-    out.EmitPixels(tall || mode == 1 ? barColour : spaceColour, static_cast<std::size_t>(barPixels));
-    out.EmitPixels(spaceColour, static_cast<std::size_t>(pitch - barPixels + (extra ? 1 : 0)));
-  }
-  if (!row.empty()) {
-    const std::size_t pad = (8 - out.bits % 8) % 8;
-    out.EmitPixels(spaceColour, pad);
-    out.FlushPixels();
-  }
-  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-}
-
-void PixelWriter::EmitPixels(int colour, std::size_t count) {
-  while (count > 0) {
-    const unsigned n = static_cast<unsigned>(std::min<std::size_t>(count, 32));
-    accumulator = accumulator << n | (colour != 0 ? (uint64_t{1} << n) - 1 : 0);
-    pending += n;
-    count -= n;
-    bits += n;
-    while (pending >= 8) {
-      pending -= 8;
-      const std::size_t at = (bits - pending) / 8 - 1;
-      if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator >> pending);
+    const bool tall = (modules.bytes[m >> 3] >> (m & 7) & 1) != 0;
+    const int colour = mode == 1 || tall ? barColour : spaceColour;
+    const auto spacePixels = static_cast<unsigned>(pitch - barPixels + (extra ? 1 : 0));
+    if (barPixels + spacePixels <= 32) {
+      // One module's bar and space in one go.
+      const uint64_t space = spaceColour != 0 ? (uint64_t{1} << spacePixels) - 1 : 0;
+      const uint64_t bars = colour != 0 ? ((uint64_t{1} << barPixels) - 1) << spacePixels : 0;
+      out.EmitBits(bars | space, static_cast<unsigned>(barPixels) + spacePixels);
+    } else {
+      out.EmitPixels(colour, static_cast<std::size_t>(barPixels));
+      out.EmitPixels(spaceColour, spacePixels);
     }
   }
+  out.EmitPixels(spaceColour, (8 - out.bits % 8) % 8);
+  out.FlushPixels();
+  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
 }
 
 void PixelWriter::FlushPixels() {
@@ -317,12 +310,21 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   }
 
   // 9. Width in dots and in bitmap units.
+  // The row is drawn on the way: no run is longer in units than its modules
+  // times unitsPerModule.
   int64_t dots = 0, units = 0;
   const RunLengths inDots(c, c.moduleWidth), inUnits(c, c.unitsPerModule);
-  WalkRuns(c.modules, [&](bool, std::size_t n) {
+  const int64_t most = std::min<int64_t>(int64_t{c.modules.count} * c.unitsPerModule, win::kMaxBitmapSide);
+  c.row.assign(RowBytes(most), 0xFF);
+  PixelWriter out{c.row};
+  WalkRuns(c.modules, [&](bool bar, std::size_t n) {
     dots += inDots(n);
-    units += inUnits(n);
+    const int64_t len = inUnits(n);
+    units += len;
+    out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
   });
+  out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
+  if (units <= most) c.row.resize(RowBytes(units));
   c.widthDots = Clamp16(dots);
   c.widthUnits = Clamp16(units);
   c.bitmapWidth = c.widthUnits;
@@ -368,7 +370,7 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   std::optional<win::Bitmap> bitmap;
 
   if (c.symbology == kPostnet) {
-    const int64_t width = PostnetBars(kWhite, kBlack, c.moduleWidth, modules, {}, 1);
+    const int64_t width = c.widthUnits;
     if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
     if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
     c.bitmapWidth = static_cast<int16_t>(width);
@@ -394,26 +396,19 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
     c.bitmapWidth = static_cast<int16_t>(width);
     bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
     if (!bitmap) return {};
+    // The row PrepareBarcode drew, in whole 16-bit words.
+    if (c.row.size() != RowBytes(width)) return {};
     const std::span<uint8_t> source = bitmap->Row(0);
-    std::fill(source.begin(), source.end(), uint8_t{0xFF});
-    PixelWriter out{source};
-    const RunLengths inUnits(c, c.unitsPerModule);
-    WalkRuns(c.modules, [&](bool bar, std::size_t n) {
-      out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(inUnits(n)));
-    });
-    // The module buffer is the one PrepareBarcode measured.
-    if (out.bits != static_cast<std::size_t>(width)) return {};
-    out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);  // padding past the width stays white
+    std::copy(c.row.begin(), c.row.end(), source.begin());
 
     // Text set into the bars: the digit groups end short of the text band,
     // the add-on's bars leave room for its digits on the other side.
     const bool embedded = c.textMode == 3 || c.textMode == 5;
     const int textRows = embedded ? std::clamp<int>(c.textRows, 0, rows) : 0;
     const int addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
-    std::vector<uint8_t> plain(source.begin(), source.end());
     for (int y = 0; y < rows; ++y) {
       const std::span<uint8_t> line = bitmap->Row(y);
-      if (y != 0) std::copy(plain.begin(), plain.end(), line.begin());
+      if (y != 0) std::copy(c.row.begin(), c.row.end(), line.begin());
       if (!embedded) continue;
       const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
       const bool addOnBand = c.textMode == 3 ? y < addOnRows : y >= rows - addOnRows;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "kit/string/zstring.h"
 #include "platform/bitmap/bitmap.h"
@@ -75,9 +76,11 @@ struct BarcodeRenderContext {
   std::array<int16_t, kMaxTextLines> lineWidth{};
   int16_t textHeight = 0;
   int16_t charWidth = 0;
-  // The modules PrepareBarcode encoded; BarcodeToBitmap draws these, so no
-  // other bar code prepared in between can change what it draws.
+  // What PrepareBarcode encoded: the modules, and the bitmap row they make
+  // (widthUnits pixels, white after them). BarcodeToBitmap draws these, so
+  // no other bar code prepared in between can change what it draws.
   ModuleRow modules;
+  std::vector<uint8_t> row;
 };
 
 // Fills context for one bar code: spec is the image's (its extent, and the
@@ -112,7 +115,33 @@ struct PixelWriter {
   uint64_t accumulator = 0;   // pixels not yet stored, the latest lowest
   unsigned pending = 0;       // how many
 
-  void EmitPixels(int colour, std::size_t count);
+  void EmitPixels(int colour, std::size_t count) {
+    const uint64_t fill = colour != 0 ? ~uint64_t{0} : 0;
+    for (; count > 32; count -= 32) EmitBits(fill, 32);
+    EmitBits(fill, static_cast<unsigned>(count));
+  }
+  // The low n bits of pattern (n at most 32), the highest first; 1 white.
+  void EmitBits(uint64_t pattern, unsigned n) {
+    accumulator = accumulator << n | (pattern & ((uint64_t{1} << n) - 1));
+    pending += n;
+    bits += n;
+    if (pending < 8) return;
+    std::size_t at = (bits - pending) / 8;
+    if (at + 5 <= row.size()) {
+      // Room for every byte this can store: no check per byte.
+      uint8_t* out = row.data() + at;
+      do {
+        pending -= 8;
+        *out++ = static_cast<uint8_t>(accumulator >> pending);
+      } while (pending >= 8);
+      return;
+    }
+    while (pending >= 8) {
+      pending -= 8;
+      if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator >> pending);
+      ++at;
+    }
+  }
   // Stores the last partial byte, its remaining low bits 0.
   void FlushPixels();
 };

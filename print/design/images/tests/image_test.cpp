@@ -2,6 +2,7 @@
 // off-label edges, capability refusals, the text and bar-code checks with
 // their messages, font fitting, bar-code preparation and bitmap scaling.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "print/design/document/tests/design_fixture.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
+#include "print/fielddata/render/tests/render_check.h"
 
 namespace {
 
@@ -358,6 +360,34 @@ TEST_F(ImageTest, BarcodeRefitPreparesTheBarcodeAndItsTextLines) {
   EXPECT_EQ(point.y, 9);
 }
 
+// The bar code an image prepares from its own text, drawn and read back by
+// zbarimg: a Code 128 C text of odd length is read with its leading 0.
+TEST_F(ImageTest, PreparedBarcodesReadBackWithZbar) {
+  struct Row {
+    int16_t symbology;
+    const char* text;
+    const char* read;
+  };
+  const Row rows[] = {{11, "12345", "012345"}, {11, "1234", "1234"}, {14, "123", "123"}};
+  settings_->SetMode(Settings::kPrinterLayout);
+  ConfigPtr doc = Design();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    BarcodeImage& code = AddImage<BarcodeImage>(*doc, 500, 1000, 0, 0);
+    code.barcode.symbology = row.symbology;
+    SetConstant(code, row.text);
+    code.Refit();
+    ASSERT_EQ(code.render.status, kRenderReady);
+    win::UniqueBitmap handle = BarcodeToBitmap(code.render);
+    const win::Bitmap* bitmap = win::BitmapFromHandle(handle.Get());
+    ASSERT_NE(bitmap, nullptr);
+    const win::Bitmap box = StretchToBox(*bitmap, code.render.widthDots, code.render.barHeight);
+    const ToolResult zbar = ReadWithZbar(box, 12 * code.render.moduleWidth);
+    ASSERT_TRUE(zbar.ok) << zbar.error;
+    EXPECT_EQ(zbar.text, row.read);
+  }
+}
+
 TEST_F(ImageTest, BitmapScalingKeepsThePrintedSize) {
   ConfigPtr doc = Design();
   Answer(CAP_BITMAPS, 1);
@@ -450,6 +480,15 @@ TEST_F(ImageTest, GraphicsThatDidNotLoadFailTheImage) {
   EXPECT_EQ(doc->graphics.Find(zString("[" + path + "]")), nullptr);
   EXPECT_EQ(other.isError(), 1);
 
+  // A pipe named by the design is not opened (it would block).
+  const std::string pipe = Path("PIPE.PCX");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  BitmapImage& piped = AddImage<BitmapImage>(*doc, 0, 0, 0, 0);
+  piped.SetGraphicName(pipe);
+  piped.Layout();
+  EXPECT_EQ(piped.graphic, nullptr);
+  EXPECT_EQ(doc->graphics.count, 1);
+
   // A missing file: no graphic.
   BitmapImage& missing = AddImage<BitmapImage>(*doc, 0, 0, 0, 0);
   missing.SetGraphicName(Path("ABSENT.PCX"));
@@ -470,6 +509,105 @@ TEST_F(ImageTest, PrinterWithoutBitmapsRefusesGraphics) {
   EXPECT_EQ(image.isError(), 1);
   Answer(CAP_BITMAPS, 1);
   EXPECT_EQ(image.isError(), 0);
+}
+
+TEST_F(ImageTest, PrinterIncrementIsOfferedOnlyForUsableFontsAndBarcodes) {
+  IncrementInfo start;
+  start.duplicates = 1;
+  start.labelsPerPage = 1;
+  start.pagesRemaining = 70000;
+  ConfigPtr doc = Design();
+  auto counting = [](sImage& image) {
+    sElement& counter = SetConstant(image, "001");
+    counter.isCounter = 1;
+    counter.step = 1;
+  };
+  struct TextRow {
+    const char* what;
+    int16_t kind;
+    int32_t usableAnswer;
+    bool offered;
+  };
+  const TextRow texts[] = {
+      {"printer font the driver can count", FontSpec::kDevice, 1, true},
+      {"driver refuses the font", FontSpec::kDevice, 0, false},
+      {"not a printer font", 0, 1, false},
+  };
+  for (const TextRow& row : texts) {
+    SCOPED_TRACE(row.what);
+    Answer(CAP_FONT_USABLE, row.usableAnswer);
+    TextImage& text = AddImage<TextImage>(*doc, 0, 0, 0, 0);
+    counting(text);
+    text.font.kind = row.kind;
+    IncrementInfo info = start;
+    text.PrinterIncrement(info);
+    EXPECT_EQ(info.step != 0, row.offered);
+  }
+  struct BarRow {
+    const char* what;
+    int16_t flags;
+    int32_t rotationCaps;
+    int32_t usableAnswer;
+    bool offered;
+  };
+  const BarRow bars[] = {
+      {"printer bar code the driver can count", 2, 1, 1, true},
+      {"driver refuses the bar code", 2, 1, 0, false},
+      {"drawn by the host", 1, 1, 1, false},
+      {"text set apart below", 2, 0x801, 1, false},
+      {"text set apart above", 2, 0x2001, 1, false},
+  };
+  for (const BarRow& row : bars) {
+    SCOPED_TRACE(row.what);
+    Answer(CAP_BARCODE_USABLE, row.usableAnswer);
+    BarcodeImage& code = AddImage<BarcodeImage>(*doc, 0, 0, 0, 0);
+    counting(code);
+    code.barcode.flags = row.flags;
+    code.barcode.rotationCaps = row.rotationCaps;
+    IncrementInfo info = start;
+    code.PrinterIncrement(info);
+    EXPECT_EQ(info.step != 0, row.offered);
+  }
+  // A constant image: no step, and the printer repeats it for every page
+  // left (the low 16 bits).
+  RectangleImage& box = AddImage<RectangleImage>(*doc, 0, 0, 10, 10);
+  IncrementInfo info = start;
+  box.PrinterIncrement(info);
+  EXPECT_EQ(info.step, 0);
+  EXPECT_EQ(info.repeatCount, static_cast<int16_t>(70000 & 0xFFFF));
+}
+
+TEST_F(ImageTest, CounterStepsRemeasureTheText) {
+  settings_->SetMode(Settings::kPrinterLayout);
+  ConfigPtr doc = Design();
+  TextImage& text = AddImage<TextImage>(*doc, 0, 0, 0, 0);
+  sElement& counter = SetConstant(text, "10");
+  counter.isCounter = 1;
+  counter.step = 1;
+  text.Refit();
+  EXPECT_EQ(text.Width(), 200);
+  // The font is not refitted at a step, only the text measured again in it.
+  text.font.SetFaceName("Wide");
+  text.StepCounters(kStepNewLabel);
+  EXPECT_EQ(text.CurrentText().str(), "11");
+  EXPECT_EQ(text.Width(), 300);
+  EXPECT_STREQ(text.font.faceName, "Wide");
+}
+
+TEST_F(ImageTest, SpecsAndFontsHandTheirFilterToTheElements) {
+  BarcodeImage code;
+  EXPECT_EQ(code.elements.charFilter.classes, CharFilter::kDigits);
+  BarcodeSpec spec;
+  spec.filter.classes = 0;
+  spec.filter.SetExtraChars("AB");
+  code.SetBarcodeSpec(spec);
+  EXPECT_EQ(code.elements.charFilter.classes, 0);
+  EXPECT_EQ(code.elements.elements.At(0)->charFilter.classes, 0);
+  FontSpec font;
+  font.filter.classes = CharFilter::kDigits;
+  TextImage text;
+  text.SetFont(font);
+  EXPECT_EQ(text.elements.charFilter.classes, CharFilter::kDigits);
 }
 
 }  // namespace
