@@ -188,6 +188,28 @@ TEST_F(JobTest, ImpossibleLayoutsAndInvalidDriversAreRefused) {
   }
 }
 
+TEST_F(JobTest, ClosingTheMainWindowCancelsAndAQuitWaitsForTheJob) {
+  ConfigPtr doc = Design();
+  Text(*doc, "X");
+  Watch([this](RequestBlock& b) {
+    if (b.number == DRV_LABEL_BEGIN) {
+      win::PostMessage(frame_.get(), win::WM_CLOSE, 0, 0);
+      win::PostQuitMessage(5);
+    }
+  });
+  JobSetup s;
+  s.pages = 3;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCancelled);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 1);
+  EXPECT_EQ(Count(DRV_JOB_END), 1);
+  EXPECT_TRUE(win::IsWindow(frame_.get()));
+  zMessage m;
+  bool quit = false;
+  while (win::PeekMessage(m))
+    if (m.message == win::WM_QUIT) quit = m.wParam == 5;
+  EXPECT_TRUE(quit);
+}
+
 TEST_F(JobTest, IncrementCodes) {
   EXPECT_EQ(IncrementCode(0), 0xFFFF);
   EXPECT_EQ(IncrementCode(1), 0x0001);
