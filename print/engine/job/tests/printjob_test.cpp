@@ -210,6 +210,62 @@ TEST_F(JobTest, ClosingTheMainWindowCancelsAndAQuitWaitsForTheJob) {
   EXPECT_TRUE(quit);
 }
 
+// Labels from a data file of five one-field records, two labels a page.
+class DataJobTest : public JobTest {
+ protected:
+  ConfigPtr DataDesign(std::vector<std::string> files) {
+    ConfigPtr doc = Design(2, 1);
+    TextImage& t = Text(*doc, "");
+    int32_t key = 1;
+    for (const std::string& name : files) {
+      const std::filesystem::path file = win_.path() / name;
+      if (name != "MISSING.TXT") std::ofstream(file, std::ios::binary) << "a\nb\nc\nd\ne\n";
+      designbuilder::AddDataSource(*doc, key, file.string(), 5, {"Letter"});
+      ++key;
+    }
+    sElement& e = *t.elements.elements.At(0);
+    e.fromDataFile = 1;
+    e.dataSourceKey = 1;
+    e.fieldNumber = 0;
+    e.BindDataSource(doc.get());
+    return doc;
+  }
+};
+
+TEST_F(DataJobTest, PagesFollowUntilTheDataEndsFromTheRecordsSkipped) {
+  struct Case {
+    uint32_t skip;
+    std::vector<std::string> printed;
+    int pages;
+  } cases[] = {{0, {"a", "b", "c", "d", "e"}, 3}, {2, {"c", "d", "e"}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skip);
+    fake().requests.clear();
+    ConfigPtr doc = DataDesign({"LETTERS.TXT"});
+    sPrintJob job(&pane(), pane().CancelWord(), 0);
+    job.Bind(doc.get(), "");
+    job.SetSkipRecords(c.skip);
+    job.SetOriginFlags(doc->OriginFlags());
+    job.Run();
+    EXPECT_EQ(job.Result(), JobResult::kDone);
+    EXPECT_EQ(Texts(), c.printed);
+    EXPECT_EQ(Count(DRV_LABEL_BEGIN), c.pages);
+    EXPECT_EQ(doc->dataSources.At(0)->isOpen, 0);
+  }
+}
+
+TEST_F(DataJobTest, AFileThatDoesNotOpenStopsTheJobAndTheOthersAreClosed) {
+  ConfigPtr doc = DataDesign({"LETTERS.TXT", "MISSING.TXT"});
+  fake().requests.clear();
+  EXPECT_EQ(Run(*doc), JobResult::kData);
+  ASSERT_FALSE(user_.Boxes().empty());
+  EXPECT_EQ(user_.Boxes().back().text, "Could not open file " + (win_.path() / "MISSING.TXT").string());
+  EXPECT_EQ(user_.Boxes().back().flags & win::MB_ICONMASK, win::MB_ICONSTOP);
+  EXPECT_EQ(doc->dataSources.At(0)->isOpen, 0);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 0);
+  EXPECT_EQ(Count(DRV_JOB_END), 1);
+}
+
 TEST_F(JobTest, IncrementCodes) {
   EXPECT_EQ(IncrementCode(0), 0xFFFF);
   EXPECT_EQ(IncrementCode(1), 0x0001);
