@@ -161,7 +161,7 @@ void MakeBarcodeRecord(RequestBlock& block, const BarcodeArgs& args, BarcodeFiel
   r.colour = args.colour;
   r.data = args.data ? args.data : "";
   // The host sets textMode to 0 when it prints the line itself, so the
-  // printer's own line follows the spec wherever the host left it.
+  // printer's own line follows the bar-code record wherever the host left it.
   r.textPlacement = spec.textMode == 1 || spec.textMode == 2 ? spec.textMode : 0;
   // The ratio as the host reads the options: bit 0 2:1, else bit 1 2.5:1, else 3:1.
   r.ratio = (spec.options & 1) ? 0 : (spec.options & 2) ? 1 : 2;

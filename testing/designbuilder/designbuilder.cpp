@@ -116,6 +116,8 @@ ConfigPtr EveryClassDesign() {
   sElement& copy = AddElement(text);
   copy.origin = sElement::kCopy;
   copy.copySourceName = zString("line");
+  AddElement(text).origin = sElement::kDate;
+  AddElement(text).origin = sElement::kTime;
 
   BarcodeImage& bars = AddImage<BarcodeImage>(*doc, 200, 500, 1600, 900);
   bars.name = zString("serial");
@@ -134,8 +136,6 @@ ConfigPtr EveryClassDesign() {
   picture.pixelHeight = 2;
   picture.xScale = 2000;
   SetConstant(picture, "[logo.pcx]");
-  AddElement(picture).origin = sElement::kDate;
-  AddElement(picture).origin = sElement::kTime;
 
   AddEmbeddedGraphic(*doc, "[logo.pcx]", 32, 2, {0xF0, 0x0F, 0xAA, 0x55, 0x01, 0x02, 0x03, 0x04});
   AddFileGraphic(*doc, "C:\\LABELS\\MARK.BMP");

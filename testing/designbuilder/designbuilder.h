@@ -58,8 +58,8 @@ sFileBmp* AddFileGraphic(sConfig& doc, std::string_view name);
 
 // A design holding every storable class: a data source with two fields, a
 // plain image, a line, a rectangle, a background, a text image with a
-// data-file, a keyboard and a copy element, a bar code with a counter, a
-// bitmap image with date and time elements, an embedded and a file graphic.
+// data-file, a keyboard, a copy, a date and a time element, a bar code with a
+// counter, a bitmap image, an embedded and a file graphic.
 ConfigPtr EveryClassDesign();
 
 // SaveDesign with the path as a string; true on success.

@@ -80,10 +80,12 @@ void ApplyLengthRules(zString& text, LengthRules& rules) {
   text = rules.padAfter ? zString(text.str() + fill) : zString(fill + text.str());
 }
 
-zString CopySourceCurrentText(sImage& image) { return image.elements.CurrentText(); }
-zString CopySourceDisplayText(sImage& image) { return image.elements.InitialText(); }
-int16_t CopySourceIsVariable(const sImage& image) { return image.elements.IsVariable(); }
-int16_t CopySourceChangeFrequency(const sImage& image) { return image.elements.MaxFrequency(); }
+// A copy takes its source image's own text (layout choice, "<Empty>",
+// padding included).
+zString CopySourceCurrentText(sImage& image) { return image.CurrentText(); }
+zString CopySourceDisplayText(sImage& image) { return image.DisplayText(); }
+int16_t CopySourceIsVariable(const sImage& image) { return image.IsVariable(); }
+int16_t CopySourceChangeFrequency(const sImage& image) { return image.ChangeFrequency(); }
 
 sElement::sElement() : datePattern(DefaultDatePattern()) {}
 sElement::~sElement() = default;

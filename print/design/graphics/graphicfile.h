@@ -13,5 +13,6 @@ struct GraphicFileResult {
   bool opened = false;       // false: errorCode is left as the graphic had it
 };
 
-// Reads the graphic file named by a design (a DOS path).
+// Reads the graphic file named by a design (a DOS path): a BMP or PCX file
+// by its extension.
 GraphicFileResult ReadGraphicFile(const zString& name);

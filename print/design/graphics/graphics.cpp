@@ -24,7 +24,9 @@ zClassRecord& sFileBmp::Record() {
 
 void sFileBmp::Load() {
   GraphicFileResult result = ReadGraphicFile(name);
-  if (result.opened) errorCode = result.errorCode;
+  // A file that cannot be opened keeps the code the graphic had, but a
+  // graphic without a picture always carries one, so its image is in error.
+  if (result.opened || errorCode == 0) errorCode = result.errorCode;
   bitmap = std::move(result.bitmap);
   loaded = result.loaded;
 }

@@ -166,6 +166,8 @@ int32_t DriverCallback(RequestBlock* blockPointer) {
       return 1;
     }
     case HOST_PUT_OPTION: {
+      // A graphic delete the driver left open arrives with the same number.
+      if (driver && driver->IsGraphicDeleteInFlight(block.args)) return 0;
       auto* a = ArgsOf<OptionArgs>(block);
       if (a && driver) PutPrinterOption(a->key, a->value, *driver);
       return 1;

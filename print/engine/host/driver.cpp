@@ -147,7 +147,15 @@ int32_t sPrinterDriver::Request(uint16_t number, void* args, void* second) {
   block.args = args;
   block.host = this;
   block.second = second;
-  return Answer16(dispatch_(&block));
+  if (number != DRV_GRAPHIC_DELETE) return Answer16(dispatch_(&block));
+  graphicDeletes_.push_back(args);
+  int32_t answer = Answer16(dispatch_(&block));
+  graphicDeletes_.pop_back();
+  return answer;
+}
+
+bool sPrinterDriver::IsGraphicDeleteInFlight(const void* args) const {
+  return std::find(graphicDeletes_.begin(), graphicDeletes_.end(), args) != graphicDeletes_.end();
 }
 
 int16_t sPrinterDriver::MeasureText(const char* text, const FontSpec& font) {

@@ -72,6 +72,11 @@ class sPrinterDriver {
   void SetOutputError(int error) { if (!outputError_) outputError_ = error; }
   void ClearOutputError() { outputError_ = 0; }
 
+  // Whether a DRV_GRAPHIC_DELETE this object sent with args is still on its
+  // way: number 47 reaching the host callback is then that request passed on,
+  // not HOST_PUT_OPTION (the two share the number).
+  bool IsGraphicDeleteInFlight(const void* args) const;
+
   // The driver's state block (tests look into it).
   std::span<std::uint8_t> StateBlock() { return state_; }
 
@@ -97,6 +102,7 @@ class sPrinterDriver {
   std::vector<FontSpec> fontList_;
   int16_t barcodeListUses_ = 0;
   std::vector<BarcodeSpec> barcodeList_;
+  std::vector<const void*> graphicDeletes_;  // argument records of deletes in flight
 };
 
 // The first driver of the program-wide list for (name, port), or a new one,

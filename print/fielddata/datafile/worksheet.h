@@ -39,7 +39,7 @@ struct WorksheetState {
   struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
-  // The largest record body held: the Part's 2071-byte buffer less the
+  // The largest record body held: the reader's 2071-byte buffer less the
   // current and the next record header.
   static constexpr std::size_t kMaxBody = 2071 - 8;
 

@@ -41,6 +41,16 @@ class DesignTest : public HostTest {
 
   std::string Path(std::string_view name) const { return (dir_ / name).string(); }
 
+  // The every-class design laid out for a printer that is not configured,
+  // so nothing in it is fitted to a driver.
+  ConfigPtr UnfittedEveryClassDesign() {
+    zString kept = settings_->defaultPrinterName;
+    settings_->defaultPrinterName = zString("Nobody");
+    ConfigPtr doc = designbuilder::EveryClassDesign();
+    settings_->defaultPrinterName = kept;
+    return doc;
+  }
+
   static Bytes ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});

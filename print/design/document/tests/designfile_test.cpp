@@ -169,7 +169,10 @@ Bytes ExpectedEveryClassBody() {
   copy.origin = 4;
   copy.hasCopy = true;
   copy.copyName = "line";
-  text.elements = {field, typed, copy};
+  Element date, time;
+  date.origin = 2;
+  time.origin = 3;
+  text.elements = {field, typed, copy, date, time};
   index = ImageRef(e, index, text);
 
   Image bars{.cls = "BarcodeImage", .x1 = 200, .y1 = 500, .x2 = 1600, .y2 = 900, .name = "serial",
@@ -191,10 +194,7 @@ Bytes ExpectedEveryClassBody() {
   Image picture{.cls = "BitmapImage", .x1 = 1000, .y1 = 50, .x2 = 1500, .y2 = 500};
   Element graphicName;
   graphicName.current = graphicName.initial = "[logo.pcx]";
-  Element date, time;
-  date.origin = 2;
-  time.origin = 3;
-  picture.elements = {graphicName, date, time};
+  picture.elements = {graphicName};
   index = ImageRef(e, index, picture);
   e.Str("[logo.pcx]").I16(32).I16(2).I32(2000).I32(1000).I16(1);  // the bitmap image's tail
 
@@ -209,7 +209,7 @@ Bytes ExpectedEveryClassBody() {
 Bytes From50(const Bytes& file) { return file.size() < 50 ? Bytes{} : Bytes(file.begin() + 50, file.end()); }
 
 TEST_F(DesignTest, EveryClassIsStoredAsTheTablesGiveIt) {
-  ConfigPtr doc = EveryClassDesign();
+  ConfigPtr doc = UnfittedEveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("every.lbx")));
   const Bytes file = ReadAll(Path("every.lbx"));
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 50), HeaderRow());
@@ -219,36 +219,53 @@ TEST_F(DesignTest, EveryClassIsStoredAsTheTablesGiveIt) {
 }
 
 TEST_F(DesignTest, LoadAndSaveAgainGiveTheSameBytes) {
-  ConfigPtr doc = EveryClassDesign();
+  ConfigPtr doc = UnfittedEveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
-  // Read as stored, and loaded with the stored printer (not configured here,
-  // so nothing is fitted).
-  for (auto* read : {ReadDesign, LoadDesign}) {
-    ConfigPtr again(read(Path("a.lbx")));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->FileName(), Path("a.lbx"));
-    EXPECT_EQ(again->graphics.count, 2);
-    EXPECT_EQ(again->graphics.graphics.At(0)->Handler(), &again->graphics);
-    EXPECT_EQ(again->images.Count(), 7u);
-    ASSERT_TRUE(Save(*again, Path("b.lbx")));
-    EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("a.lbx")));
-  }
-  ConfigPtr loaded(LoadDesign(Path("a.lbx")));
-  EXPECT_EQ(loaded->images.At(4)->Document(), loaded.get());
-  EXPECT_EQ(IsDesignUsable(loaded.get()), 0);  // "Thermal" is not configured
+  // Read as stored, the file comes back byte for byte.
+  ConfigPtr read(ReadDesign(Path("a.lbx")));
+  ASSERT_NE(read, nullptr);
+  ASSERT_TRUE(Save(*read, Path("b.lbx")));
+  EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("a.lbx")));
+  // Loaded, the bitmap image lays itself out on its graphic once (its printed
+  // size); after that a load and a save change nothing. The stored printer
+  // is not configured here, so nothing is fitted to a driver.
+  ConfigPtr laidOut(LoadDesign(Path("a.lbx")));
+  ASSERT_NE(laidOut, nullptr);
+  ASSERT_TRUE(Save(*laidOut, Path("m.lbx")));
+  ConfigPtr again(LoadDesign(Path("m.lbx")));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->FileName(), Path("m.lbx"));
+  EXPECT_EQ(again->graphics.count, 2);
+  EXPECT_EQ(again->graphics.graphics.At(0)->Handler(), &again->graphics);
+  EXPECT_EQ(again->images.Count(), 7u);
+  ASSERT_TRUE(Save(*again, Path("c.lbx")));
+  EXPECT_EQ(ReadAll(Path("c.lbx")), ReadAll(Path("m.lbx")));
+  EXPECT_EQ(again->images.At(4)->Document(), again.get());
+  EXPECT_EQ(IsDesignUsable(again.get()), 0);  // "Thermal" is not configured
 }
 
 TEST_F(DesignTest, DesignForADriverWhoseLimitsHoldItRoundTrips) {
+  // The driver lists the design's fonts, so once a design has been fitted to
+  // it (its texts measured, its bitmap laid out), loading and saving it
+  // again changes nothing.
+  FontSpec courier;
+  courier.SetFaceName("Courier New");
+  courier.filter.SetExtraChars("-/");
+  fake().fonts = {FontSpec(), courier};
   ConfigPtr doc = EveryClassDesign();
   doc->printerName = zString("Fake");
   doc->port = zString("LPT1:");
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
-  ConfigPtr loaded(LoadDesign(Path("a.lbx")));
+  ConfigPtr fitted(LoadDesign(Path("a.lbx")));
+  ASSERT_NE(fitted, nullptr);
+  ASSERT_TRUE(Save(*fitted, Path("m.lbx")));
+  ConfigPtr loaded(LoadDesign(Path("m.lbx")));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(IsDesignUsable(loaded.get()), 1);
   EXPECT_EQ(loaded->OwnDriver()->PrinterName(), "Fake");
+  EXPECT_EQ(loaded->images.At(4)->font.FaceName(), "Courier New");
   ASSERT_TRUE(Save(*loaded, Path("b.lbx")));
-  EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("a.lbx")));
+  EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("m.lbx")));
 }
 
 TEST_F(DesignTest, ReadingDoesNotBindOrAttach) {

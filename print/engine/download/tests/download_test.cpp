@@ -282,8 +282,7 @@ TEST_F(DownloadTest, NothingForADriverWithoutGraphicsOrBrokenData) {
 }
 
 TEST_F(DownloadTest, RecallAndDeleteFollowTheStoreCapabilities) {
-  // A driver that stores graphics handles the delete itself: passed on, 47
-  // would reach the host as HOST_PUT_OPTION.
+  // A driver that stores graphics handles the delete itself.
   fake().answers[DRV_GRAPHIC_DELETE] = 1;
   GraphicFormRecord& form = Form(Picture(8, 2), 8, 2);
   GraphicPlaceRecord& at = Place(form, 5, 6);

@@ -250,6 +250,15 @@ TEST_F(HostTest, OptionServiceNeverReachesTheDriversGraphicDelete) {
   sPrinterDriver::Release(d);
 }
 
+TEST_F(HostTest, GraphicDeleteLeftOpenIsNoOptionWrite) {
+  sPrinterDriver* d = Load();
+  GraphicRequest request;
+  request.name = "1a";
+  EXPECT_EQ(d->Request(DRV_GRAPHIC_DELETE, &request), 0);  // passed on: answered 0, nothing written
+  EXPECT_EQ(win::GetPrivateProfileString("Fake,LPT1:", "1a", "none", 80, "VTX.INI"), "none");
+  sPrinterDriver::Release(d);
+}
+
 TEST_F(HostTest, AllocatedBlocksAreZeroFilledAndSetupDefaults) {
   int32_t setup[10];
   std::fill(std::begin(setup), std::end(setup), 7);

@@ -1,0 +1,160 @@
+// Writes the example designs with the program's own design writer: a
+// shipping label filled from a delimited ASCII file and a stock label filled
+// from a dBase III file, both for a ZPL II printer on "FILE:".
+//   make_examples <folder>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "print/design/document/config.h"
+#include "print/design/document/designfile.h"
+#include "print/design/settings/settings.h"
+#include "print/design/stream/storableclasses.h"
+
+namespace {
+
+struct DesignPtr {
+  sConfig* doc;
+  ~DesignPtr() { sConfig::Release(doc); }
+};
+
+sConfig* NewDesign(int32_t labelWidth, int32_t labelHeight) {
+  auto* doc = new sConfig;  // NOLINT: owned through its reference count
+  sConfig::AddRef(doc);
+  doc->printerName = zString("Zebra 140");
+  doc->port = zString("FILE:");
+  doc->pageWidth = doc->labelWidth = labelWidth;
+  doc->pageHeight = doc->labelHeight = labelHeight;
+  doc->leftMargin = doc->topMargin = doc->horizontalGap = doc->verticalGap = 0;
+  doc->labelsAcross = doc->labelsDown = 1;
+  return doc;
+}
+
+template <class T>
+T& Add(sConfig& doc, const char* name, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  auto image = std::make_unique<T>();
+  image->name = zString(name);
+  image->x1 = x1;
+  image->y1 = y1;
+  image->x2 = x2;
+  image->y2 = y2;
+  T& ref = *image;
+  doc.images.Append(std::move(image));
+  return ref;
+}
+
+sElement& NewElement(sImage& image) {
+  return *image.elements.elements.Append(std::make_unique<sElement>());
+}
+
+sElement& Constant(sImage& image, std::string_view text) {
+  sElement& e = NewElement(image);
+  e.initialValue = zString(text);
+  e.currentValue = zString(text);
+  return e;
+}
+
+sElement& Field(sImage& image, int32_t key, int16_t field) {
+  sElement& e = NewElement(image);
+  e.fromDataFile = 1;
+  e.dataSourceKey = key;
+  e.fieldNumber = field;
+  return e;
+}
+
+sElement& Counter(sImage& image, std::string_view start) {
+  sElement& e = Constant(image, start);
+  e.isCounter = 1;
+  e.counterMode = 1;  // once per new label
+  e.counterType = 0;
+  e.step = 1;
+  e.lengthRules.fixedLength = 1;
+  return e;
+}
+
+void DataSource(sConfig& doc, int32_t key, std::string_view file, int16_t kind,
+                std::initializer_list<const char*> fields) {
+  auto source = std::make_unique<sDatabase>();
+  source->key = key;
+  source->fileName = zString(file);
+  source->fileKind = kind;
+  for (const char* name : fields) {
+    sDatabaseField field;
+    field.sampleText = zString(name);
+    source->fields.entries.push_back(field);
+  }
+  source->fieldCount = static_cast<int16_t>(fields.size());
+  doc.AddDataSource(std::move(source));
+}
+
+TextImage& Text(sConfig& doc, const char* name, int32_t x, int32_t y, int32_t height) {
+  TextImage& t = Add<TextImage>(doc, name, x, y, x + 3000, y + height);
+  t.font.height = height;
+  t.font.ascent = height * 9 / 10;
+  return t;
+}
+
+BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t x, int32_t y, int32_t height) {
+  BarcodeImage& b = Add<BarcodeImage>(doc, name, x, y, x + 2500, y + height);
+  b.barcode.symbology = symbology;
+  b.barcode.height = static_cast<int16_t>(height);
+  b.barcode.textMode = 1;
+  b.barcode.options = 4;
+  return b;
+}
+
+// The shipping label: 4 x 3 inches, data from SHIP.TXT.
+sConfig* ShipLabel() {
+  sConfig* doc = NewDesign(4000, 3000);
+  constexpr int32_t kShip = 1;
+  DataSource(*doc, kShip, "data\\SHIP.TXT", 5, {"NAME", "CITY", "ORDER", "ZIP"});
+  Add<RectangleImage>(*doc, "border", 50, 50, 3950, 2950).lineWidth = 20;
+  Constant(Text(*doc, "caption", 150, 150, 200), "SHIP TO:");
+  Field(Text(*doc, "name", 150, 420, 250), kShip, 0);
+  Field(Text(*doc, "city", 150, 720, 200), kShip, 1);
+  Add<LineImage>(*doc, "rule", 100, 1000, 3900, 1000).lineWidth = 15;
+  TextImage& serial = Text(*doc, "serial", 150, 1100, 150);
+  Constant(serial, "Parcel ");
+  Counter(serial, "00001");
+  TextImage& date = Text(*doc, "date", 2400, 1100, 150);
+  NewElement(date).origin = sElement::kDate;
+  Field(Barcode(*doc, "order", 10, 150, 1400, 600), kShip, 2);  // Code 128 B, printed by the printer
+  Field(Barcode(*doc, "zip", 21, 150, 2500, 120), kShip, 3);    // Postnet, drawn by the host
+  return doc;
+}
+
+// The stock label: 3 x 2 inches, data from STOCK.DBF.
+sConfig* StockLabel() {
+  sConfig* doc = NewDesign(3000, 2000);
+  constexpr int32_t kStock = 1;
+  DataSource(*doc, kStock, "data\\STOCK.DBF", 3, {"ITEM", "EAN"});
+  Field(Text(*doc, "item", 100, 100, 200), kStock, 0);
+  Field(Barcode(*doc, "ean", 6, 100, 450, 700), kStock, 1);  // EAN-13, printed by the printer
+  TextImage& bin = Text(*doc, "bin", 100, 1500, 150);
+  Constant(bin, "Bin ");
+  Counter(bin, "A100").counterType = 2;  // alphanumeric
+  return doc;
+}
+
+bool Write(sConfig* doc, const std::string& path) {
+  DesignPtr hold{doc};
+  if (SaveDesign(zString(path), *doc) == 1) return true;
+  std::fprintf(stderr, "make_examples: could not write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_examples <folder>\n");
+    return 2;
+  }
+  NoDataText();
+  RegisterStorableClasses();
+  const std::string folder = argv[1];
+  bool ok = Write(ShipLabel(), folder + "/SHIP.LBX");
+  ok = Write(StockLabel(), folder + "/STOCK.LBX") && ok;
+  return ok ? 0 : 1;
+}
