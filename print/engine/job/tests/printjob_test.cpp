@@ -266,6 +266,43 @@ TEST_F(DataJobTest, AFileThatDoesNotOpenStopsTheJobAndTheOthersAreClosed) {
   EXPECT_EQ(Count(DRV_JOB_END), 1);
 }
 
+TEST_F(JobTest, PrinterCountsOnlyStepsItsIncrementCodeCarries) {
+  struct Case {
+    int16_t step;
+    std::vector<int> copies;
+    const char* first;
+    std::vector<std::string> printed;
+    uint16_t variation;
+  } cases[] = {
+      {5, {3}, "00001", {"00001"}, 5},         // the printer counts 1, 6, 11
+      {-5, {3}, "00099", {"00099"}, 0x8005},   // and down
+      {5000, {1, 1, 1}, "00001", {"00001", "05001", "10001"}, 0xFFFF},  // beyond 12 bits: the host counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ResetFake();
+    fake().answers[CAP_REPLICATES] = 1;
+    fake().answers[CAP_MAX_COPIES] = 99;
+    fake().answers[CAP_FONT_USABLE] = 1;
+    ConfigPtr doc = Design();
+    sElement& e = Counter(*doc, c.first);
+    e.step = c.step;
+    doc->images.At(0)->font.kind = FontSpec::kDevice;
+    JobSetup s;
+    s.pages = 3;
+    s.saveCounters = 0;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    EXPECT_EQ(PageCopies(), c.copies);
+    EXPECT_EQ(Texts(), c.printed);
+    for (const FakeRequest& r : fake().requests)
+      if (r.number == DRV_TEXT) {
+        TextArgs a;
+        std::memcpy(&a, r.record.data(), std::min(sizeof a, r.record.size()));
+        EXPECT_EQ(a.variation, c.variation);
+      }
+  }
+}
+
 TEST_F(JobTest, IncrementCodes) {
   EXPECT_EQ(IncrementCode(0), 0xFFFF);
   EXPECT_EQ(IncrementCode(1), 0x0001);
