@@ -1,0 +1,438 @@
+#include "print/engine/job/printjob.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kit/app/pump.h"
+#include "kit/dialog/msgbox.h"
+#include "print/design/datasource/database.h"
+#include "print/design/document/designfile.h"
+#include "print/design/elements/element.h"
+#include "print/design/images/image.h"
+#include "print/design/settings/settings.h"
+#include "print/engine/download/download.h"
+#include "print/engine/host/driver.h"
+#include "print/engine/host/port.h"
+#include "print/engine/records/pagerecords.h"
+#include "print/engine/shell/shell.h"
+#include "print/resources/strings/strings.h"
+
+namespace {
+
+void ErrorBox(std::string_view text, unsigned icon) {
+  win::MessageBox(AppMainWindow(), text, "Error", win::MB_OK | icon);
+}
+
+// Every counter element of the design, in image and element order.
+std::vector<sElement*> CounterElements(const sConfig& design) {
+  std::vector<sElement*> out;
+  for (sImage* image : design.images)
+    for (sElement* e : image->elements.elements)
+      if (e->origin == sElement::kValue && e->isCounter) out.push_back(e);
+  return out;
+}
+
+}  // namespace
+
+sPrintJob::sPrintJob(MainPane* owner, int16_t* cancelWord, int16_t keepKeyboard)
+    : owner_(owner), cancelWord_(cancelWord), keepKeyboard_(keepKeyboard) {
+  // Page lists number their records after the overlay's, so that no two
+  // graphics stored in the printer during the job share a name.
+  page_.FollowOn(overlay_);
+}
+
+sPrintJob::~sPrintJob() {
+  if (design_) {
+    design_->AttachJob(nullptr);
+    sConfig::Release(design_);
+  }
+  sPrinterDriver::Release(driver_);
+  page_.Clear();
+  overlay_.Clear();
+}
+
+void sPrintJob::Bind(sConfig* design, zString port) {
+  if (design_) {
+    design_->AttachJob(nullptr);
+    sConfig::Release(design_);
+  }
+  design_ = design;
+  sConfig::AddRef(design_);
+  sPrinterDriver::Release(driver_);
+  driver_ = nullptr;
+  if (!design_) return;
+  if (port.empty() || port == design_->port)
+    driver_ = design_->OwnDriver();
+  else
+    driver_ = FindOrLoadDriver(design_->printerName, port);
+  sPrinterDriver::AddRef(driver_);
+  design_->AttachJob(this);
+  if (!driver_) return;
+  driver_->GetGeometry(geometry_);
+  geometry_.requestedLength = design_->labelHeight;
+  geometry_.requestedWidth = design_->labelWidth;
+  driver_->FitPage(geometry_);
+}
+
+void sPrintJob::ShowStatus(std::string_view text) {
+  if (owner_) owner_->SetStatus(text);
+}
+
+bool sPrintJob::Stopped() const {
+  return (cancelWord_ && *cancelWord_) || (driver_ && driver_->OutputError());
+}
+
+int16_t sPrintJob::LabelsPerPage() const {
+  const int32_t n = int32_t{design_->labelsAcross} * design_->labelsDown;
+  return static_cast<int16_t>(std::clamp<int32_t>(n, 0, 32767));
+}
+
+uint16_t sPrintJob::StepFlags() const {
+  return static_cast<uint16_t>((duplicateIndex_ == 0 ? kNewLabelFlag : 0) |
+                               (labelCounter_ == 0 ? kFirstLabelFlag : 0));
+}
+
+int16_t sPrintJob::Run() {
+  result_ = JobResult::kDone;
+  if (!design_) {
+    Fail(JobResult::kDesign);
+    return 0;
+  }
+  // A job on a driver that did not load would run without output and still
+  // move and save counters.
+  if (!sPrinterDriver::IsValid(driver_)) {
+    ErrorBox(kDriverFailedText, win::MB_ICONSTOP);
+    Fail(JobResult::kDriver);
+    return 0;
+  }
+  // Placement divides by the labels across.
+  if (design_->labelsAcross <= 0 || design_->labelsDown <= 0) {
+    ErrorBox(kNoLabelsText, win::MB_ICONSTOP);
+    Fail(JobResult::kLayout);
+    return 0;
+  }
+  if (duplicateCount_ < 1) duplicateCount_ = 1;
+  Settings* settings = GetSettings();
+  if (settings) settings->SetMode(static_cast<int16_t>((settings->Mode() & ~1) | 2));
+
+  jobGood_ = StartJob(1);
+  overlayPhase_ = SendPrintArea(1);
+
+  // The overlay pass over the first page's label positions.
+  labelLoop_ = 1;
+  while (labelLoop_ && overlayPhase_ && jobGood_ && !Stopped()) {
+    labelLoop_ = PlaceLabel(labelLoop_);
+    imageLoop_ = 1;
+    while (imageLoop_ && labelLoop_ && overlayPhase_ && jobGood_ && !Stopped()) {
+      imageLoop_ = SendImages(imageLoop_);
+      PumpMessages(owner_);
+    }
+    if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
+  }
+  if (!Stopped()) SendOverlay(1);
+  overlayPhase_ = 0;
+
+  pageLoop_ = 1;
+  while (pageLoop_ && jobGood_ && !Stopped()) {
+    pageLoop_ = BeginPage(pageLoop_);
+    pagesRemaining_ = PageLimit() > pageCounter_ ? PageLimit() - pageCounter_ : 0;
+    labelLoop_ = 1;
+    while (labelLoop_ && pageLoop_ && jobGood_ && !Stopped()) {
+      labelLoop_ = PlaceLabel(labelLoop_);
+      imageLoop_ = 1;
+      while (imageLoop_ && labelLoop_ && pageLoop_ && jobGood_ && !Stopped()) {
+        imageLoop_ = SendImages(imageLoop_);
+        PumpMessages(owner_);
+      }
+      if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
+    }
+    labelLoop_ = 0;
+    if (!Stopped()) pageLoop_ = SendPage(pageLoop_);
+  }
+  pageLoop_ = 0;
+  jobGood_ = Finish(jobGood_);
+
+  if (settings) settings->SetMode(static_cast<int16_t>((settings->Mode() & ~2) | 1));
+  ShowStatus("");
+  return jobGood_;
+}
+
+int16_t sPrintJob::StartJob(int16_t status) {
+  driver_->ClearOutputError();
+  if (!OpenOutputPort(*driver_)) {
+    win::MessageBox(AppMainWindow(), kPortFailedText, "Error", win::MB_OK | win::MB_ICONINFORMATION);
+    Fail(JobResult::kPort);
+    return 0;
+  }
+  driver_->Request(DRV_JOB_START);
+  labelCounter_ = 0;
+  pageCounter_ = 1;
+  const int16_t flipX = driver_->Query(CAP_FLIP_X);
+  const int16_t scaleX = driver_->Query(CAP_SCALE_X);
+  const int16_t flipY = driver_->Query(CAP_FLIP_Y);
+  const int16_t scaleY = driver_->Query(CAP_SCALE_Y);
+  transform_.SetTargetScale(flipX ? -int32_t{scaleX} : scaleX, flipY ? -int32_t{scaleY} : scaleY);
+  transform_.SetOffset(geometry_.leftMargin, geometry_.topMargin);
+  transform_.SetSourceScale(1000, 1000);
+
+  OpenJobData(*design_, skipRecords_);
+  if (originFlags_ & kOriginDataFile) {
+    const sDatabase* failed = nullptr;
+    for (const sDatabase* source : design_->dataSources)
+      if (source->status < 0) failed = source;
+    if (failed) {
+      std::string text(kDataFailedFormat.substr(0, kDataFailedFormat.find("%s")));
+      text += failed->fileName.view();
+      ErrorBox(text, win::MB_ICONSTOP);
+      // The sources that did open are closed now: with the flags cleared
+      // the end of the job no longer closes them.
+      for (sDatabase* source : design_->dataSources)
+        if (source->isOpen) source->Close();
+      originFlags_ = 0;
+      CloseJobData(*design_);
+      Fail(JobResult::kData);
+      return 0;
+    }
+  }
+  KeepSentCounters();
+  return status;
+}
+
+void sPrintJob::SendPrintAreaRequest() {
+  PrintAreaArgs area{design_->leftMargin, design_->topMargin, design_->pageWidth, design_->pageHeight};
+  driver_->Request(DRV_SET_PRINT_AREA, &area);
+}
+
+int16_t sPrintJob::SendPrintArea(int16_t status) {
+  SendPrintAreaRequest();
+  return status;
+}
+
+int16_t sPrintJob::SendOverlay(int16_t) {
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) return 0;
+  ShowStatus("Sending Overlay");
+  SendRecordPass(overlay_, 1);
+  LabelArgs args{0, 1, 0, &geometry_};
+  driver_->Request(DRV_FORMAT_BEGIN, &args);
+  SendRecordPass(overlay_, 2);
+  driver_->Request(DRV_FORMAT_END, &args);
+  return 0;
+}
+
+int16_t sPrintJob::BeginPage(int16_t status) {
+  if (status == 0) return 0;
+  labelIndex_ = 0;
+  return status;
+}
+
+int16_t sPrintJob::SendPage(int16_t status) {
+  const int16_t perPage = LabelsPerPage();
+  int16_t variable = 0;
+  for (sImage* image : design_->images)
+    if (image->IsVariable()) ++variable;
+  if (variable > 0 && labelIndex_ == 0) return 0;
+
+  uint32_t copies = 1;
+  if (driver_->Query(CAP_REPLICATES) != 0) {
+    if (variable > 0)
+      copies = pagesRemaining_ + 1;
+    else
+      copies = pageLimit_ ? pageLimit_ - (pageCounter_ - 1) : 99;
+    // The printer repeats a page at most this often.
+    const int16_t most = driver_->Query(CAP_MAX_COPIES);
+    if (most > 0 && copies > static_cast<uint32_t>(most)) copies = static_cast<uint32_t>(most);
+    copies = std::clamp<uint32_t>(copies, 1, 65535);
+  }
+  LabelArgs args{static_cast<uint16_t>(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
+
+  ShowStatus("Sending Graphics");
+  SendRecordPass(page_, 1);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 1);
+
+  ShowStatus("Sending Page Start");
+  driver_->Request(DRV_LABEL_BEGIN, &args);
+  SendPrintAreaRequest();
+
+  ShowStatus("Sending Page Images");
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 3);
+  // A printer that keeps graphics only until recalled (a negative answer)
+  // places every graphic by recall, the page's own ones too.
+  const bool recallPass = driver_->Query(CAP_GRAPHICS_STORED) < 0;
+  if (recallPass) SendRecordPass(overlay_, 6);
+  SendRecordPass(page_, 3);
+  if (recallPass) SendRecordPass(page_, 6);
+
+  ShowStatus("Sending Page End");
+  driver_->Request(DRV_LABEL_END, &args);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 4);
+  SendRecordPass(page_, 4);
+  const bool sent = !Stopped();
+
+  // The labels the printer repeats by itself move counters, duplicates and
+  // the label counter as if they had been placed.
+  int64_t k = int64_t{static_cast<int64_t>(copies) - 1} * perPage;
+  while (k > 0) {
+    if (NextLabel(1) == 0 && jobGood_) BeginPage(1);
+    if (!jobGood_) break;
+    --k;
+  }
+  page_.Clear();
+  pageCounter_ = pageCounter_ > UINT32_MAX - copies ? UINT32_MAX : pageCounter_ + copies;
+  if (sent) KeepSentCounters();
+
+  if (pageLimit_ && pageCounter_ > pageLimit_) return 0;
+  // Without a page limit a job goes on only while data or per-label
+  // keyboard input can end it.
+  const bool readsData = design_->FirstDataSourceKey() != 0 && (originFlags_ & kOriginDataFile);
+  const bool asksKeyboard = (originFlags_ & kOriginKeyboard) && AsksKeyboardPerLabel(*design_);
+  if (!pageLimit_ && !readsData && !asksKeyboard) return 0;
+  return status;
+}
+
+int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass) {
+  for (const auto& owned : list) {
+    if (Stopped()) break;
+    const PageRecord& record = *owned;
+    const bool place = record.Kind() == kGraphicPlaceRecord;
+    switch (pass) {
+      case 2:
+      case 3:
+        if (!place) {
+          SendRecord(*driver_, record);
+          driver_->Query(CAP_GRAPHICS_STORED);
+        } else if (driver_->Query(CAP_GRAPHICS_STORED) >= 0) {
+          // Stored graphics are recalled inside the label or the stored
+          // format; a negative answer leaves them to the recall pass.
+          SendRecord(*driver_, record);
+        }
+        break;
+      case 6:
+        if (place) SendRecord(*driver_, record);
+        break;
+      case 1:
+        if (driver_->Query(CAP_GRAPHICS_STORED) != 0) {
+          if (record.Kind() == kGraphicFormRecord)
+            DownloadGraphic(*driver_, nullptr, static_cast<const GraphicFormRecord&>(record));
+        } else if (place && driver_->Query(CAP_RECALL_MODE) == 0) {
+          const auto& p = static_cast<const GraphicPlaceRecord&>(record);
+          if (const GraphicFormRecord* form = FindGraphicForm(p)) DownloadGraphic(*driver_, &p, *form);
+        }
+        break;
+      case 4:
+        if (record.Kind() == kGraphicFormRecord)
+          DeleteStoredGraphic(*driver_, nullptr, static_cast<const GraphicFormRecord&>(record));
+        break;
+      default:
+        break;
+    }
+    PumpMessages(owner_);
+  }
+  return 1;
+}
+
+int16_t sPrintJob::Finish(int16_t status) {
+  SendRecordPass(overlay_, 4);
+  overlay_.Clear();
+  driver_->Request(DRV_JOB_END);
+  CloseOutputPort(*driver_);
+  if (driver_->OutputError()) Fail(JobResult::kOutput);
+  if ((cancelWord_ && *cancelWord_) || cancelledByUser_) Fail(JobResult::kCancelled);
+  CloseJobData(*design_);
+  return status;
+}
+
+void sPrintJob::OpenJobData(sConfig& design, uint32_t skip) {
+  if (originFlags_ & kOriginDataFile) {
+    for (sDatabase* source : design.dataSources) {
+      source->Open();
+      if (skip > 0 && source->isOpen)
+        source->GoToRecord(static_cast<int32_t>(std::min<uint32_t>(skip, INT32_MAX)));
+    }
+  }
+  for (sImage* image : design.images) ResetComboValues(image->elements);
+}
+
+void sPrintJob::KeepSentCounters() {
+  sentCounters_.clear();
+  for (const sElement* e : CounterElements(*design_)) sentCounters_.push_back(e->currentValue);
+}
+
+void sPrintJob::CloseJobData(sConfig& design) {
+  if (originFlags_ & kOriginDataFile)
+    for (sDatabase* source : design.dataSources) source->Close();
+
+  int16_t save = 0;
+  if (!(originFlags_ & kOriginCounter)) {
+    save = 0;
+  } else if (saveCounters_ == 0 || saveCounters_ == 1) {
+    // An answer given for this job wins over the design's default.
+    save = saveCounters_;
+  } else if (design.saveCountersDefault != 0) {
+    save = design.saveCountersDefault == 2 ? 1 : 0;
+  } else {
+    const zString text = LoadString(28799);
+    const zString caption = ProgramTitle();
+    save = win::MessageBox(AppMainWindow(), text.view(), caption.view(), win::MB_YESNO | win::MB_ICONQUESTION) ==
+                   win::IDYES
+               ? 1
+               : 0;
+  }
+  saveCounters_ = save;
+  if (!save) return;
+
+  // The values as of the last page sent: labels placed on a page that was
+  // never sent (a cancel, an output error) keep their numbers for the next job.
+  std::vector<sElement*> counters = CounterElements(design);
+  if (counters.size() == sentCounters_.size())
+    for (std::size_t i = 0; i < counters.size(); ++i) counters[i]->currentValue = sentCounters_[i];
+  for (sImage* image : design.images) KeepCounterValues(image->elements);
+  if (!SaveCounterValues()) {
+    std::string text(kCounterSaveFailedText);
+    text += design.fileName.view();
+    ErrorBox(text, win::MB_ICONSTOP);
+    Fail(JobResult::kCounterSave);
+  }
+}
+
+bool sPrintJob::SaveCounterValues() {
+  // The file is read again as stored and only its counter values change,
+  // so whatever fitting to this printer did in memory stays out of it.
+  ConfigPtr stored(ReadDesign(design_->fileName));
+  if (!stored) return false;
+  std::vector<sElement*> mine = CounterElements(*design_);
+  std::vector<sElement*> theirs = CounterElements(*stored);
+  if (mine.size() != theirs.size() || stored->images.Count() != design_->images.Count()) return false;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    theirs[i]->initialValue = mine[i]->initialValue;
+    theirs[i]->currentValue = mine[i]->currentValue;
+  }
+  return SaveDesign(design_->fileName, *stored) == 1;
+}
+
+void ResetComboValues(sElementCombo& combo) {
+  for (sElement* e : combo.elements) {
+    if (e->origin != sElement::kValue) continue;
+    if (e->fromDataFile)
+      e->currentValue = sDatabase::FieldText(e->DataSource(), e->fieldNumber);
+    else
+      e->currentValue = e->initialValue;
+  }
+}
+
+void KeepCounterValues(sElementCombo& combo) {
+  for (sElement* e : combo.elements)
+    if (e->origin == sElement::kValue && e->isCounter) e->initialValue = e->currentValue;
+}
+
+bool AsksKeyboardPerLabel(const sConfig& design) {
+  for (const sImage* image : design.images)
+    for (const sElement* e : image->elements.elements)
+      if (e->fromKeyboard && e->promptMode != 0) return true;
+  return false;
+}
+
+uint16_t IncrementCode(int16_t step) {
+  if (step == 0) return 0xFFFF;
+  if (step > 0) return static_cast<uint16_t>(step & 0x0FFF);
+  return static_cast<uint16_t>((-int32_t{step}) | 0x8000);
+}

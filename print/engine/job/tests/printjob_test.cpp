@@ -1,0 +1,505 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "print/design/document/designfile.h"
+#include "print/engine/batch/batch.h"
+#include "print/engine/job/tests/job_fixture.h"
+#include "print/resources/strings/strings.h"
+
+namespace {
+
+TEST_F(JobTest, OnePageOfConstantTextSendsTheRequestsInOrder) {
+  ConfigPtr doc = Design();
+  Text(*doc, "Hello");
+  fake().requests.clear();
+  EXPECT_EQ(Run(*doc), JobResult::kDone);
+
+  // The job's own requests; the text record's measuring and fitting are
+  // left out.
+  const std::set<uint16_t> own{DRV_GET_GEOMETRY, DRV_FIT_PAGE,    CAP_OWN_PORT,     DRV_JOB_START,
+                               CAP_FLIP_X,       CAP_SCALE_X,     CAP_FLIP_Y,       CAP_SCALE_Y,
+                               DRV_SET_PRINT_AREA, CAP_ORIGIN_MODE, CAP_STORED_FORMAT, CAP_SEND_ALL_IMAGES,
+                               CAP_REPLICATES,   CAP_GRAPHICS_STORED, DRV_LABEL_BEGIN, DRV_LABEL_END,
+                               DRV_TEXT,         DRV_JOB_END,     DRV_FORMAT_BEGIN, DRV_FORMAT_END};
+  std::vector<uint16_t> seen;
+  for (uint16_t n : fake().Numbers())
+    if (own.count(n)) seen.push_back(n);
+  auto start = std::find(seen.begin(), seen.end(), DRV_GET_GEOMETRY);
+  ASSERT_NE(start, seen.end());
+  seen.erase(seen.begin(), start);
+  const std::vector<uint16_t> expected{
+      DRV_GET_GEOMETRY, DRV_FIT_PAGE,                                             // bind
+      CAP_OWN_PORT, DRV_JOB_START, CAP_FLIP_X, CAP_SCALE_X, CAP_FLIP_Y, CAP_SCALE_Y,  // start
+      DRV_SET_PRINT_AREA,                                                         // print area
+      CAP_ORIGIN_MODE,                                                            // overlay pass
+      CAP_STORED_FORMAT,                                                          // no stored format
+      CAP_ORIGIN_MODE, CAP_SEND_ALL_IMAGES,                                       // page pass
+      CAP_REPLICATES, CAP_STORED_FORMAT, CAP_GRAPHICS_STORED,                     // graphics
+      DRV_LABEL_BEGIN, DRV_SET_PRINT_AREA, CAP_STORED_FORMAT, DRV_TEXT, CAP_GRAPHICS_STORED,
+      CAP_GRAPHICS_STORED, DRV_LABEL_END, CAP_STORED_FORMAT,                      // page
+      DRV_JOB_END};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Hello"});
+  EXPECT_TRUE(pane().Status().empty());
+}
+
+TEST_F(JobTest, CopiesOfConstantPagesFollowThePageLimitAndThePrinter) {
+  struct Case {
+    uint32_t pages;
+    int replicates, maxCopies;
+    std::vector<int> copies;
+    uint32_t pageCounter;
+  } cases[] = {
+      {0, 1, 99, {99}, 100},     // no limit, printer repeats: 99 copies, then the end
+      {0, 1, 40, {40}, 41},      // at most the printer's maximum
+      {0, 0, 99, {1}, 2},        // no repeats: one page
+      {3, 1, 99, {3}, 4},        // the page limit in one page
+      {3, 0, 99, {1, 1, 1}, 4},  // three pages of one copy
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pages " << c.pages << " replicates " << c.replicates);
+    ResetFake();
+    fake().answers[CAP_REPLICATES] = c.replicates;
+    fake().answers[CAP_MAX_COPIES] = c.maxCopies;
+    ConfigPtr doc = Design();
+    Text(*doc, "Same");
+    fake().requests.clear();
+    JobSetup s;
+    s.pages = c.pages;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    EXPECT_EQ(PageCopies(), c.copies);
+    EXPECT_EQ(pageCounter_, c.pageCounter);
+  }
+}
+
+// The label origins of one page of 2 x 2 labels in every origin mode, with
+// margins and gaps, on straight and flipped axes and in reverse order.
+TEST_F(JobTest, LabelsArePlacedForEveryOriginMode) {
+  // 200 dots per inch: left margin 250 -> 50, column step 1600 -> 320; top
+  // margin 500 -> 100, row step 1200 -> 240; page height 3000 -> 600.
+  struct Case {
+    int mode;
+    bool flipped, reverse;
+  } cases[] = {{0, false, false}, {1, false, false}, {2, false, false}, {3, false, false},
+               {0, true, false},  {2, true, false},  {3, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.flipped ? " flipped" : "")
+                                    << (c.reverse ? " reverse" : ""));
+    ResetFake();
+    fake().answers[CAP_ORIGIN_MODE] = c.mode;
+    fake().answers[CAP_FLIP_X] = c.flipped;
+    fake().answers[CAP_FLIP_Y] = c.flipped;
+    ConfigPtr doc = designbuilder::NewDesign();
+    designbuilder::Layout layout;
+    layout.pageWidth = 4000;
+    layout.pageHeight = 3000;
+    layout.labelWidth = 1500;
+    layout.labelHeight = 1000;
+    layout.leftMargin = 250;
+    layout.topMargin = 500;
+    layout.horizontalGap = 100;
+    layout.verticalGap = 200;
+    layout.labelsAcross = 2;
+    layout.labelsDown = 2;
+    designbuilder::SetLayout(*doc, layout);
+    doc->labelDirection = c.reverse ? 1 : 0;
+    Text(*doc, "X");
+    // The page pass asks about every constant image right after placing
+    // its label.
+    std::vector<std::pair<int32_t, int32_t>> origins;
+    int32_t wd = 0;
+    Watch([&](RequestBlock& b) {
+      if (b.number == CAP_SEND_ALL_IMAGES && job_) {
+        origins.emplace_back(job_->LabelTransform().origin.x, job_->LabelTransform().origin.y);
+        wd = job_->Geometry().widthDots;
+      }
+    });
+    JobSetup s;
+    s.pages = 1;
+    Run(*doc, s);
+    const int32_t xs[2] = {50, 370}, ys[2] = {100, 340}, h = 600;
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int i = 0; i < 4; ++i) {
+      int col = i % 2, row = i / 2;
+      if (c.reverse) col = 1 - col;
+      const int32_t x = xs[col], y = ys[row];
+      switch (c.mode) {
+        case 0: expected.emplace_back(x, h - y); break;
+        case 1: expected.emplace_back(wd - x, h - y); break;
+        case 2: expected.emplace_back(wd - x, y); break;
+        default: expected.emplace_back(x, y); break;
+      }
+    }
+    EXPECT_EQ(origins, expected);
+  }
+}
+
+TEST_F(JobTest, LabelLimitStopsAfterThePageHoldingTheLastLabel) {
+  ConfigPtr doc = Design(2, 1);
+  Counter(*doc, "1");
+  fake().requests.clear();
+  JobSetup s;
+  s.pages = 10;
+  s.labels = 5;
+  s.saveCounters = 0;
+  EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 3);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(JobTest, DuplicatesPrintEachCounterValueTheirNumberOfTimes) {
+  ConfigPtr doc = Design(2, 1);
+  Counter(*doc, "7");
+  fake().requests.clear();
+  JobSetup s;
+  s.pages = 3;
+  s.duplicates = 3;
+  s.saveCounters = 0;
+  Run(*doc, s);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"7", "7", "7", "8", "8", "8"}));
+}
+
+TEST_F(JobTest, ImpossibleLayoutsAndInvalidDriversAreRefused) {
+  {
+    ConfigPtr doc = Design();
+    Text(*doc, "X");
+    doc->labelsAcross = 0;
+    fake().requests.clear();
+    EXPECT_EQ(Run(*doc), JobResult::kLayout);
+    EXPECT_EQ(Count(DRV_JOB_START), 0);
+    ASSERT_FALSE(user_.Boxes().empty());
+    EXPECT_EQ(user_.Boxes().back().text, kNoLabelsText);
+  }
+  {
+    // The second load of the driver (for COM1:) fails.
+    ConfigPtr doc = Design();
+    Counter(*doc, "1");
+    doc->saveCountersDefault = 2;
+    fake().answers[DRV_OPEN] = 0;
+    JobSetup s;
+    s.port = "COM1:";
+    EXPECT_EQ(Run(*doc, s), JobResult::kDriver);
+    EXPECT_EQ(user_.Boxes().back().text, kDriverFailedText);
+    EXPECT_EQ(doc->images.At(0)->elements.elements.At(0)->initialValue, "1");
+  }
+}
+
+TEST_F(JobTest, ClosingTheMainWindowCancelsAndAQuitWaitsForTheJob) {
+  ConfigPtr doc = Design();
+  Text(*doc, "X");
+  Watch([this](RequestBlock& b) {
+    if (b.number == DRV_LABEL_BEGIN) {
+      win::PostMessage(frame_.get(), win::WM_CLOSE, 0, 0);
+      win::PostQuitMessage(5);
+    }
+  });
+  JobSetup s;
+  s.pages = 3;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCancelled);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 1);
+  EXPECT_EQ(Count(DRV_JOB_END), 1);
+  EXPECT_TRUE(win::IsWindow(frame_.get()));
+  zMessage m;
+  bool quit = false;
+  while (win::PeekMessage(m))
+    if (m.message == win::WM_QUIT) quit = m.wParam == 5;
+  EXPECT_TRUE(quit);
+}
+
+// Labels from a data file of five one-field records, two labels a page.
+class DataJobTest : public JobTest {
+ protected:
+  ConfigPtr DataDesign(std::vector<std::string> files) {
+    ConfigPtr doc = Design(2, 1);
+    TextImage& t = Text(*doc, "");
+    int32_t key = 1;
+    for (const std::string& name : files) {
+      const std::filesystem::path file = win_.path() / name;
+      if (name != "MISSING.TXT") std::ofstream(file, std::ios::binary) << "a\nb\nc\nd\ne\n";
+      designbuilder::AddDataSource(*doc, key, file.string(), 5, {"Letter"});
+      ++key;
+    }
+    sElement& e = *t.elements.elements.At(0);
+    e.fromDataFile = 1;
+    e.dataSourceKey = 1;
+    e.fieldNumber = 0;
+    e.BindDataSource(doc.get());
+    return doc;
+  }
+};
+
+TEST_F(DataJobTest, PagesFollowUntilTheDataEndsFromTheRecordsSkipped) {
+  struct Case {
+    uint32_t skip;
+    std::vector<std::string> printed;
+    int pages;
+  } cases[] = {{0, {"a", "b", "c", "d", "e"}, 3}, {2, {"c", "d", "e"}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skip);
+    fake().requests.clear();
+    ConfigPtr doc = DataDesign({"LETTERS.TXT"});
+    sPrintJob job(&pane(), pane().CancelWord(), 0);
+    job.Bind(doc.get(), "");
+    job.SetSkipRecords(c.skip);
+    job.SetOriginFlags(doc->OriginFlags());
+    job.Run();
+    EXPECT_EQ(job.Result(), JobResult::kDone);
+    EXPECT_EQ(Texts(), c.printed);
+    EXPECT_EQ(Count(DRV_LABEL_BEGIN), c.pages);
+    EXPECT_EQ(doc->dataSources.At(0)->isOpen, 0);
+  }
+}
+
+TEST_F(DataJobTest, AFileThatDoesNotOpenStopsTheJobAndTheOthersAreClosed) {
+  ConfigPtr doc = DataDesign({"LETTERS.TXT", "MISSING.TXT"});
+  fake().requests.clear();
+  EXPECT_EQ(Run(*doc), JobResult::kData);
+  ASSERT_FALSE(user_.Boxes().empty());
+  EXPECT_EQ(user_.Boxes().back().text, "Could not open file " + (win_.path() / "MISSING.TXT").string());
+  EXPECT_EQ(user_.Boxes().back().flags & win::MB_ICONMASK, win::MB_ICONSTOP);
+  EXPECT_EQ(doc->dataSources.At(0)->isOpen, 0);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 0);
+  EXPECT_EQ(Count(DRV_JOB_END), 1);
+}
+
+TEST_F(JobTest, PrinterCountsOnlyStepsItsIncrementCodeCarries) {
+  struct Case {
+    int16_t step;
+    std::vector<int> copies;
+    const char* first;
+    std::vector<std::string> printed;
+    uint16_t variation;
+  } cases[] = {
+      {5, {3}, "00001", {"00001"}, 5},         // the printer counts 1, 6, 11
+      {-5, {3}, "00099", {"00099"}, 0x8005},   // and down
+      {5000, {1, 1, 1}, "00001", {"00001", "05001", "10001"}, 0xFFFF},  // beyond 12 bits: the host counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ResetFake();
+    fake().answers[CAP_REPLICATES] = 1;
+    fake().answers[CAP_MAX_COPIES] = 99;
+    fake().answers[CAP_FONT_USABLE] = 1;
+    ConfigPtr doc = Design();
+    sElement& e = Counter(*doc, c.first);
+    e.step = c.step;
+    doc->images.At(0)->font.kind = FontSpec::kDevice;
+    JobSetup s;
+    s.pages = 3;
+    s.saveCounters = 0;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    EXPECT_EQ(PageCopies(), c.copies);
+    EXPECT_EQ(Texts(), c.printed);
+    for (const FakeRequest& r : fake().requests)
+      if (r.number == DRV_TEXT) {
+        TextArgs a;
+        std::memcpy(&a, r.record.data(), std::min(sizeof a, r.record.size()));
+        EXPECT_EQ(a.variation, c.variation);
+      }
+  }
+}
+
+TEST_F(JobTest, IncrementCodes) {
+  EXPECT_EQ(IncrementCode(0), 0xFFFF);
+  EXPECT_EQ(IncrementCode(1), 0x0001);
+  EXPECT_EQ(IncrementCode(4095), 0x0FFF);
+  EXPECT_EQ(IncrementCode(-5), 0x8005);
+}
+
+// Counter saving: the design file as stored, only the counters changed.
+class CounterSaveTest : public JobTest {
+ protected:
+  // SHIP.lbx on drive D: with a counter from 1 on a design of two labels a page.
+  ConfigPtr Saved(uint8_t saveDefault) {
+    ConfigPtr doc = Design(2, 1);
+    Text(*doc, "Constant");
+    Counter(*doc, "1");
+    EXPECT_TRUE(designbuilder::Save(*doc, path().string()));
+    ConfigPtr loaded(LoadDesign(path().string()));
+    sConfig::AddRef(loaded.get());
+    // A design takes its default from the settings, not from its file.
+    loaded->saveCountersDefault = saveDefault;
+    return loaded;
+  }
+  std::filesystem::path path() const { return win_.path() / "SHIP.lbx"; }
+  std::string Bytes() const {
+    std::ifstream in(path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The stored file with the counter's values replaced, as SaveDesign
+  // writes it.
+  std::string Expected(const std::string& original, std::string_view counter) {
+    std::filesystem::path copy = win_.path() / "EXPECTED.lbx";
+    std::ofstream(copy, std::ios::binary) << original;
+    ConfigPtr doc(ReadDesign(copy.string()));
+    sElement& e = *doc->images.At(1)->elements.elements.At(0);
+    e.initialValue = counter;
+    e.currentValue = counter;
+    EXPECT_EQ(SaveDesign(copy.string(), *doc), 1);
+    std::ifstream in(copy, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(CounterSaveTest, TheDecisionTable) {
+  struct Case {
+    uint8_t saveDefault;
+    int16_t commandLine;
+    int boxAnswer;  // 0: no question expected
+    bool saved;
+  } cases[] = {
+      {2, 2, 0, true},  {1, 2, 0, false}, {2, 0, 0, false},  // the command line wins
+      {1, 1, 0, true},  {0, 2, win::IDYES, true}, {0, 2, win::IDNO, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "default " << int{c.saveDefault} << " answer " << c.commandLine);
+    ConfigPtr doc = Saved(c.saveDefault);
+    const std::string before = Bytes();
+    if (c.boxAnswer) user_.AnswerBox(c.boxAnswer);
+    const std::size_t boxes = user_.Boxes().size();
+    JobSetup s;
+    s.pages = 2;
+    s.saveCounters = c.commandLine;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    ASSERT_EQ(user_.Boxes().size(), boxes + (c.boxAnswer ? 1 : 0));
+    if (c.boxAnswer) {
+      EXPECT_EQ(user_.Boxes().back().text, LoadString(28799).view());
+    }
+    // Two pages of two labels: the next label is number 5.
+    EXPECT_EQ(Bytes(), c.saved ? Expected(before, "5") : before);
+  }
+}
+
+TEST_F(CounterSaveTest, FittingInMemoryStaysOutOfTheFile) {
+  ConfigPtr doc = Saved(2);
+  const std::string before = Bytes();
+  // What fitting to a printer may do in memory.
+  doc->images.At(0)->font.height = 123;
+  doc->pageWidth += 7;
+  JobSetup s;
+  s.pages = 1;
+  Run(*doc, s);
+  EXPECT_EQ(Bytes(), Expected(before, "3"));
+}
+
+TEST_F(CounterSaveTest, AfterACancelTheCountersAreThoseOfTheLastPageSent) {
+  ConfigPtr doc = Saved(2);
+  const std::string before = Bytes();
+  int begun = 0;
+  Watch([&](RequestBlock& b) {
+    // The user cancels while the third page is being sent.
+    if (b.number == DRV_LABEL_BEGIN && ++begun == 3) pane().RequestCancel();
+  });
+  JobSetup s;
+  s.pages = 5;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCancelled);
+  EXPECT_EQ(Count(DRV_JOB_END), 1);
+  EXPECT_EQ(Bytes(), Expected(before, "5"));
+}
+
+TEST_F(CounterSaveTest, AFailedSaveIsReported) {
+  ConfigPtr doc = Saved(2);
+  // The file went away while the job ran: nothing to keep the counters in.
+  std::filesystem::remove(path());
+  JobSetup s;
+  s.pages = 1;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCounterSave);
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  ASSERT_FALSE(user_.Boxes().empty());
+  EXPECT_EQ(user_.Boxes().back().text, std::string(kCounterSaveFailedText) + path().string());
+}
+
+}  // namespace
+
+namespace {
+
+// The batch run's exit status, carried by the quit request it posts.
+class ExitStatusTest : public JobTest {
+ protected:
+  // The code of the quit request posted, or -1 without one.
+  int QuitCode() {
+    zMessage m;
+    int code = -1;
+    while (win::PeekMessage(m))
+      if (m.message == win::WM_QUIT) code = static_cast<int>(m.wParam);
+    return code;
+  }
+};
+
+TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
+  {
+    ConfigPtr doc = Design();
+    Text(*doc, "Ship");
+    ASSERT_TRUE(designbuilder::Save(*doc, (win_.path() / "SHIP.lbx").string()));
+    ConfigPtr data = Design();
+    sElement& e = designbuilder::AddElement(Text(*data, "x"));
+    designbuilder::AddDataSource(*data, 7, "D:\\NOSUCH.TXT", 0, {"A"});
+    e.fromDataFile = 1;
+    e.dataSourceKey = 7;
+    ASSERT_TRUE(designbuilder::Save(*data, (win_.path() / "DATA.lbx").string()));
+  }
+  struct Case {
+    const char* what;
+    const char* line;
+    std::function<void()> arrange;
+    JobResult result;
+  } cases[] = {
+      {"success", "D:\\SHIP /P=1", [] {}, JobResult::kDone},
+      {"command line", "D:\\SHIP /X", [] {}, JobResult::kCommandLine},
+      {"design", "D:\\ABSENT", [] {}, JobResult::kDesign},
+      {"driver",
+       "D:\\SHIP /O=COM1:",
+       [this] {
+         // The design's own driver loads; the one for COM1: does not.
+         fake().hook = [opened = 0](RequestBlock& b, int32_t& answer) mutable {
+           if (b.number != DRV_OPEN || ++opened < 2) return Geometry(b, answer);
+           answer = 0;
+           return true;
+         };
+       },
+       JobResult::kDriver},
+      {"port", "D:\\SHIP /P=1", [this] { fake().answers[CAP_OWN_PORT] = 0; }, JobResult::kPort},
+      {"data", "D:\\DATA", [] {}, JobResult::kData},
+      {"output",
+       "D:\\SHIP /P=1",
+       [this] {
+         Watch([](RequestBlock& b) {
+           if (b.number == DRV_LABEL_END) b.host->SetOutputError(-1);
+         });
+       },
+       JobResult::kOutput},
+      {"cancel",
+       "D:\\SHIP /P=1",
+       [this] {
+         Watch([this](RequestBlock& b) {
+           if (b.number == DRV_LABEL_BEGIN) pane().RequestCancel();
+         });
+       },
+       JobResult::kCancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFake();
+    QuitCode();
+    c.arrange();
+    RunCommandLine(pane(), c.line);
+    EXPECT_EQ(QuitCode(), static_cast<int>(c.result));
+    EXPECT_TRUE(DriverList().empty());
+  }
+}
+
+TEST_F(ExitStatusTest, StayRunningPostsNoQuit) {
+  ConfigPtr doc = Design();
+  Text(*doc, "Ship");
+  ASSERT_TRUE(designbuilder::Save(*doc, (win_.path() / "SHIP.lbx").string()));
+  QuitCode();
+  RunCommandLine(pane(), "D:\\SHIP /P=1 /W");
+  EXPECT_EQ(QuitCode(), -1);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 1);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// Dialog templates of the print program.
+#pragma once
+
+#include "kit/dialog/dialog.h"
+
+namespace resources {
+
+// 153 "Keyboard Input": ten rows of prompt and value, OK, Cancel and the
+// two page buttons.
+const kit::DialogTemplate& KeyboardInputTemplate();
+// 171 "Printing": a Cancel button and a status line.
+const kit::DialogTemplate& PrintingTemplate();
+
+}  // namespace resources
