@@ -119,6 +119,22 @@ void ResetModules() {
   st.overflow = false;
 }
 
+namespace {
+
+// The bits of a byte in reverse order: the buffer keeps module k in bit k mod
+// 8, patterns come most significant bit first.
+constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1u) << (7 - b);
+    table[v] = static_cast<uint8_t>(r);
+  }
+  return table;
+}();
+
+}  // namespace
+
 void AppendModules(uint16_t pattern, int16_t count) {
   if (count <= 0 || count > 16) return;
   auto& st = BarcodeEncoder();
@@ -128,12 +144,16 @@ void AppendModules(uint16_t pattern, int16_t count) {
     st.overflow = true;
     return;
   }
-  for (int bit = count - 1; bit >= 0; --bit) {
-    if ((pattern >> bit & 1u) != 0) {
-      row.bytes[row.count / 8] = static_cast<uint8_t>(row.bytes[row.count / 8] | 1u << (row.count % 8));
-    }
-    ++row.count;
+  // The pattern's bits in module order, placed at the write position whole.
+  const uint32_t reversed =
+      (uint32_t{kReversedBytes[pattern & 0xFFu]} << 8 | kReversedBytes[pattern >> 8]) >> (16 - count);
+  const std::size_t shift = row.count % 8;
+  uint32_t bits = reversed << shift;
+  for (std::size_t byte = row.count / 8, n = (shift + static_cast<std::size_t>(count) + 7) / 8; n > 0;
+       --n, ++byte, bits >>= 8) {
+    row.bytes[byte] = static_cast<uint8_t>(row.bytes[byte] | (bits & 0xFFu));
   }
+  row.count = static_cast<uint16_t>(row.count + count);
 }
 
 void AppendWideNarrow(uint16_t pattern, int16_t count) {
