@@ -1,0 +1,156 @@
+// The example designs printed for real: vtxprint runs headless with the
+// example settings, the ZPL II driver writes to a file, and the labels in it
+// are checked in their bytes, drawn by an independent ZPL renderer and their
+// bar codes read back by zbarimg.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/paths/paths.h"
+#include "testing/dbase/stock_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSource = VTX_SOURCE_DIR;
+
+int Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of the examples and their settings in a fresh folder, where
+// vtxprint prints one of them to a file.
+class PrintedExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vtx-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::copy(kSource / "examples", dir_ / "examples", fs::copy_options::recursive);
+    fs::copy(kSource / "examples/settings", dir_ / "windir", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Prints a design; answers vtxprint's exit status and leaves the bytes in output.
+  int Print(const std::string& args, std::string& output) {
+    const fs::path out = dir_ / "out.zpl";
+    fs::remove(out);
+    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
+    std::string command = "cd '" + (dir_ / "examples").string() + "' && printf '%s\\n' '" + out.string() +
+                          "' | VTX_HEADLESS=1 VTX_WINDIR='" + (dir_ / "windir").string() + "' '" +
+                          program.string() + "' " + args + " 2>/dev/null";
+    const int status = Shell(command);
+    output = ReadFile(out);
+    return status;
+  }
+
+  // The labels of a ZPL job: every ^XA..^XZ format that carries fields.
+  static std::vector<std::string> Labels(const std::string& zpl) {
+    std::vector<std::string> labels;
+    for (std::size_t at = 0; (at = zpl.find("^XA", at)) != std::string::npos;) {
+      std::size_t end = zpl.find("^XZ", at);
+      if (end == std::string::npos) break;
+      std::string label = zpl.substr(at, end + 3 - at);
+      if (label.find("^FD") != std::string::npos) labels.push_back(label);
+      at = end + 3;
+    }
+    return labels;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
+  std::string zpl;
+  ASSERT_EQ(Print("SHIP /I=N", zpl), 0);
+  const std::vector<std::string> labels = Labels(zpl);
+  const char* names[] = {"Ada Lovelace", "Grace Hopper", "Katherine Johnson", "Alan Turing"};
+  const char* zips[] = {"20500", "22201", "23666", "10001"};
+  ASSERT_EQ(labels.size(), 4u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    EXPECT_NE(labels[i].find(std::string("^FD") + names[i] + "^FS"), std::string::npos) << labels[i];
+    EXPECT_NE(labels[i].find("Parcel 0000" + n), std::string::npos) << labels[i];
+    EXPECT_NE(labels[i].find("^FD>:ORD-1000" + n + "^FS"), std::string::npos) << labels[i];
+    EXPECT_NE(labels[i].find(std::string("^BZ")), std::string::npos) << labels[i];
+    EXPECT_NE(labels[i].find(std::string("^FD") + zips[i] + "^FS"), std::string::npos) << labels[i];
+    EXPECT_TRUE(std::regex_search(labels[i], std::regex("\\^FD[0-9]{2}/[0-9]{2}/[0-9]{2}\\^FS"))) << labels[i];
+  }
+  // The design file is left as it was (/I=N keeps the counters unsaved).
+  EXPECT_EQ(ReadFile(dir_ / "examples/SHIP.LBX"), ReadFile(kSource / "examples/SHIP.LBX"));
+}
+
+TEST_F(PrintedExample, SampleLabelRendersAndItsBarcodesDecode) {
+  for (const char* tool : {"node", "zbarimg"})
+    ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null"), 0) << tool << " is missing: run scripts/setup";
+  ASSERT_TRUE(fs::exists(kSource / "tools/node_modules/zpl-renderer-js")) << "run scripts/setup";
+  const struct {
+    const char* args;
+    std::size_t label;
+    const char* barcode;  // as zbarimg reports it
+  } cases[] = {
+      {"SHIP /I=N", 1, "CODE-128:ORD-10002"},
+      {"STOCK /I=N", 0, "EAN-13:4006381333931"},
+  };
+  for (const auto& c : cases) {
+    std::string zpl;
+    ASSERT_EQ(Print(c.args, zpl), 0) << c.args;
+    const std::vector<std::string> labels = Labels(zpl);
+    ASSERT_GT(labels.size(), c.label) << c.args;
+    const fs::path label = dir_ / "label.zpl", png = dir_ / "label.png";
+    std::ofstream(label, std::ios::binary) << labels[c.label];
+    ASSERT_EQ(Shell("node '" + (kSource / "drivers/caret2/tests/render_zpl.js").string() + "' '" +
+                    (kSource / "tools").string() + "' '" + label.string() + "' '" + png.string() + "' 102 76 8"),
+              0)
+        << c.args;
+    std::string decoded;
+    ASSERT_EQ(Shell("zbarimg --nodbus -q '" + png.string() + "'", &decoded), 0) << c.args << ": " << decoded;
+    EXPECT_NE(decoded.find(c.barcode), std::string::npos) << c.args << ": " << decoded;
+  }
+}
+
+// The bin counter of label i: "A100" counted up in base 36.
+std::string BinOf(int i) {
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  int value = 10 * 36 * 36 * 36 + 1 * 36 * 36 + i;
+  std::string text(4, '0');
+  for (int k = 3; k >= 0; --k, value /= 36) text[static_cast<std::size_t>(k)] = digits[value % 36];
+  return text;
+}
+
+TEST_F(PrintedExample, TenThousandRecordsGiveTenThousandLabels) {
+  constexpr int kRecords = 10000;
+  testing_support::WriteStockTable(dir_ / "examples/data/STOCK.DBF", kRecords);
+  std::string zpl;
+  ASSERT_EQ(Print("STOCK /I=N", zpl), 0);
+  const std::vector<std::string> labels = Labels(zpl);
+  ASSERT_EQ(labels.size(), static_cast<std::size_t>(kRecords));
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string& label = labels[static_cast<std::size_t>(i)];
+    ASSERT_NE(label.find("^FD" + testing_support::StockItem(i) + "^FS"), std::string::npos) << i << ": " << label;
+    ASSERT_NE(label.find("^FD" + testing_support::StockEan(i) + "^FS"), std::string::npos) << i << ": " << label;
+    ASSERT_NE(label.find("^FDBin " + BinOf(i) + "^FS"), std::string::npos) << i << ": " << label;
+  }
+}
+
+}  // namespace
