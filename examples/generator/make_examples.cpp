@@ -131,7 +131,10 @@ sConfig* ShipLabel() {
   today.origin = sElement::kDate;
   today.datePattern = zString("MM/DD/YY");
   Field(Barcode(*doc, "order", 10, 150, 1400, 2500, 600), kShip, 2);  // Code 128 B, printed by the printer
-  Field(Barcode(*doc, "zip", 21, 150, 2500, 2500, 120), kShip, 3);    // Postnet, drawn by the host
+  // Postnet, drawn by the host as bars: the printer's listing marks it so.
+  BarcodeImage& zip = Barcode(*doc, "zip", 21, 150, 2500, 2500, 120);
+  zip.barcode.flags = 8;
+  Field(zip, kShip, 3);
   return doc;
 }
 

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,12 +95,63 @@ TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
     EXPECT_NE(labels[i].find(std::string("^FD") + names[i] + "^FS"), std::string::npos) << labels[i];
     EXPECT_NE(labels[i].find("Parcel 0000" + n), std::string::npos) << labels[i];
     EXPECT_NE(labels[i].find("^FD>:ORD-1000" + n + "^FS"), std::string::npos) << labels[i];
-    EXPECT_NE(labels[i].find(std::string("^BZ")), std::string::npos) << labels[i];
-    EXPECT_NE(labels[i].find(std::string("^FD") + zips[i] + "^FS"), std::string::npos) << labels[i];
     EXPECT_TRUE(std::regex_search(labels[i], std::regex("\\^FD[0-9]{2}/[0-9]{2}/[0-9]{2}\\^FS"))) << labels[i];
   }
   // The design file is left as it was (/I=N keeps the counters unsaved).
   EXPECT_EQ(ReadFile(dir_ / "examples/SHIP.LBX"), ReadFile(kSource / "examples/SHIP.LBX"));
+}
+
+// The Postnet bars the host drew as lines ("^FOx,y^GB0,h,w"): the bottom
+// row holds every bar, the top row the tall ones. Answers 'T' or 'S' per bar.
+std::string HostPostnetBars(const std::string& label) {
+  std::map<int, std::vector<int>> rows;  // y -> x of each line
+  const std::regex line("\\^FO([0-9]+),([0-9]+)\\^GB0,([0-9]+),[0-9]+,B\\^FS");
+  for (auto it = std::sregex_iterator(label.begin(), label.end(), line); it != std::sregex_iterator(); ++it)
+    if (std::stoi((*it)[3]) < 40)  // not the label's border, only bars an eighth of an inch high
+      rows[std::stoi((*it)[2])].push_back(std::stoi((*it)[1]));
+  if (rows.size() != 2) return {};
+  const std::vector<int>& tall = rows.begin()->second;
+  std::string bars;
+  for (int x : rows.rbegin()->second) bars += std::find(tall.begin(), tall.end(), x) != tall.end() ? 'T' : 'S';
+  return bars;
+}
+
+// The same from zint's module dump: row 1 the tall parts, row 2 every bar,
+// a bar and a space per bar.
+std::string ZintPostnetBars(const std::string& digits) {
+  std::string dump;
+  if (Shell("zint -b 40 --dump -d '" + digits + "'", &dump) != 0) return {};
+  std::istringstream rows(dump);
+  std::string top, bottom, byte;
+  std::getline(rows, top);
+  std::getline(rows, bottom);
+  auto bits = [](const std::string& row) {
+    std::string out;
+    std::istringstream in(row);
+    for (std::string b; in >> b;)
+      for (int k = 7; k >= 0; --k) out += ((std::stoi(b, nullptr, 16) >> k) & 1) ? '1' : '0';
+    return out;
+  };
+  const std::string t = bits(top), a = bits(bottom);
+  std::string bars;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] == '1') bars += t[i] == '1' ? 'T' : 'S';
+  return bars;
+}
+
+TEST_F(PrintedExample, HostDrawnPostnetMatchesTheReference) {
+  ASSERT_EQ(Shell("command -v zint >/dev/null"), 0) << "zint is missing: run scripts/setup";
+  std::string zpl;
+  ASSERT_EQ(Print("SHIP /I=N", zpl), 0);
+  const std::vector<std::string> labels = Labels(zpl);
+  const char* zips[] = {"20500", "22201", "23666", "10001"};
+  ASSERT_EQ(labels.size(), 4u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i].find("^BZ"), std::string::npos) << "the printer's own Postnet is not used";
+    const std::string expected = ZintPostnetBars(zips[i]);
+    ASSERT_EQ(expected.size(), 32u) << zips[i];
+    EXPECT_EQ(HostPostnetBars(labels[i]), expected) << zips[i];
+  }
 }
 
 TEST_F(PrintedExample, SampleLabelRendersAndItsBarcodesDecode) {
