@@ -14,7 +14,7 @@ namespace testing_support {
 // The EAN field of record i.
 inline std::string StockEan(int i) {
   char ean[13];
-  std::snprintf(ean, sizeof ean, "4006%08d", i % 100000000);
+  std::snprintf(ean, sizeof ean, "4006%08u", static_cast<unsigned>(i) % 100000000u);
   return ean;
 }
 
