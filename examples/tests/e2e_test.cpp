@@ -88,7 +88,6 @@ TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
   ASSERT_EQ(Print("SHIP /I=N", zpl), 0);
   const std::vector<std::string> labels = Labels(zpl);
   const char* names[] = {"Ada Lovelace", "Grace Hopper", "Katherine Johnson", "Alan Turing"};
-  const char* zips[] = {"20500", "22201", "23666", "10001"};
   ASSERT_EQ(labels.size(), 4u);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string n = std::to_string(i + 1);

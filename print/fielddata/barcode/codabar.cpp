@@ -28,10 +28,8 @@ bool IsStartStop(int value) { return value >= 16; }
 
 std::string_view Terminated(std::string_view data) { return data.substr(0, data.find('\0')); }
 
-void Draw(int value) {
-  AppendWideNarrow(kPatterns[static_cast<std::size_t>(value)], 7);
-  AppendModules(0, 1);
-}
+// A character and the narrow space after it (an eighth, narrow element).
+void Draw(int value) { AppendWideNarrow(static_cast<uint16_t>(kPatterns[static_cast<std::size_t>(value)] << 1), 8); }
 
 }  // namespace
 

@@ -48,12 +48,19 @@ constexpr std::array<uint16_t, 47> kCode93 = {
 constexpr uint16_t kCode93Start = 0b101011110;
 constexpr uint16_t kCode93Stop = 0b1010111101;
 
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Code 39 values by character code (lower case folded), -1 for none.
+constexpr std::array<int8_t, 256> kCode39Values = [] {
+  std::array<int8_t, 256> table{};
+  table.fill(-1);
+  for (std::size_t k = 0; k < kCode39Alphabet.size(); ++k) {
+    const auto c = static_cast<unsigned char>(kCode39Alphabet[k]);
+    table[c] = static_cast<int8_t>(k);
+    if (c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = static_cast<int8_t>(k);
+  }
+  return table;
+}();
 
-int Code39Value(char c) {
-  const std::size_t k = kCode39Alphabet.find(Fold(c));
-  return k == std::string_view::npos ? -1 : static_cast<int>(k);
-}
+int Code39Value(char c) { return kCode39Values[static_cast<unsigned char>(c)]; }
 
 int Code93Value(char c) {
   switch (c) {

@@ -33,8 +33,7 @@ int16_t EncodeInterleaved25(std::string_view data, int16_t option) {
     const unsigned spaces = kDigits[static_cast<std::size_t>(digits[i + 1] - '0')];
     unsigned pair = 0;
     for (int bit = 4; bit >= 0; --bit) pair = pair << 2 | (bars >> bit & 1u) << 1 | (spaces >> bit & 1u);
-    AppendWideNarrow(static_cast<uint16_t>(pair >> 4), 6);
-    AppendWideNarrow(static_cast<uint16_t>(pair & 0xFu), 4);
+    AppendWideNarrow(static_cast<uint16_t>(pair), 10);
   }
   AppendWideNarrow(0b100, 3);
   return ModuleOverflow();

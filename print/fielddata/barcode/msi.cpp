@@ -60,7 +60,14 @@ int16_t EncodeMsi(std::string_view data, int16_t option) {
   auto& st = BarcodeEncoder();
   ResetModules();
   AppendWideNarrow(0b10, 2);
-  for (char c : copy) Draw(c);
+  // Two digits at a time: 16 elements, as drawing them one by one.
+  std::size_t i = 0;
+  for (; i + 1 < copy.size(); i += 2) {
+    AppendWideNarrow(static_cast<uint16_t>(kDigits[static_cast<std::size_t>(copy[i] - '0')] << 8 |
+                                           kDigits[static_cast<std::size_t>(copy[i + 1] - '0')]),
+                     16);
+  }
+  if (i < copy.size()) Draw(copy[i]);
   if (option == 1 || option == 2) {
     const int first = option == 2 ? MsiMod11(copy) : MsiMod10(copy);
     if (first == 10) return 1;

@@ -135,8 +135,10 @@ constexpr std::array<uint8_t, 256> kReversedBytes = [] {
 
 }  // namespace
 
-void AppendModules(uint16_t pattern, int16_t count) {
-  if (count <= 0 || count > 16) return;
+namespace {
+
+// Appends count (at most 57) modules given in module order (bit 0 first).
+void AppendModuleBits(uint64_t bits, int count) {
   auto& st = BarcodeEncoder();
   ModuleRow& row = st.ModuleBuffer;
   // A symbol longer than the buffer is refused as a whole, never cut.
@@ -144,11 +146,8 @@ void AppendModules(uint16_t pattern, int16_t count) {
     st.overflow = true;
     return;
   }
-  // The pattern's bits in module order, placed at the write position whole.
-  const uint32_t reversed =
-      (uint32_t{kReversedBytes[pattern & 0xFFu]} << 8 | kReversedBytes[pattern >> 8]) >> (16 - count);
   const std::size_t shift = row.count % 8;
-  uint32_t bits = reversed << shift;
+  bits <<= shift;
   for (std::size_t byte = row.count / 8, n = (shift + static_cast<std::size_t>(count) + 7) / 8; n > 0;
        --n, ++byte, bits >>= 8) {
     row.bytes[byte] = static_cast<uint8_t>(row.bytes[byte] | (bits & 0xFFu));
@@ -156,27 +155,29 @@ void AppendModules(uint16_t pattern, int16_t count) {
   row.count = static_cast<uint16_t>(row.count + count);
 }
 
+}  // namespace
+
+void AppendModules(uint16_t pattern, int16_t count) {
+  if (count <= 0 || count > 16) return;
+  // The pattern's bits in module order.
+  const uint32_t reversed =
+      (uint32_t{kReversedBytes[pattern & 0xFFu]} << 8 | kReversedBytes[pattern >> 8]) >> (16 - count);
+  AppendModuleBits(reversed, count);
+}
+
 void AppendWideNarrow(uint16_t pattern, int16_t count) {
   if (count <= 0 || count > 16) return;
-  constexpr int kNarrow = 1;
-  constexpr int kWide = 3;
-  uint16_t pending = 0;
-  int16_t pendingCount = 0;
+  // Elements bar first, alternating; a wide one is 3 modules, a narrow one
+  // 1. At most 48 modules, gathered in module order and appended at once.
+  uint64_t bits = 0;
+  int modules = 0;
   bool bar = true;
-  for (int bit = count - 1; bit >= 0; --bit) {
-    const int width = (pattern >> bit & 1u) != 0 ? kWide : kNarrow;
-    for (int i = 0; i < width; ++i) {
-      pending = static_cast<uint16_t>(pending << 1 | (bar ? 1u : 0u));
-      ++pendingCount;
-    }
-    if (pendingCount > 8) {
-      AppendModules(pending, pendingCount);
-      pending = 0;
-      pendingCount = 0;
-    }
-    bar = !bar;
+  for (int bit = count - 1; bit >= 0; --bit, bar = !bar) {
+    const int width = (pattern >> bit & 1u) != 0 ? 3 : 1;
+    if (bar) bits |= ((uint64_t{1} << width) - 1) << modules;
+    modules += width;
   }
-  AppendModules(pending, pendingCount);
+  AppendModuleBits(bits, modules);
 }
 
 int16_t ModuleOverflow() { return BarcodeEncoder().overflow ? 1 : 0; }
