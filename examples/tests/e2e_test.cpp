@@ -3,6 +3,8 @@
 // are checked in their bytes, drawn by an independent ZPL renderer and their
 // bar codes read back by zbarimg.
 #include <gtest/gtest.h>
+
+#include "testing/command/command.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,15 +27,9 @@ namespace fs = std::filesystem;
 const fs::path kSource = VTX_SOURCE_DIR;
 
 int Shell(const std::string& command, std::string* output = nullptr) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing_support::CommandResult r = testing_support::RunCommand(command);
+  if (output) *output = r.output;
+  return r.status;
 }
 
 std::string ReadFile(const fs::path& p) {

@@ -5,6 +5,8 @@
 // zint, decoded again by zbarimg).
 #include <gtest/gtest.h>
 
+#include "testing/command/command.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,15 +28,9 @@ RequestHandler Driver() {
 
 // Runs a shell command; answers its exit status and standard output.
 int Shell(const std::string& command, std::string* output = nullptr) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing_support::CommandResult r = testing_support::RunCommand(command);
+  if (output) *output = r.output;
+  return r.status;
 }
 
 bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }

@@ -2,6 +2,8 @@
 // shell command, turned into raw PPM with ppmtoppm, parsed here.
 #pragma once
 
+#include "testing/command/command.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -22,15 +24,7 @@ struct Picture {
   }
 };
 
-inline std::string Capture(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+inline std::string Capture(const std::string& command) { return testing_support::RunCommand(command).output; }
 
 // command's standard output (any PNM) as a picture; empty when the command
 // gave nothing readable (a missing netpbm then fails the comparison).

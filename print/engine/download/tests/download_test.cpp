@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/command/command.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -171,15 +173,7 @@ std::string WriteTemp(const Bytes& bytes, const char* name) {
   return path;
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string RunCommand(const std::string& command) { return testing_support::RunCommand(command).output; }
 
 TEST_F(DownloadTest, PcxGoesOutIn128ByteChunksAndDecodesWithNetpbm) {
   Caps(0, 0, 1);

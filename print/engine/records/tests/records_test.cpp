@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/command/command.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -172,12 +174,8 @@ std::string ZintDump(int b, const std::string& data) {
     escaped += hex;
   }
   const std::string cmd = "zint -b " + std::to_string(b) + " --esc --dump -d '" + escaped + "' 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  return pclose(pipe) == 0 ? out : std::string();
+  testing_support::CommandResult r = testing_support::RunCommand(cmd);
+  return r.status == 0 ? r.output : std::string();
 }
 
 // The printer gets Code 39 data; its bars must be those of the Extended 39

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/command/command.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -117,15 +119,7 @@ std::string Pbm(const win::Bitmap& b) {
   return out.str();
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string text;
-  if (std::FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    ::pclose(p);
-  }
-  return text;
-}
+std::string RunCommand(const std::string& command) { return testing_support::RunCommand(command).output; }
 
 TEST(RotateBitmap, AgreesWithPamflip) {
   const win::Bitmap src = Pattern(20, 3, 9);

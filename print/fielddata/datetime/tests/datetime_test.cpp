@@ -3,6 +3,10 @@
 // with calendar facts checked against GNU date.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "testing/command/command.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -116,18 +120,10 @@ std::vector<std::string> RunDate(const std::string& zone, const std::string& for
   }
   const std::string command = "TZ='" + zone + "' date " + (utc ? "-u " : "") + "-f '" + path + "' '+" + format + "'";
   std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return lines;
-  }
-  std::array<char, 256> line{};
-  while (std::fgets(line.data(), line.size(), pipe) != nullptr) {
-    std::string text(line.data());
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    lines.push_back(text);
-  }
-  EXPECT_EQ(pclose(pipe), 0) << command;
+  const testing_support::CommandResult r = testing_support::RunCommand(command);
+  EXPECT_EQ(r.status, 0) << command;
+  std::istringstream out(r.output);
+  for (std::string text; std::getline(out, text);) lines.push_back(text);
   std::remove(path.c_str());
   EXPECT_EQ(lines.size(), inputs.size()) << command;
   return lines;
