@@ -25,3 +25,55 @@ inline CommandResult RunCommand(const std::string& command) {
 }
 
 }  // namespace testing_support
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+struct ToolRun {
+  bool started = false;  // the program was found and started
+  int exitCode = -1;
+  std::string output;  // standard output, and standard error when kept
+};
+
+// Runs a program with its arguments, no shell between (args[0] is found on
+// PATH).
+inline ToolRun RunTool(std::vector<std::string> args, bool keepErrors) {
+  ToolRun result;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (keepErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return result;
+  }
+  result.started = true;
+  std::array<char, 4096> buf;
+  for (ssize_t n; (n = read(out[0], buf.data(), buf.size())) > 0;)
+    result.output.append(buf.data(), static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace testing_support

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/command/command.h"
 
 extern char** environ;
 
@@ -42,45 +43,8 @@ std::string HexToBits(const std::string& line) {
   return bits;
 }
 
-struct ToolRun {
-  bool started = false;
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-ToolRun Run(std::vector<std::string> args) {
-  ToolRun result;
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int out[2];
-  if (pipe(out) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return result;
-  }
-  result.started = true;
-  std::string text;
-  std::array<char, 4096> buf;
-  ssize_t n = 0;
-  while ((n = read(out[0], buf.data(), buf.size())) > 0) text.append(buf.data(), static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.output = std::move(text);
-  return result;
-}
+using testing_support::ToolRun;
+ToolRun Run(std::vector<std::string> args) { return testing_support::RunTool(std::move(args), true); }
 
 }  // namespace
 
