@@ -1,5 +1,6 @@
 // Interleaved 2 of 5 with an optional Mod 10 check digit.
 #include <array>
+#include <algorithm>
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
@@ -16,19 +17,27 @@ constexpr std::array<uint16_t, 10> kDigits = {
 }  // namespace
 
 int16_t EncodeInterleaved25(std::string_view data, int16_t option) {
-  std::string digits(data.substr(0, data.find('\0')));
-  for (char c : digits) {
+  data = data.substr(0, data.find('\0'));
+  for (char c : data) {
     if (c < '0' || c > '9') return 1;
   }
+  // The digits with the check digit, and a leading zero for an even count.
+  std::array<char, kWorkingCopySize + 2> digits{};
+  if (data.size() + 2 > digits.size()) return 1;
+  char check = 0;
   if (option != 0) {
-    const char check = static_cast<char>('0' + Mod10Weight3(digits));
-    digits += check;
+    check = static_cast<char>('0' + Mod10Weight3(data));
     BarcodeEncoder().CheckChar = static_cast<uint8_t>(check);
   }
-  if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
+  const std::size_t count = data.size() + (check != 0 ? 1 : 0);
+  const std::size_t lead = count % 2;
+  if (lead) digits[0] = '0';
+  std::copy(data.begin(), data.end(), digits.begin() + static_cast<std::ptrdiff_t>(lead));
+  if (check != 0) digits[lead + data.size()] = check;
+  const std::size_t total = count + lead;
   ResetModules();
   AppendWideNarrow(0b0000, 4);
-  for (std::size_t i = 0; i < digits.size(); i += 2) {
+  for (std::size_t i = 0; i < total; i += 2) {
     const unsigned bars = kDigits[static_cast<std::size_t>(digits[i] - '0')];
     const unsigned spaces = kDigits[static_cast<std::size_t>(digits[i + 1] - '0')];
     unsigned pair = 0;

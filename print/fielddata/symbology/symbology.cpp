@@ -188,7 +188,7 @@ int16_t Mod10Weight3(std::string_view digits) {
   int weight = 3;
   for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
     const int value = static_cast<unsigned char>(*it) - '0';
-    sum = (sum + weight * value) % 10;
+    sum += weight * value;  // at most 348 digits of 27: no overflow
     weight = weight == 3 ? 1 : 3;
   }
   sum = (sum % 10 + 10) % 10;
