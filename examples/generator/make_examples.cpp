@@ -1,8 +1,14 @@
 // Writes the example designs with the program's own design writer: a
 // shipping label filled from a delimited ASCII file and a stock label filled
-// from a dBase III file, both for a ZPL II printer on "FILE:".
-//   make_examples <folder>
+// from a dBase III file, both for a ZPL II printer on "FILE:". Like the
+// design program, it takes each bar code's settings from the printer's own
+// listing, so the driver is loaded with a copy of the example settings.
+//   make_examples <folder> <settings folder>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +17,8 @@
 #include "print/design/document/designfile.h"
 #include "print/design/settings/settings.h"
 #include "print/design/stream/storableclasses.h"
+#include "print/engine/shell/startup.h"
+#include "print/engine/host/driver.h"
 
 namespace {
 
@@ -103,13 +111,19 @@ TextImage& Text(sConfig& doc, const char* name, int32_t x, int32_t top, int32_t 
 BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t x, int32_t top, int32_t width,
                       int32_t height) {
   BarcodeImage& b = Add<BarcodeImage>(doc, name, x, top + height, x + width, top + height);
+  // The printer's listed entry for the symbology, as the design program
+  // takes it: options, rotations, its text font, how the host helps.
+  if (sPrinterDriver* driver = doc.OwnDriver(); sPrinterDriver::IsValid(driver)) {
+    for (const BarcodeSpec& listed : driver->BeginBarcodeList())
+      if (listed.symbology == symbology) {
+        b.SetBarcodeSpec(listed);
+        break;
+      }
+    driver->EndBarcodeList();
+  }
   b.barcode.symbology = symbology;
   b.barcode.height = static_cast<int16_t>(height);
   b.barcode.textMode = 1;  // the human-readable text below the bars
-  // As the design program takes them from the printer's listing: the text
-  // (8) and a 3:1 ratio (4).
-  b.barcode.options = 12;
-  b.barcode.optionCaps = 12;
   return b;
 }
 
@@ -130,11 +144,11 @@ sConfig* ShipLabel() {
   sElement& today = NewElement(date);
   today.origin = sElement::kDate;
   today.datePattern = zString("MM/DD/YY");
-  Field(Barcode(*doc, "order", 10, 150, 1400, 2500, 600), kShip, 2);  // Code 128 B, printed by the printer
+  // Code 128 B, printed by the printer; its listing leaves the text below
+  // the bars to the host, as ZPL II draws no text line for it.
+  Field(Barcode(*doc, "order", 10, 150, 1400, 2500, 600), kShip, 2);
   // Postnet, drawn by the host as bars: the printer's listing marks it so.
-  BarcodeImage& zip = Barcode(*doc, "zip", 21, 150, 2500, 2500, 120);
-  zip.barcode.flags = 8;
-  Field(zip, kShip, 3);
+  Field(Barcode(*doc, "zip", 21, 150, 2500, 2500, 120), kShip, 3);
   return doc;
 }
 
@@ -144,7 +158,8 @@ sConfig* StockLabel() {
   constexpr int32_t kStock = 1;
   DataSource(*doc, kStock, "data\\STOCK.DBF", 3, {"ITEM", "EAN"});
   Field(Text(*doc, "item", 100, 100, 2800, 200), kStock, 0);
-  Field(Barcode(*doc, "ean", 6, 100, 450, 2000, 700), kStock, 1);  // EAN-13, printed by the printer
+  // EAN-13, printed by the printer with its own text.
+  Field(Barcode(*doc, "ean", 6, 100, 450, 2000, 700), kStock, 1);
   TextImage& bin = Text(*doc, "bin", 100, 1500, 1500, 150);
   Constant(bin, "Bin ");
   Counter(bin, "A100").counterType = 2;  // alphanumeric
@@ -161,14 +176,27 @@ bool Write(sConfig* doc, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_examples <folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_examples <folder> <settings folder>\n");
     return 2;
   }
-  NoDataText();
-  RegisterStorableClasses();
-  const std::string folder = argv[1];
-  bool ok = Write(ShipLabel(), folder + "/SHIP.LBX");
-  ok = Write(StockLabel(), folder + "/STOCK.LBX") && ok;
+  namespace fs = std::filesystem;
+  // A copy of the settings: the driver saves its options when it closes.
+  std::string windir = (fs::temp_directory_path() / "vtx-examples-XXXXXX").string();
+  if (!mkdtemp(windir.data())) return 1;
+  std::error_code ec;
+  fs::copy(argv[2], windir, fs::copy_options::recursive, ec);
+  setenv("VTX_WINDIR", windir.c_str(), 1);
+  InitializeProgram();
+  bool ok = false;
+  {
+    Settings settings;
+    SetProgramSettings(&settings);
+    const std::string folder = argv[1];
+    ok = Write(ShipLabel(), folder + "/SHIP.LBX");
+    ok = Write(StockLabel(), folder + "/STOCK.LBX") && ok;
+    SetProgramSettings(nullptr);
+  }
+  fs::remove_all(windir, ec);
   return ok ? 0 : 1;
 }

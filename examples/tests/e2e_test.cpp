@@ -90,6 +90,8 @@ TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
     EXPECT_NE(labels[i].find(std::string("^FD") + names[i] + "^FS"), std::string::npos) << labels[i];
     EXPECT_NE(labels[i].find("Parcel 0000" + n), std::string::npos) << labels[i];
     EXPECT_NE(labels[i].find("^FD>:ORD-1000" + n + "^FS"), std::string::npos) << labels[i];
+    // ZPL II draws no text line under Code 128: the host prints it.
+    EXPECT_NE(labels[i].find("^FDORD-1000" + n + "^FS"), std::string::npos) << labels[i];
     EXPECT_TRUE(std::regex_search(labels[i], std::regex("\\^FD[0-9]{2}/[0-9]{2}/[0-9]{2}\\^FS"))) << labels[i];
   }
   // The design file is left as it was (/I=N keeps the counters unsaved).
