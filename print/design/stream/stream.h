@@ -236,46 +236,47 @@ zStoreStream& zStoreStream::GetPointer(T*& out, ClassSet allowed) {
 // Typed lists: uint32 count, then one object reference per element in list
 // order (the count ends at the first null element). Reading appends to the
 // list as it stands; references that yield nothing are not appended.
-template <class T>
-void PersistList(zStoreStream& stream, zOwnerList<T>& list, ClassSet allowed) {
-  if (stream.IsWriting()) {
-    uint32_t count = 0;
-    for (T* item : list) {
-      if (!item) break;
-      ++count;
-    }
-    stream.PutULong(count);
-    for (uint32_t i = 0; i < count; ++i) stream.PutPointer(list.At(i));
-    return;
+namespace stream_detail {
+
+template <class List>
+void WriteList(zStoreStream& stream, const List& list) {
+  uint32_t count = 0;
+  for (const auto* item : list) {
+    if (!item) break;
+    ++count;
   }
+  stream.PutULong(count);
+  for (uint32_t i = 0; i < count; ++i) stream.PutPointer(list.At(i));
+}
+
+// Reads the count, checked against the rest of the file, then calls
+// readOne for each reference.
+template <class ReadOne>
+void ReadList(zStoreStream& stream, ReadOne readOne) {
   uint32_t count = 0;
   stream.GetULong(count);
   if (!stream.CheckCount(count, sizeof(uint8_t) + sizeof(int32_t))) return;
-  for (uint32_t i = 0; i < count && stream.IsOk(); ++i) {
+  for (uint32_t i = 0; i < count && stream.IsOk(); ++i) readOne();
+}
+
+}  // namespace stream_detail
+
+template <class T>
+void PersistList(zStoreStream& stream, zOwnerList<T>& list, ClassSet allowed) {
+  if (stream.IsWriting()) return stream_detail::WriteList(stream, list);
+  stream_detail::ReadList(stream, [&] {
     std::unique_ptr<T> item;
     stream.GetPointer(item, allowed);
     if (item) list.Append(std::move(item));
-  }
+  });
 }
 
 template <class T>
 void PersistList(zStoreStream& stream, zLinkList<T>& list, ClassSet allowed) {
-  if (stream.IsWriting()) {
-    uint32_t count = 0;
-    for (T* item : list) {
-      if (!item) break;
-      ++count;
-    }
-    stream.PutULong(count);
-    for (uint32_t i = 0; i < count; ++i) stream.PutPointer(list.At(i));
-    return;
-  }
-  uint32_t count = 0;
-  stream.GetULong(count);
-  if (!stream.CheckCount(count, sizeof(uint8_t) + sizeof(int32_t))) return;
-  for (uint32_t i = 0; i < count && stream.IsOk(); ++i) {
+  if (stream.IsWriting()) return stream_detail::WriteList(stream, list);
+  stream_detail::ReadList(stream, [&] {
     T* item = nullptr;
     stream.GetPointer(item, allowed);
     if (item) list.Append(item);
-  }
+  });
 }
