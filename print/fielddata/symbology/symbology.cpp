@@ -165,17 +165,52 @@ void AppendModules(uint16_t pattern, int16_t count) {
   AppendModuleBits(reversed, count);
 }
 
+namespace {
+
+// Eight elements, bar first, expanded into modules in module order: a wide
+// element is 3 modules, a narrow one 1.
+struct ExpandedElements {
+  uint32_t bits;
+  uint8_t modules;
+};
+constexpr std::array<ExpandedElements, 256> kEightElements = [] {
+  std::array<ExpandedElements, 256> table{};
+  for (unsigned p = 0; p < 256; ++p) {
+    uint32_t bits = 0;
+    unsigned modules = 0;
+    bool bar = true;
+    for (int bit = 7; bit >= 0; --bit, bar = !bar) {
+      const unsigned width = (p >> bit & 1u) != 0 ? 3 : 1;
+      if (bar) bits |= ((1u << width) - 1) << modules;
+      modules += width;
+    }
+    table[p] = {bits, static_cast<uint8_t>(modules)};
+  }
+  return table;
+}();
+
+}  // namespace
+
 void AppendWideNarrow(uint16_t pattern, int16_t count) {
   if (count <= 0 || count > 16) return;
-  // Elements bar first, alternating; a wide one is 3 modules, a narrow one
-  // 1. At most 48 modules, gathered in module order and appended at once.
+  // Elements bar first, alternating; at most 48 modules, gathered in module
+  // order and appended at once. The first count mod 8 elements one by one,
+  // then whole groups of eight from the table (a group of eight leaves the
+  // colour where it was).
   uint64_t bits = 0;
   int modules = 0;
   bool bar = true;
-  for (int bit = count - 1; bit >= 0; --bit, bar = !bar) {
+  const int single = count % 8;
+  for (int bit = count - 1; bit >= count - single; --bit, bar = !bar) {
     const int width = (pattern >> bit & 1u) != 0 ? 3 : 1;
     if (bar) bits |= ((uint64_t{1} << width) - 1) << modules;
     modules += width;
+  }
+  for (int low = count - single - 8; low >= 0; low -= 8) {
+    const ExpandedElements& e = kEightElements[(pattern >> low) & 0xFFu];
+    const uint32_t group = bar ? e.bits : ~e.bits & ((uint32_t{1} << e.modules) - 1);
+    bits |= uint64_t{group} << modules;
+    modules += e.modules;
   }
   AppendModuleBits(bits, modules);
 }
