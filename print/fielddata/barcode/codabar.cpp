@@ -1,4 +1,5 @@
 // Codabar with an optional Mod 16 or Mod 10 check character.
+#include <algorithm>
 #include <array>
 
 #include "print/fielddata/barcode/encoders.h"
@@ -33,11 +34,18 @@ void Draw(int value) { AppendWideNarrow(static_cast<uint16_t>(kPatterns[static_c
 
 }  // namespace
 
-int16_t CodabarMod16(std::string_view data) {
+namespace {
+
+// The check characters of data that ends at its end (no NUL inside).
+int16_t Mod16Of(std::string_view data) {
   int sum = 0;
-  for (char c : Terminated(data)) sum += Value(c) < 0 ? 0 : Value(c);
+  for (char c : data) sum += std::max(Value(c), 0);
   return static_cast<int16_t>((16 - sum % 16) % 16);
 }
+
+}  // namespace
+
+int16_t CodabarMod16(std::string_view data) { return Mod16Of(Terminated(data)); }
 
 int16_t CodabarMod10(std::string_view data) {
   data = Terminated(data);
@@ -66,7 +74,7 @@ int16_t EncodeCodabar(std::string_view data, int16_t option) {
   ResetModules();
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (i + 1 == data.size() && i > 0 && option != 0) {
-      const int check = option == 1 ? CodabarMod16(data) : CodabarMod10(data);
+      const int check = option == 1 ? Mod16Of(data) : CodabarMod10(data);
       BarcodeEncoder().CheckChar = static_cast<uint8_t>(kAlphabet[static_cast<std::size_t>(check)]);
       Draw(check);
     }
