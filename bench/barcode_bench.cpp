@@ -73,20 +73,20 @@ void BM_Encode(benchmark::State& state) {
 // inch.
 void BM_EncodeBitmap(benchmark::State& state) {
   const BenchCase& c = BenchCases()[static_cast<std::size_t>(state.range(0))];
-  BarcodeSpec spec;
-  spec.symbology = c.symbology;
-  spec.checkDigitMode = c.checkDigitMode;
-  spec.moduleWidth = 4;
-  spec.height = 500;
-  spec.flags = BarcodeSpec::kDrawnByHost;
+  BarcodeSpec desc;
+  desc.symbology = c.symbology;
+  desc.checkDigitMode = c.checkDigitMode;
+  desc.moduleWidth = 4;
+  desc.height = 500;
+  desc.flags = BarcodeSpec::kDrawnByHost;
   sPrinterDriver* driver = Printer();
-  spec.options = 8;
-  spec.textMode = 0;
+  desc.options = 8;
+  desc.textMode = 0;
   BarcodeRenderContext context;
   for (auto _ : state) {
     for (const std::string& d : c.data) {
       zString text(d);
-      if (PrepareBarcode(spec, driver, "", text, context) != 0) state.SkipWithError("not prepared");
+      if (PrepareBarcode(desc, driver, "", text, context) != 0) state.SkipWithError("not prepared");
       win::UniqueBitmap bitmap = BarcodeToBitmap(context);
       if (!bitmap) state.SkipWithError("no bitmap");
       benchmark::DoNotOptimize(bitmap.Get());

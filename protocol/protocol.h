@@ -184,14 +184,14 @@ struct MeasureArgs {
   std::int16_t width = 0;  // out: thousandths of an inch
 };
 
-// DRV_FIT_FONT, DRV_FIT_BARCODE (the caller's spec, changed in place) and
+// DRV_FIT_FONT, DRV_FIT_BARCODE (the caller's record, changed in place) and
 // CAP_FONT_USABLE, CAP_BARCODE_USABLE (a copy the host frees after the call).
 struct SpecArgs {
-  void* spec = nullptr;  // a FontSpec or a BarcodeSpec, as the number says
+  void* desc = nullptr;  // a FontSpec or a BarcodeSpec, as the number says
   std::int32_t zero = 0;
 
-  FontSpec* Font() const { return static_cast<FontSpec*>(spec); }
-  BarcodeSpec* Barcode() const { return static_cast<BarcodeSpec*>(spec); }
+  FontSpec* Font() const { return static_cast<FontSpec*>(desc); }
+  BarcodeSpec* Barcode() const { return static_cast<BarcodeSpec*>(desc); }
 };
 
 // DRV_FORMAT_BEGIN, DRV_FORMAT_END, DRV_LABEL_BEGIN, DRV_LABEL_END.
@@ -230,7 +230,7 @@ struct TextArgs {
 // DRV_BARCODE.
 struct BarcodeArgs {
   const char* data = nullptr;
-  const BarcodeSpec* spec = nullptr;
+  const BarcodeSpec* desc = nullptr;
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint16_t rotation = 0;

@@ -179,7 +179,7 @@ std::int32_t Handle(const DriverHooks& h, RequestBlock& block) {
 
     case DRV_FIT_FONT: {
       auto* args = static_cast<SpecArgs*>(block.args);
-      if (!args || !args->spec) return 0;
+      if (!args || !args->desc) return 0;
       FontSpec& f = *args->Font();
       if (f.kind & 1) return 0;
       FontFit fit{f.height, f.averageWidth, f.driverWord};
@@ -193,7 +193,7 @@ std::int32_t Handle(const DriverHooks& h, RequestBlock& block) {
 
     case DRV_FIT_BARCODE: {
       auto* args = static_cast<SpecArgs*>(block.args);
-      if (!args || !args->spec) return 0;
+      if (!args || !args->desc) return 0;
       BarcodeSpec& b = *args->Barcode();
       BarcodeFit fit;
       fit.barHeight = b.height;
@@ -348,7 +348,7 @@ std::int32_t Handle(const DriverHooks& h, RequestBlock& block) {
 
     case DRV_BARCODE: {
       const auto* a = static_cast<const BarcodeArgs*>(block.args);
-      if (!a || !a->spec) return 0;
+      if (!a || !a->desc) return 0;
       BarcodeFieldRecord record{};
       MakeBarcodeRecord(block, *a, record);
       record.x = ToThousandths(record.x, s.dpiX);

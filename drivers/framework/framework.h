@@ -335,8 +335,8 @@ void OrderPair(std::int16_t mode, std::int32_t& a0, std::int32_t& b0, std::int32
 std::int32_t ToThousandths(std::int32_t dots, std::uint16_t dpi);
 
 // Listings.
-std::int16_t FillFontInfo(const DriverState& state, int index, FontSpec& spec);
-std::int16_t FillBarcodeInfo(const DriverState& state, int index, BarcodeSpec& spec);
+std::int16_t FillFontInfo(const DriverState& state, int index, FontSpec& desc);
+std::int16_t FillBarcodeInfo(const DriverState& state, int index, BarcodeSpec& desc);
 std::int16_t EnumFonts(RequestBlock& block);
 std::int16_t EnumBarcodes(RequestBlock& block);
 void MakeBarcodeRecord(RequestBlock& block, const BarcodeArgs& args, BarcodeFieldRecord& record);

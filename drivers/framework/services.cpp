@@ -62,49 +62,49 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
-std::int16_t FillFontInfo(const DriverState& s, int i, FontSpec& spec) {
-  spec = FontSpec{};
+std::int16_t FillFontInfo(const DriverState& s, int i, FontSpec& desc) {
+  desc = FontSpec{};
   if (!ValidFont(s, i)) return 1;
   const DriverFontEntry& e = s.fonts[i];
-  spec.size = 110;
-  spec.kind = 2;
-  spec.index = static_cast<std::int16_t>(i);
-  spec.SetFaceName(s.fontNames[i] ? s.fontNames[i] : "");
-  spec.family = 2;
-  spec.height = e.height;
-  spec.ascent = spec.height * 11 / 14;
-  spec.externalLeading = 0;
-  spec.averageWidth = e.width;
-  spec.style = 0;
-  spec.styleCaps = 0;
-  spec.driverWord = static_cast<std::int16_t>(e.driverWord ? e.driverWord : 2);
-  spec.rotationCaps = (e.fontFlags >> 9) & 0xF;
-  spec.filter.classes = FilterClasses(e.charClasses);
-  spec.filter.SetExtraChars(e.extraChars ? e.extraChars : "");
+  desc.size = 110;
+  desc.kind = 2;
+  desc.index = static_cast<std::int16_t>(i);
+  desc.SetFaceName(s.fontNames[i] ? s.fontNames[i] : "");
+  desc.family = 2;
+  desc.height = e.height;
+  desc.ascent = desc.height * 11 / 14;
+  desc.externalLeading = 0;
+  desc.averageWidth = e.width;
+  desc.style = 0;
+  desc.styleCaps = 0;
+  desc.driverWord = static_cast<std::int16_t>(e.driverWord ? e.driverWord : 2);
+  desc.rotationCaps = (e.fontFlags >> 9) & 0xF;
+  desc.filter.classes = FilterClasses(e.charClasses);
+  desc.filter.SetExtraChars(e.extraChars ? e.extraChars : "");
   return 1;
 }
 
-std::int16_t FillBarcodeInfo(const DriverState& s, int i, BarcodeSpec& spec) {
-  spec = BarcodeSpec{};
+std::int16_t FillBarcodeInfo(const DriverState& s, int i, BarcodeSpec& desc) {
+  desc = BarcodeSpec{};
   if (i < 0 || i >= s.barcodeCount || i >= kMaxBarcodes) return 1;
   const DriverBarcodeEntry& e = s.barcodes[i];
   const unsigned a = e.flagsA;
   const unsigned b = e.flagsB;
-  spec.size = 4;
+  desc.size = 4;
   switch (a >> 14) {
-    case 0: spec.flags = 0; break;
-    case 2: spec.flags = 8; break;
-    default: spec.flags = 1; break;
+    case 0: desc.flags = 0; break;
+    case 2: desc.flags = 8; break;
+    default: desc.flags = 1; break;
   }
-  spec.index = static_cast<std::int16_t>(i);
-  spec.symbology = static_cast<std::int16_t>(e.symbology);
-  spec.height = 500;
-  spec.extent = 0;
-  spec.moduleWidth = static_cast<std::int16_t>(s.dpiX * 15 / 1000);
-  spec.barOption = 1;
-  spec.checkDigitMode = 0;
-  spec.textMode = 1;
-  spec.options = 12;
+  desc.index = static_cast<std::int16_t>(i);
+  desc.symbology = static_cast<std::int16_t>(e.symbology);
+  desc.height = 500;
+  desc.extent = 0;
+  desc.moduleWidth = static_cast<std::int16_t>(s.dpiX * 15 / 1000);
+  desc.barOption = 1;
+  desc.checkDigitMode = 0;
+  desc.textMode = 1;
+  desc.options = 12;
   std::int32_t caps = 8;
   if (a & (1u << 10)) caps |= 1;
   if (a & (1u << 11)) caps |= 2;
@@ -112,16 +112,16 @@ std::int16_t FillBarcodeInfo(const DriverState& s, int i, BarcodeSpec& spec) {
   if (a & (1u << 8)) caps |= 16;
   if (a & (1u << 9)) caps |= 32;
   if ((a & 0x3C00) == 0) caps |= 4;
-  spec.optionCaps = caps;
+  desc.optionCaps = caps;
   std::int32_t rot = static_cast<std::int32_t>((a >> 4) & 0xF);
   if (b & 0x880) rot += 0x4000;
   if (b & 0x220) rot += 0x1000;
   if ((b & 0x300) && !(b & 0x30)) rot += 0x800;
   if ((b & 0xC00) && !(b & 0xC0)) rot += 0x2000;
-  spec.rotationCaps = rot;
-  spec.filter.classes = FilterClasses(e.charClasses);
-  spec.filter.SetExtraChars(e.extraChars ? e.extraChars : "");
-  FillFontInfo(s, e.textFontIndex, spec.textFont);
+  desc.rotationCaps = rot;
+  desc.filter.classes = FilterClasses(e.charClasses);
+  desc.filter.SetExtraChars(e.extraChars ? e.extraChars : "");
+  FillFontInfo(s, e.textFontIndex, desc.textFont);
   return 1;
 }
 
@@ -130,9 +130,9 @@ std::int16_t EnumFonts(RequestBlock& block) {
   if (!args) return 0;
   const auto& s = StateOf(block);
   for (int i = 0; i < s.fontCount && i < kMaxFonts; ++i) {
-    FontSpec spec;
-    FillFontInfo(s, i, spec);
-    EnumerateItem(block, *args, &spec);
+    FontSpec desc;
+    FillFontInfo(s, i, desc);
+    EnumerateItem(block, *args, &desc);
   }
   return 0;
 }
@@ -142,36 +142,36 @@ std::int16_t EnumBarcodes(RequestBlock& block) {
   if (!args) return 0;
   const auto& s = StateOf(block);
   for (int i = 0; i < s.barcodeCount && i < kMaxBarcodes; ++i) {
-    BarcodeSpec spec;
-    FillBarcodeInfo(s, i, spec);
-    EnumerateItem(block, *args, &spec);
+    BarcodeSpec desc;
+    FillBarcodeInfo(s, i, desc);
+    EnumerateItem(block, *args, &desc);
   }
   return 0;
 }
 
 void MakeBarcodeRecord(RequestBlock& block, const BarcodeArgs& args, BarcodeFieldRecord& r) {
   const auto& s = StateOf(block);
-  const BarcodeSpec& spec = *args.spec;
+  const BarcodeSpec& desc = *args.desc;
   r = BarcodeFieldRecord{};
-  r.symbology = spec.symbology;
+  r.symbology = desc.symbology;
   r.x = args.x;
   r.y = args.y;
-  r.barHeight = spec.height;
+  r.barHeight = desc.height;
   r.rotation = args.rotation;
   r.colour = args.colour;
   r.data = args.data ? args.data : "";
   // The host sets textMode to 0 when it prints the line itself, so the
   // printer's own line follows the bar-code record wherever the host left it.
-  r.textPlacement = spec.textMode == 1 || spec.textMode == 2 ? spec.textMode : 0;
+  r.textPlacement = desc.textMode == 1 || desc.textMode == 2 ? desc.textMode : 0;
   // The ratio as the host reads the options: bit 0 2:1, else bit 1 2.5:1, else 3:1.
-  r.ratio = (spec.options & 1) ? 0 : (spec.options & 2) ? 1 : 2;
-  r.moduleWidth = static_cast<std::uint16_t>(spec.moduleWidth);
+  r.ratio = (desc.options & 1) ? 0 : (desc.options & 2) ? 1 : 2;
+  r.moduleWidth = static_cast<std::uint16_t>(desc.moduleWidth);
   r.hostCheckChar = args.encoderChar;
-  r.checkDigitMode = static_cast<std::uint16_t>(spec.checkDigitMode);
-  r.option45 = static_cast<std::uint16_t>(2 * ((spec.options >> 5) & 1) + ((spec.options >> 4) & 1));
+  r.checkDigitMode = static_cast<std::uint16_t>(desc.checkDigitMode);
+  r.option45 = static_cast<std::uint16_t>(2 * ((desc.options >> 5) & 1) + ((desc.options >> 4) & 1));
   r.minusDataFlag = static_cast<std::uint16_t>(0 - s.dataFlag);
   r.dataFlag = s.dataFlag;
-  r.extentDots = static_cast<std::uint16_t>(std::int32_t{spec.extent} * s.dpiX / 1000);
+  r.extentDots = static_cast<std::uint16_t>(std::int32_t{desc.extent} * s.dpiX / 1000);
 }
 
 void MakeGraphicRecord(RequestBlock& block, FileGraphicRecord& r) {
@@ -373,10 +373,10 @@ std::int16_t QueryFontUsable(RequestBlock& block) {
 std::int16_t QueryBarcodeUsable(RequestBlock& block) {
   const auto& s = StateOf(block);
   const auto* args = static_cast<const SpecArgs*>(block.args);
-  if (!args || !args->spec) return 0;
-  const BarcodeSpec& spec = *args->Barcode();
-  if (spec.index < 0 || spec.index >= s.barcodeCount || spec.index >= kMaxBarcodes) return 0;
-  return (s.barcodes[spec.index].flagsB & 0x1000) && spec.checkDigitMode == 0 ? 1 : 0;
+  if (!args || !args->desc) return 0;
+  const BarcodeSpec& desc = *args->Barcode();
+  if (desc.index < 0 || desc.index >= s.barcodeCount || desc.index >= kMaxBarcodes) return 0;
+  return (s.barcodes[desc.index].flagsB & 0x1000) && desc.checkDigitMode == 0 ? 1 : 0;
 }
 
 std::int16_t ErrorText(RequestBlock&, std::int16_t, std::string& text) {

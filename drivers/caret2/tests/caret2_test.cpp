@@ -51,13 +51,13 @@ class Caret2 : public ::testing::Test {
   std::string Text(const char* text, std::int16_t font, std::int32_t x, std::int32_t y,
                    std::int32_t heightDots, std::int32_t widthDots, std::uint16_t rotation = 0,
                    std::uint16_t shade = 100, std::uint16_t variation = 0xFFFF) {
-    FontSpec spec;
-    spec.kind = 2;
-    spec.index = font;
-    spec.height = heightDots;
-    spec.averageWidth = widthDots;
-    spec.driverWord = 2;
-    TextArgs args{text, &spec, x, y, rotation, 0, shade, variation};
+    FontSpec desc;
+    desc.kind = 2;
+    desc.index = font;
+    desc.height = heightDots;
+    desc.averageWidth = widthDots;
+    desc.driverWord = 2;
+    TextArgs args{text, &desc, x, y, rotation, 0, shade, variation};
     host.TakeOutput();
     host.Send(DRV_TEXT, &args);
     return host.TakeOutput();
@@ -66,14 +66,14 @@ class Caret2 : public ::testing::Test {
   std::string Barcode(std::int16_t symbology, const char* data, std::uint16_t rotation = 0,
                       std::int32_t options = 12, std::int16_t textMode = 1,
                       std::int32_t* answer = nullptr) {
-    BarcodeSpec spec;
-    spec.symbology = symbology;
-    spec.height = 203;       // 1000 thousandths at 203 dpi
-    spec.moduleWidth = 3;
-    spec.extent = 1000;      // 203 dots
-    spec.options = options;
-    spec.textMode = textMode;
-    BarcodeArgs args{data, &spec, 203, 406, rotation, 0, 0};
+    BarcodeSpec desc;
+    desc.symbology = symbology;
+    desc.height = 203;       // 1000 thousandths at 203 dpi
+    desc.moduleWidth = 3;
+    desc.extent = 1000;      // 203 dots
+    desc.options = options;
+    desc.textMode = textMode;
+    BarcodeArgs args{data, &desc, 203, 406, rotation, 0, 0};
     host.TakeOutput();
     const std::int32_t r = host.Send(DRV_BARCODE, &args);
     if (answer) *answer = r;
@@ -148,10 +148,10 @@ TEST_F(Caret2, EveryModelListsItsFontsSymbologiesAndLimits) {
     EXPECT_EQ(g.requestedLength, 3150);
     EXPECT_EQ(h.Send(CAP_FONTS_USABLE), m.fontsUsable);
     int usable = 0;
-    for (BarcodeSpec spec : codes) {
-      SpecArgs sa{&spec, 0};
+    for (BarcodeSpec desc : codes) {
+      SpecArgs sa{&desc, 0};
       usable += h.Send(CAP_BARCODE_USABLE, &sa);
-      EXPECT_EQ(int(spec.moduleWidth), m.dpi * 15 / 1000);
+      EXPECT_EQ(int(desc.moduleWidth), m.dpi * 15 / 1000);
     }
     EXPECT_EQ(usable, m.usableBarcodes);
     for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
@@ -434,12 +434,12 @@ TEST_F(Caret2, SmallSetStripeAndOcrSpacing) {
   LabelArgs l{1, 1, 1, &geometry};
   spaced.Send(DRV_LABEL_BEGIN, &l);
   spaced.TakeOutput();
-  FontSpec spec;
-  spec.kind = 2;
-  spec.index = kOcrASmall;
-  spec.height = 28;
-  spec.averageWidth = 15;
-  TextArgs args{"AB", &spec, 152, 304, 0, 0, 100, 0xFFFF};
+  FontSpec desc;
+  desc.kind = 2;
+  desc.index = kOcrASmall;
+  desc.height = 28;
+  desc.averageWidth = 15;
+  TextArgs args{"AB", &desc, 152, 304, 0, 0, 100, 0xFFFF};
   spaced.Send(DRV_TEXT, &args);
   EXPECT_EQ(spaced.TakeOutput(), "^CI0^FO152,287^AHN,17,15^FDAB^FS\r\n");
 
@@ -449,10 +449,10 @@ TEST_F(Caret2, SmallSetStripeAndOcrSpacing) {
   stripe.Send(DRV_JOB_START);
   stripe.Send(DRV_LABEL_BEGIN, &l);
   stripe.TakeOutput();
-  spec.index = k18x10;
-  spec.height = 69;
-  spec.averageWidth = 35;
-  TextArgs st{"AB12", &spec, 203, 406, 0, 0, 100, 0xFFFF};
+  desc.index = k18x10;
+  desc.height = 69;
+  desc.averageWidth = 35;
+  TextArgs st{"AB12", &desc, 203, 406, 0, 0, 100, 0xFFFF};
   stripe.Send(DRV_TEXT, &st);
   EXPECT_EQ(stripe.TakeOutput(), "^CI0^FT203,406^ADN,54,30^FDAB12^FS\r\n");
 }
@@ -466,15 +466,15 @@ TEST_F(Caret2, FitsFontsToWholeCellsAndMeasuresProportionalOnes) {
     std::int32_t height, expected;
   } rows[] = {{k18x10, 300, 339}, {k18x10, 2000, 1130}, {kSmooth, 8000, 7350}};
   for (const Row& r : rows) {
-    FontSpec spec;
-    spec.kind = 2;
-    spec.index = r.font;
-    spec.height = r.height;
-    spec.averageWidth = 58;
-    spec.driverWord = 2;
-    SpecArgs args{&spec, 0};
+    FontSpec desc;
+    desc.kind = 2;
+    desc.index = r.font;
+    desc.height = r.height;
+    desc.averageWidth = 58;
+    desc.driverWord = 2;
+    SpecArgs args{&desc, 0};
     host.Send(DRV_FIT_FONT, &args);
-    EXPECT_EQ(int(spec.height), r.expected);
+    EXPECT_EQ(int(desc.height), r.expected);
   }
   FontSpec smooth;
   smooth.index = kSmooth;
@@ -713,13 +713,13 @@ TEST_F(Caret2, UpcAboveSettingAndTheListingItChanges) {
   LabelArgs l{1, 1, 1, &geometry};
   below.Send(DRV_LABEL_BEGIN, &l);
   below.TakeOutput();
-  BarcodeSpec spec;
-  spec.symbology = 0;
-  spec.height = 203;
-  spec.moduleWidth = 3;
-  spec.options = 12;
-  spec.textMode = 1;
-  BarcodeArgs args{"12345678901", &spec, 203, 406, 0, 0, 0};
+  BarcodeSpec desc;
+  desc.symbology = 0;
+  desc.height = 203;
+  desc.moduleWidth = 3;
+  desc.options = 12;
+  desc.textMode = 1;
+  BarcodeArgs args{"12345678901", &desc, 203, 406, 0, 0, 0};
   below.Send(DRV_BARCODE, &args);
   EXPECT_EQ(below.TakeOutput(), "^BY3,3.0^FS\r\n^FO203,203^BUN,203,Y,Y^FD12345678901^FS\r\n");
 }

@@ -59,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1: {
-      BarcodeSpec spec;
-      spec.symbology = static_cast<std::int16_t>(data[5] % 23 - 1);
-      spec.height = word(6);
-      spec.moduleWidth = static_cast<std::int16_t>(data[8] % 16);
-      spec.extent = word(9);
-      spec.options = data[11];
-      spec.textMode = data[11] % 4;
-      BarcodeArgs args{text.c_str(), &spec, word(1), word(2), data[3], 0, data[4]};
+      BarcodeSpec desc;
+      desc.symbology = static_cast<std::int16_t>(data[5] % 23 - 1);
+      desc.height = word(6);
+      desc.moduleWidth = static_cast<std::int16_t>(data[8] % 16);
+      desc.extent = word(9);
+      desc.options = data[11];
+      desc.textMode = data[11] % 4;
+      BarcodeArgs args{text.c_str(), &desc, word(1), word(2), data[3], 0, data[4]};
       Send(state, DRV_BARCODE, &args);
       break;
     }

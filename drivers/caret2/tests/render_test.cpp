@@ -93,13 +93,13 @@ class Render : public ::testing::Test {
   }
 
   void Barcode(std::int16_t symbology, const char* data, std::int32_t x, std::int32_t y) {
-    BarcodeSpec spec;
-    spec.symbology = symbology;
-    spec.height = 150;
-    spec.moduleWidth = 3;
-    spec.options = 12;
-    spec.textMode = 1;
-    BarcodeArgs args{data, &spec, x, y, 0, 0, 0};
+    BarcodeSpec desc;
+    desc.symbology = symbology;
+    desc.height = 150;
+    desc.moduleWidth = 3;
+    desc.options = 12;
+    desc.textMode = 1;
+    BarcodeArgs args{data, &desc, x, y, 0, 0, 0};
     host.Send(DRV_BARCODE, &args);
   }
 

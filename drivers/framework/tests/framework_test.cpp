@@ -240,14 +240,14 @@ TEST_F(Framework, DotsBecomeThousandthsTruncatedTowardZero) {
     ShapeArgs bar{x, 0, 0, 0, 0, 0, 100};
     host.Send(DRV_BAR, &bar);
   }
-  BarcodeSpec spec;
-  spec.height = 203;
-  spec.options = 8;  // no ratio bit: 3:1 as the host reads it
-  spec.textMode = 2;
-  BarcodeArgs bc{"1", &spec, 0, 200, 0, 0, 0};
+  BarcodeSpec desc;
+  desc.height = 203;
+  desc.options = 8;  // no ratio bit: 3:1 as the host reads it
+  desc.textMode = 2;
+  BarcodeArgs bc{"1", &desc, 0, 200, 0, 0, 0};
   host.Send(DRV_BARCODE, &bc);
-  spec.options = 3;
-  spec.textMode = 7;
+  desc.options = 3;
+  desc.textMode = 7;
   host.Send(DRV_BARCODE, &bc);
   EXPECT_EQ(calls, (std::vector<std::string>{"box 1000,0", "box 4,0", "box -4,0",
                                              "barcode 0,1000,1000 ratio 2 text 2",
@@ -325,14 +325,14 @@ TEST_F(Framework, ListsFontsAndBarcodes) {
   EXPECT_EQ(int(codes[1].flags), 8);
   EXPECT_EQ(int(codes[1].optionCaps), 0x0C);
 
-  BarcodeSpec spec;
-  spec.index = 0;
-  SpecArgs usable{&spec, 0};
+  BarcodeSpec desc;
+  desc.index = 0;
+  SpecArgs usable{&desc, 0};
   EXPECT_EQ(host.Send(CAP_BARCODE_USABLE, &usable), 1);
-  spec.checkDigitMode = 1;
+  desc.checkDigitMode = 1;
   EXPECT_EQ(host.Send(CAP_BARCODE_USABLE, &usable), 0);
-  spec.checkDigitMode = 0;
-  spec.index = 2;
+  desc.checkDigitMode = 0;
+  desc.index = 2;
   EXPECT_EQ(host.Send(CAP_BARCODE_USABLE, &usable), 0);
 }
 

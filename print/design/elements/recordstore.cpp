@@ -51,19 +51,19 @@ void PersistFontSpec(zStoreStream& s, FontSpec& font) {
   PersistCharFilter(s, font.filter);
 }
 
-void PersistBarcodeSpec(zStoreStream& s, BarcodeSpec& spec) {
+void PersistBarcodeSpec(zStoreStream& s, BarcodeSpec& desc) {
   PersistRecordVersion(s);
   if (s.IsWriting()) {
-    s.PutInt(spec.size).PutInt(spec.flags).PutInt(spec.index).PutInt(spec.symbology);
-    s.PutInt(spec.height).PutInt(spec.extent).PutInt(spec.moduleWidth).PutInt(spec.barOption);
-    s.PutInt(spec.checkDigitMode).PutInt(spec.textMode);
-    s.PutLong(spec.options).PutLong(spec.optionCaps).PutLong(spec.rotationCaps);
+    s.PutInt(desc.size).PutInt(desc.flags).PutInt(desc.index).PutInt(desc.symbology);
+    s.PutInt(desc.height).PutInt(desc.extent).PutInt(desc.moduleWidth).PutInt(desc.barOption);
+    s.PutInt(desc.checkDigitMode).PutInt(desc.textMode);
+    s.PutLong(desc.options).PutLong(desc.optionCaps).PutLong(desc.rotationCaps);
   } else {
-    s.GetInt(spec.size).GetInt(spec.flags).GetInt(spec.index).GetInt(spec.symbology);
-    s.GetInt(spec.height).GetInt(spec.extent).GetInt(spec.moduleWidth).GetInt(spec.barOption);
-    s.GetInt(spec.checkDigitMode).GetInt(spec.textMode);
-    s.GetLong(spec.options).GetLong(spec.optionCaps).GetLong(spec.rotationCaps);
+    s.GetInt(desc.size).GetInt(desc.flags).GetInt(desc.index).GetInt(desc.symbology);
+    s.GetInt(desc.height).GetInt(desc.extent).GetInt(desc.moduleWidth).GetInt(desc.barOption);
+    s.GetInt(desc.checkDigitMode).GetInt(desc.textMode);
+    s.GetLong(desc.options).GetLong(desc.optionCaps).GetLong(desc.rotationCaps);
   }
-  PersistCharFilter(s, spec.filter);
-  PersistFontSpec(s, spec.textFont);
+  PersistCharFilter(s, desc.filter);
+  PersistFontSpec(s, desc.textFont);
 }

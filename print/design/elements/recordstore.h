@@ -7,4 +7,4 @@
 
 void PersistCharFilter(zStoreStream& stream, CharFilter& filter);
 void PersistFontSpec(zStoreStream& stream, FontSpec& font);
-void PersistBarcodeSpec(zStoreStream& stream, BarcodeSpec& spec);
+void PersistBarcodeSpec(zStoreStream& stream, BarcodeSpec& desc);

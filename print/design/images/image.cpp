@@ -51,13 +51,13 @@ zString sImage::TextForLayout() {
   return (LayoutMode() & Settings::kScreenLayout) ? DisplayText() : CurrentText();
 }
 
-void sImage::SetBarcodeSpec(const BarcodeSpec& spec) {
-  barcode = spec;
+void sImage::SetBarcodeSpec(const BarcodeSpec& desc) {
+  barcode = desc;
   elements.SetCharFilter(barcode.filter);
 }
 
-void sImage::SetFont(const FontSpec& spec) {
-  font = spec;
+void sImage::SetFont(const FontSpec& desc) {
+  font = desc;
   elements.SetCharFilter(font.filter);
 }
 

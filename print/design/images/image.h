@@ -45,7 +45,7 @@ class sImage : public zStorable {
   virtual zString CurrentText();
   // The current text in a print run, the designed text otherwise.
   virtual zString LayoutText();
-  virtual void SetBarcodeSpec(const BarcodeSpec& spec);
+  virtual void SetBarcodeSpec(const BarcodeSpec& desc);
   virtual BarcodeSpec& GetBarcodeSpec() { return barcode; }
   virtual int16_t IsVariable() const;
   virtual int16_t VariationStep() const;
@@ -73,7 +73,7 @@ class sImage : public zStorable {
   void SetBottom(int32_t v) { y2 = v; }
   sElementCombo& Elements() { return elements; }
   FontSpec& Font() { return font; }
-  void SetFont(const FontSpec& spec);
+  void SetFont(const FontSpec& desc);
   zString& Name() { return name; }
   int16_t ChangeFrequency() const { return elements.MaxFrequency(); }
 
@@ -231,7 +231,7 @@ class BarcodeImage : public RotatableImage {
   BarcodeRenderContext render;
 
  private:
-  // Prepares the render context from text and lets the driver fit the spec.
+  // Prepares the render context from text and lets the driver fit the record.
   void Prepare(const zString& text);
 };
 

@@ -78,7 +78,7 @@ void TextImage::PrinterIncrement(IncrementInfo& info) {
   if (sPrinterDriver* driver = Driver()) {
     FontSpec copy = font;
     SpecArgs args;
-    args.spec = &copy;
+    args.desc = &copy;
     if (driver->Request(CAP_FONT_USABLE, &args) == 0) usable = 0;
   }
   if (font.kind != FontSpec::kDevice) usable = 0;
@@ -166,7 +166,7 @@ void BarcodeImage::PrinterIncrement(IncrementInfo& info) {
   if (sPrinterDriver* driver = Driver()) {
     BarcodeSpec copy = barcode;
     SpecArgs args;
-    args.spec = &copy;
+    args.desc = &copy;
     if (driver->Request(CAP_BARCODE_USABLE, &args) == 0) usable = 0;
   }
   const int32_t textBits = BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextAboveMarked;

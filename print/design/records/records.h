@@ -74,14 +74,14 @@ inline constexpr std::uint16_t TC_IA_ABLE = 0x0400;
 inline constexpr std::uint16_t TC_UA_ABLE = 0x0800;
 inline constexpr std::uint16_t TC_SO_ABLE = 0x1000;
 
-// The logical font for spec at dpi dots per inch, turned by rotation quarter
+// The logical font for desc at dpi dots per inch, turned by rotation quarter
 // turns.
-void LogFontFromFontSpec(const FontSpec& spec, int rotation, int dpi, LogFont& lf);
+void LogFontFromFontSpec(const FontSpec& desc, int rotation, int dpi, LogFont& lf);
 
 // The FontSpec of a device's font from its metrics at dpi dots per inch.
-// driverWord and the reserved bytes of spec are left as they are.
+// driverWord and the reserved bytes of desc are left as they are.
 void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps,
-                            int dpi, FontSpec& spec);
+                            int dpi, FontSpec& desc);
 
 // (a * b + c / 2) / c, truncating; 0 when c is 0.
 std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c);

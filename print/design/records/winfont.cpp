@@ -37,17 +37,17 @@ std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c) {
   return Wrap32((static_cast<std::int64_t>(a) * b + c / 2) / c);
 }
 
-void LogFontFromFontSpec(const FontSpec& spec, int rotation, int dpi, LogFont& lf) {
-  const std::string_view face = spec.FaceName();
+void LogFontFromFontSpec(const FontSpec& desc, int rotation, int dpi, LogFont& lf) {
+  const std::string_view face = desc.FaceName();
   std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), '\0');
   std::copy(face.begin(), face.end(), lf.lfFaceName);
-  lf.lfPitchAndFamily = (spec.style & FontSpec::kVariablePitch) ? 2 : 1;
-  lf.lfHeight = ToDevice(spec.height, dpi);
-  lf.lfWidth = (spec.rotationCaps & FontSpec::kFreeWidth) ? 0 : ToDevice(spec.averageWidth, dpi);
-  lf.lfWeight = (spec.style & FontSpec::kBold) ? 700 : 400;
-  lf.lfItalic = (spec.style & FontSpec::kItalic) ? 1 : 0;
-  lf.lfUnderline = (spec.style & FontSpec::kUnderline) ? 1 : 0;
-  lf.lfStrikeOut = (spec.style & FontSpec::kStrikeOut) ? 1 : 0;
+  lf.lfPitchAndFamily = (desc.style & FontSpec::kVariablePitch) ? 2 : 1;
+  lf.lfHeight = ToDevice(desc.height, dpi);
+  lf.lfWidth = (desc.rotationCaps & FontSpec::kFreeWidth) ? 0 : ToDevice(desc.averageWidth, dpi);
+  lf.lfWeight = (desc.style & FontSpec::kBold) ? 700 : 400;
+  lf.lfItalic = (desc.style & FontSpec::kItalic) ? 1 : 0;
+  lf.lfUnderline = (desc.style & FontSpec::kUnderline) ? 1 : 0;
+  lf.lfStrikeOut = (desc.style & FontSpec::kStrikeOut) ? 1 : 0;
   lf.lfEscapement = Wrap32(static_cast<std::int64_t>(rotation) * 900);
   lf.lfOrientation = lf.lfEscapement;
   lf.lfCharSet = 1;
@@ -57,22 +57,22 @@ void LogFontFromFontSpec(const FontSpec& spec, int rotation, int dpi, LogFont& l
 }
 
 void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps,
-                            int dpi, FontSpec& spec) {
-  spec.size = 110;
+                            int dpi, FontSpec& desc) {
+  desc.size = 110;
   if (tm.tmPitchAndFamily & TextMetric::kTrueType) {
-    spec.kind = FontSpec::kScalable;
+    desc.kind = FontSpec::kScalable;
   } else if (tm.tmPitchAndFamily & TextMetric::kDevice) {
-    spec.kind = FontSpec::kDevice;
+    desc.kind = FontSpec::kDevice;
   } else {
-    spec.kind = 0;
+    desc.kind = 0;
   }
-  spec.index = 0;
-  spec.SetFaceName(face);
-  spec.family = FamilyOf(tm.tmPitchAndFamily);
-  spec.height = FromDevice(tm.tmHeight, dpi);
-  spec.ascent = FromDevice(tm.tmAscent, dpi);
-  spec.externalLeading = FromDevice(tm.tmExternalLeading, dpi);
-  spec.averageWidth = FromDevice(tm.tmAveCharWidth, dpi);
+  desc.index = 0;
+  desc.SetFaceName(face);
+  desc.family = FamilyOf(tm.tmPitchAndFamily);
+  desc.height = FromDevice(tm.tmHeight, dpi);
+  desc.ascent = FromDevice(tm.tmAscent, dpi);
+  desc.externalLeading = FromDevice(tm.tmExternalLeading, dpi);
+  desc.averageWidth = FromDevice(tm.tmAveCharWidth, dpi);
 
   std::int32_t style = 0;
   if (tm.tmPitchAndFamily & TextMetric::kVariablePitch) style |= FontSpec::kVariablePitch;
@@ -80,21 +80,21 @@ void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::ui
   if (tm.tmItalic) style |= FontSpec::kItalic;
   if (tm.tmUnderlined) style |= FontSpec::kUnderline;
   if (tm.tmWeight >= 700) style |= FontSpec::kBold;
-  spec.style = style;
+  desc.style = style;
 
-  if (spec.kind == FontSpec::kScalable) {
-    spec.styleCaps = 15;
-    spec.rotationCaps = 31;
-  } else if (spec.kind == FontSpec::kDevice) {
+  if (desc.kind == FontSpec::kScalable) {
+    desc.styleCaps = 15;
+    desc.rotationCaps = 31;
+  } else if (desc.kind == FontSpec::kDevice) {
     std::int32_t caps = 0;
     if (textCaps & TC_SO_ABLE) caps |= FontSpec::kStrikeOut;
     if (textCaps & TC_UA_ABLE) caps |= FontSpec::kUnderline;
     if (textCaps & TC_IA_ABLE) caps |= FontSpec::kItalic;
-    spec.styleCaps = caps;
-    spec.rotationCaps = (textCaps & (TC_CR_90 | TC_CR_ANY)) ? 15 : 1;
+    desc.styleCaps = caps;
+    desc.rotationCaps = (textCaps & (TC_CR_90 | TC_CR_ANY)) ? 15 : 1;
   } else {
-    spec.styleCaps = 0;
-    spec.rotationCaps = 1;
+    desc.styleCaps = 0;
+    desc.rotationCaps = 1;
   }
-  spec.filter = CharFilter{};
+  desc.filter = CharFilter{};
 }

@@ -170,19 +170,19 @@ int32_t sPrinterDriver::FitFont(FontSpec& font) {
   return Request(DRV_FIT_FONT, &args);
 }
 
-int32_t sPrinterDriver::FitBarcode(BarcodeSpec& spec) {
-  SpecArgs args{&spec, 0};
+int32_t sPrinterDriver::FitBarcode(BarcodeSpec& desc) {
+  SpecArgs args{&desc, 0};
   return Request(DRV_FIT_BARCODE, &args);
 }
 
-int16_t sPrinterDriver::FitModuleWidth(BarcodeSpec spec, int16_t barClass, int16_t nominal) {
+int16_t sPrinterDriver::FitModuleWidth(BarcodeSpec desc, int16_t barClass, int16_t nominal) {
   int32_t w = barClass == 0 ? 8 : barClass == 1 ? 14 : barClass == 2 ? 21 : (nominal > 0 ? nominal : 14);
   int32_t mx = w, my = w;
   transform_.ScaleVector(mx, my);
-  spec.moduleWidth = static_cast<int16_t>(mx);
-  spec.barOption = barClass;
-  FitBarcode(spec);
-  int16_t m = spec.moduleWidth;
+  desc.moduleWidth = static_cast<int16_t>(mx);
+  desc.barOption = barClass;
+  FitBarcode(desc);
+  int16_t m = desc.moduleWidth;
   int32_t bx = m, by = m;
   transform_.UnscaleVector(bx, by);
   if ((barClass == 0 && bx < 5) || (barClass == 1 && bx < 10) || (barClass == 2 && bx < 17)) ++m;
@@ -211,9 +211,9 @@ int32_t sPrinterDriver::DrawText(const char* text, const FontSpec& font, int32_t
   return Request(DRV_TEXT, &args);
 }
 
-int32_t sPrinterDriver::DrawBarcode(const char* data, const BarcodeSpec& spec, int32_t x, int32_t y,
+int32_t sPrinterDriver::DrawBarcode(const char* data, const BarcodeSpec& desc, int32_t x, int32_t y,
                                     uint16_t rotation, uint16_t colour, uint8_t encoderChar) {
-  BarcodeArgs args{data, &spec, x, y, rotation, colour, encoderChar};
+  BarcodeArgs args{data, &desc, x, y, rotation, colour, encoderChar};
   return Request(DRV_BARCODE, &args);
 }
 

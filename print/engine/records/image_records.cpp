@@ -53,12 +53,12 @@ TextRecord& AddTextLine(const RecordJob& job, PageRecordList& list, const Barcod
 // (a substituted symbology), and a printer that either cannot set text into
 // the bars or is not asked to.
 void HostTextLines(const RecordJob& job, BarcodeImage& image, BarcodeRecord& record, PageRecordList& list) {
-  const std::int16_t t = record.spec.textMode;
-  const std::int32_t r = record.spec.rotationCaps;
+  const std::int16_t t = record.desc.textMode;
+  const std::int32_t r = record.desc.rotationCaps;
   const bool marked = (t == 1 && (r & BarcodeSpec::kTextBelowMarked)) || (t == 2 && (r & BarcodeSpec::kTextAboveMarked));
   const bool hostMay = (Query(job, CAP_BARCODE_FEATURES) & kHostTextInBars) || !(r & kTextInBars);
   if (!marked || !hostMay) return;
-  record.spec.textMode = 0;
+  record.desc.textMode = 0;
 
   const BarcodeRenderContext& c = image.render;
   ShortPoint p;
@@ -69,8 +69,8 @@ void HostTextLines(const RecordJob& job, BarcodeImage& image, BarcodeRecord& rec
       const bool addOnLine = c.addOn != 0 && n == c.lineCount - 1;
       ShortPoint at{c.lineX[static_cast<std::size_t>(n)], addOnLine ? c.addOnLineY : c.lineY};
       if (job.driver) UnscalePoint(job.driver->Transform(), at);
-      const std::int32_t width = job.driver ? job.driver->MeasureText(line.c_str(), record.spec.textFont) : 0;
-      ShortRect box{at.x, static_cast<std::int16_t>(at.y - record.spec.textFont.height),
+      const std::int32_t width = job.driver ? job.driver->MeasureText(line.c_str(), record.desc.textFont) : 0;
+      ShortRect box{at.x, static_cast<std::int16_t>(at.y - record.desc.textFont.height),
                     static_cast<std::int16_t>(at.x + width), at.y};
       image.transform.MapRect(box);
       box = RectToDots(job, box);
@@ -82,12 +82,12 @@ void HostTextLines(const RecordJob& job, BarcodeImage& image, BarcodeRecord& rec
       white.colour = 0;
       white.shade = 0;
     }
-    AddTextLine(job, list, image, p, record.spec.textFont, line);
+    AddTextLine(job, list, image, p, record.desc.textFont, line);
   }
 }
 
 // The bar code drawn by the host as a graphic, with its text as text records.
-PageRecord* BarcodeAsGraphic(const RecordJob& job, BarcodeImage& image, const BarcodeSpec& spec,
+PageRecord* BarcodeAsGraphic(const RecordJob& job, BarcodeImage& image, const BarcodeSpec& desc,
                              PageRecordList& list) {
   const win::UniqueBitmap bitmap = BarcodeToBitmap(image.render);
   if (!bitmap) return nullptr;
@@ -100,7 +100,7 @@ PageRecord* BarcodeAsGraphic(const RecordJob& job, BarcodeImage& image, const Ba
   if (!place) return nullptr;
   ShortPoint p;
   for (std::int16_t n = 0; n < kMaxTextLines && image.TextLinePosition(n, p); ++n)
-    AddTextLine(job, list, image, p, spec.textFont, image.render.lineText[static_cast<std::size_t>(n)]);
+    AddTextLine(job, list, image, p, desc.textFont, image.render.lineText[static_cast<std::size_t>(n)]);
   return place;
 }
 
@@ -134,13 +134,13 @@ PageRecord* BuildBarcodeRecords(const RecordJob& job, BarcodeImage& image, PageR
   // The image's own preparation; the record's data is not touched by it.
   zString prepared = text;
   PrepareBarcode(image.barcode, job.driver, image.textTemplate.view(), prepared, image.render);
-  BarcodeSpec spec = image.barcode;
+  BarcodeSpec desc = image.barcode;
   const std::uint8_t encoder = image.render.checkChar;
 
   int ok = 1;
-  if ((spec.flags & BarcodeSpec::kDerived) || spec.symbology == kCodabar || spec.symbology == kInterleaved25 ||
-      spec.symbology == kMsiPlessey) {
-    switch (spec.symbology) {
+  if ((desc.flags & BarcodeSpec::kDerived) || desc.symbology == kCodabar || desc.symbology == kInterleaved25 ||
+      desc.symbology == kMsiPlessey) {
+    switch (desc.symbology) {
       case kCodabar:
       case kMsiPlessey: {
         // The host's check characters go into the data the printer gets.
@@ -149,29 +149,29 @@ PageRecord* BuildBarcodeRecords(const RecordJob& job, BarcodeImage& image, PageR
         data = withChecks.str();
         break;
       }
-      case kInterleaved25: ok = AdjustInterleaved25(job, encoder, data, spec); break;
-      case kExtended39: ok = SubstituteExtended39(job, data, spec); break;
-      case kExtended93: ok = SubstituteExtended93(job, data, spec); break;
-      case kHibc: ok = SubstituteHibc(job, data, spec); break;
-      case kUcc128: ok = SubstituteUcc128(job, encoder, data, spec); break;
+      case kInterleaved25: ok = AdjustInterleaved25(job, encoder, data, desc); break;
+      case kExtended39: ok = SubstituteExtended39(job, data, desc); break;
+      case kExtended93: ok = SubstituteExtended93(job, data, desc); break;
+      case kHibc: ok = SubstituteHibc(job, data, desc); break;
+      case kUcc128: ok = SubstituteUcc128(job, encoder, data, desc); break;
       default: ok = 0; break;
     }
   }
 
-  if ((spec.flags & BarcodeSpec::kDrawnByHost) || !ok) return BarcodeAsGraphic(job, image, spec, list);
-  if ((spec.flags & kPostnetAsLines) && spec.symbology == kPostnet) return BuildPostnetRecords(job, image, list);
+  if ((desc.flags & BarcodeSpec::kDrawnByHost) || !ok) return BarcodeAsGraphic(job, image, desc, list);
+  if ((desc.flags & kPostnetAsLines) && desc.symbology == kPostnet) return BuildPostnetRecords(job, image, list);
 
   auto& record = list.Add<BarcodeRecord>();
   record.data = std::move(data);
-  record.spec = spec;
+  record.desc = desc;
   ShortPoint near;
   image.NearCorner(near);
   near = ToDots(job, near);
   record.x = near.x;
   record.y = near.y;
-  std::int32_t hx = spec.height, hy = spec.height;
+  std::int32_t hx = desc.height, hy = desc.height;
   job.dots.ScaleVector(hx, hy);
-  record.spec.height = static_cast<std::int16_t>(std::abs(hy));
+  record.desc.height = static_cast<std::int16_t>(std::abs(hy));
   record.rotation = static_cast<std::uint16_t>(image.rotation);
   record.colour = static_cast<std::uint16_t>(image.colour);
   record.encoderChar = image.render.checkChar;

@@ -81,7 +81,7 @@ class BarcodeRecord : public PageRecord {
   std::uint16_t rotation = 0;
   std::uint16_t colour = 0;
   std::uint8_t encoderChar = 0;
-  BarcodeSpec spec;
+  BarcodeSpec desc;
   std::string data;
   // Written by the print job; carried by no request.
   std::uint16_t increment = 0;
@@ -126,10 +126,10 @@ TextRecord* AddTextRecord(const RecordJob& job, PageRecordList& list, ShortPoint
 LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const win::Bitmap& bars,
                             std::uint16_t shade, PageRecordList& list);
 
-// Symbologies a printer lacks rewritten into ones it has; data and spec are
+// Symbologies a printer lacks rewritten into ones it has; data and desc are
 // the record's copies.
-int SubstituteExtended39(const RecordJob& job, std::string& data, BarcodeSpec& spec);
-int SubstituteHibc(const RecordJob& job, std::string& data, BarcodeSpec& spec);
-int SubstituteExtended93(const RecordJob& job, std::string& data, BarcodeSpec& spec);
-int SubstituteUcc128(const RecordJob& job, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec);
-int AdjustInterleaved25(const RecordJob& job, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec);
+int SubstituteExtended39(const RecordJob& job, std::string& data, BarcodeSpec& desc);
+int SubstituteHibc(const RecordJob& job, std::string& data, BarcodeSpec& desc);
+int SubstituteExtended93(const RecordJob& job, std::string& data, BarcodeSpec& desc);
+int SubstituteUcc128(const RecordJob& job, std::uint8_t encoderChar, std::string& data, BarcodeSpec& desc);
+int AdjustInterleaved25(const RecordJob& job, std::uint8_t encoderChar, std::string& data, BarcodeSpec& desc);

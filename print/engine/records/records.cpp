@@ -210,7 +210,7 @@ int SendRecord(sPrinterDriver& driver, const PageRecord& record) {
     }
     case kBarcodeRecord: {
       const auto& r = static_cast<const BarcodeRecord&>(record);
-      driver.DrawBarcode(r.data.c_str(), r.spec, r.x, r.y, r.rotation, r.colour, r.encoderChar);
+      driver.DrawBarcode(r.data.c_str(), r.desc, r.x, r.y, r.rotation, r.colour, r.encoderChar);
       return 1;
     }
     case kGraphicFormRecord:

@@ -1,5 +1,5 @@
 // Bar-code symbologies a printer lacks, rewritten into ones it has. The data
-// and spec are the record's copies; the image keeps its own.
+// and desc are the record's copies; the image keeps its own.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -33,7 +33,7 @@ std::string_view UpToNul(const std::string& data) {
 
 }  // namespace
 
-int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& spec) {
+int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& desc) {
   std::string out;
   for (char c : UpToNul(data)) {
     const auto code = static_cast<unsigned char>(c);
@@ -42,42 +42,42 @@ int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& spec)
     if (code < kFullAscii.size()) out.append(kFullAscii[code]);
   }
   data = std::move(out);
-  spec.symbology = kCode39;
+  desc.symbology = kCode39;
   return 1;
 }
 
-int SubstituteHibc(const RecordJob&, std::string& data, BarcodeSpec& spec) {
+int SubstituteHibc(const RecordJob&, std::string& data, BarcodeSpec& desc) {
   std::string out = "+";
   for (char c : UpToNul(data)) {
     if (c != '+') out.push_back(c);
   }
   data = std::move(out);
-  spec.symbology = kCode39;
+  desc.symbology = kCode39;
   return 1;
 }
 
-int SubstituteExtended93(const RecordJob&, std::string&, BarcodeSpec& spec) {
-  spec.symbology = kCode93;
+int SubstituteExtended93(const RecordJob&, std::string&, BarcodeSpec& desc) {
+  desc.symbology = kCode93;
   return 1;
 }
 
-int SubstituteUcc128(const RecordJob&, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec) {
+int SubstituteUcc128(const RecordJob&, std::uint8_t encoderChar, std::string& data, BarcodeSpec& desc) {
   std::string out(1, '\x81');
   out.append(UpToNul(data));
   if (encoderChar != 0) out.push_back(static_cast<char>(encoderChar));  // a NUL would end the data
   data = std::move(out);
-  spec.checkDigitMode = 0;
-  if (spec.textMode == 1) spec.rotationCaps |= BarcodeSpec::kTextBelowMarked;
-  if (spec.textMode == 2) spec.rotationCaps |= BarcodeSpec::kTextAboveMarked;
-  spec.symbology = kCode128C;
+  desc.checkDigitMode = 0;
+  if (desc.textMode == 1) desc.rotationCaps |= BarcodeSpec::kTextBelowMarked;
+  if (desc.textMode == 2) desc.rotationCaps |= BarcodeSpec::kTextAboveMarked;
+  desc.symbology = kCode128C;
   return 1;
 }
 
-int AdjustInterleaved25(const RecordJob&, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec) {
+int AdjustInterleaved25(const RecordJob&, std::uint8_t encoderChar, std::string& data, BarcodeSpec& desc) {
   data.resize(UpToNul(data).size());
-  if (spec.checkDigitMode != 0) {
+  if (desc.checkDigitMode != 0) {
     if (encoderChar != 0) data.push_back(static_cast<char>(encoderChar));
-    spec.checkDigitMode = 0;
+    desc.checkDigitMode = 0;
   }
   if (data.size() % 2 != 0) data.insert(data.begin(), '0');
   return 1;

@@ -119,9 +119,9 @@ std::size_t RowBytes(int64_t width) {
   return static_cast<std::size_t>((width + 15) / 16 * 2);
 }
 
-void PreparePostnet(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& c) {
+void PreparePostnet(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& c) {
   const Transform& t = DriverTransform(driver);
-  const bool bitmapDpi = (spec.flags & BarcodeSpec::kDrawnByHost) != 0;
+  const bool bitmapDpi = (desc.flags & BarcodeSpec::kDrawnByHost) != 0;
   c.moduleWidth = Clamp16(Query(driver, bitmapDpi ? CAP_BITMAP_DPI_X : CAP_DPI_X, 1000));
   c.widthDots = Clamp16(PostnetBars(kWhite, kBlack, c.moduleWidth, c.modules, {}, 1));
   c.widthUnits = c.widthDots;
@@ -137,8 +137,8 @@ void PreparePostnet(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderCont
   c.textRows = low;
   ShortPoint p{c.widthDots, c.barHeight};
   UnscalePoint(t, p);
-  spec.extent = p.x;
-  spec.height = p.y;
+  desc.extent = p.x;
+  desc.height = p.y;
 }
 
 }  // namespace
@@ -224,9 +224,9 @@ void WhitenDigits(const BarcodeRenderContext& c, std::span<uint8_t> row) {
     FillBitSpan(kWhite, c.guardUnits + c.groupUnits + c.centreUnits, c.groupUnits, row);
 }
 
-int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
+int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
                        zString& data, BarcodeRenderContext& c) {
-  // 1. The spec's settings.
+  // 1. The record's settings.
   c.status = kRenderReady;
   c.addOnUnits = c.guardUnits = c.groupUnits = c.centreUnits = 0;
   c.guardDots = c.groupDots = c.centreDots = 0;
@@ -237,19 +237,19 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   c.lowHeight = 0;
   c.checkChar = 0;
   c.widthDots = c.widthUnits = c.bitmapWidth = 0;
-  c.family = spec.symbology;
-  c.symbology = spec.symbology;
-  c.moduleWidth = spec.moduleWidth;
-  c.option = spec.checkDigitMode;
-  c.ratio = (spec.options & BarcodeSpec::kRatio2) ? 20 : (spec.options & BarcodeSpec::kRatio25) ? 25 : 30;
-  c.addOn = (spec.options & BarcodeSpec::kAddOn5) ? 2 : (spec.options & BarcodeSpec::kAddOn2) ? 1 : 0;
-  const bool embedded = (spec.textMode == 1 && (spec.rotationCaps & BarcodeSpec::kTextBelowInBars)) ||
-                        (spec.textMode == 2 && (spec.rotationCaps & BarcodeSpec::kTextAboveInBars));
-  c.textMode = static_cast<int16_t>(2 * spec.textMode + (embedded ? 1 : 0));
+  c.family = desc.symbology;
+  c.symbology = desc.symbology;
+  c.moduleWidth = desc.moduleWidth;
+  c.option = desc.checkDigitMode;
+  c.ratio = (desc.options & BarcodeSpec::kRatio2) ? 20 : (desc.options & BarcodeSpec::kRatio25) ? 25 : 30;
+  c.addOn = (desc.options & BarcodeSpec::kAddOn5) ? 2 : (desc.options & BarcodeSpec::kAddOn2) ? 1 : 0;
+  const bool embedded = (desc.textMode == 1 && (desc.rotationCaps & BarcodeSpec::kTextBelowInBars)) ||
+                        (desc.textMode == 2 && (desc.rotationCaps & BarcodeSpec::kTextAboveInBars));
+  c.textMode = static_cast<int16_t>(2 * desc.textMode + (embedded ? 1 : 0));
 
   // 2-3. Sizes in dots. A bar height of 0 (or a mirrored one) becomes 3.
   const Transform& t = DriverTransform(driver);
-  ShortPoint size{spec.extent, spec.height};
+  ShortPoint size{desc.extent, desc.height};
   ScalePoint(t, size);
   c.barHeight = size.y;
   c.data = data;
@@ -303,7 +303,7 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
 
   // 8. Postnet.
   if (c.symbology == kPostnet) {
-    PreparePostnet(spec, driver, c);
+    PreparePostnet(desc, driver, c);
     c.bitmapWidth = c.widthUnits;
     return c.status;
   }
@@ -324,7 +324,7 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   });
   out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
   if (units <= most) c.row.resize(RowBytes(units));
-  // A symbol wider than the 16-bit width of the spec cannot be placed at all.
+  // A symbol wider than the 16-bit width of the record cannot be placed at all.
   if (dots > INT16_MAX) {
     c.status = kRenderTooLarge;
     return c.status;
@@ -334,7 +334,7 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   c.bitmapWidth = c.widthUnits;
   ShortPoint extent{c.widthDots, c.barHeight};
   UnscalePoint(t, extent);
-  spec.extent = extent.x;
+  desc.extent = extent.x;
 
   // 10. Check characters into the caller's text.
   const auto& encoder = BarcodeEncoder();
@@ -357,8 +357,8 @@ int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_vi
   // 11. The human-readable text.
   if (UpcEanTextGeometry(t, c) != 0) c.status = kRenderDataRefused;
   // Without text the font is left as stored, never fitted to size 0.
-  if (c.textMode != 0) BarcodeTextLines(spec, driver, c);
-  if (BarcodeTextPieces(spec, driver, textTemplate, c) != 0) c.status = kRenderDataRefused;
+  if (c.textMode != 0) BarcodeTextLines(desc, driver, c);
+  if (BarcodeTextPieces(desc, driver, textTemplate, c) != 0) c.status = kRenderDataRefused;
   return c.status;
 }
 
@@ -426,11 +426,11 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   return win::UniqueBitmap(win::AddBitmap(std::move(*bitmap)));
 }
 
-int16_t HostMustDrawBarcode(const BarcodeSpec& spec, sPrinterDriver* driver) {
+int16_t HostMustDrawBarcode(const BarcodeSpec& desc, sPrinterDriver* driver) {
   if (!driver) return 0;
   const auto& list = driver->BeginBarcodeList();
   const bool listed = std::any_of(list.begin(), list.end(),
-                                  [&](const BarcodeSpec& b) { return b.symbology == spec.symbology; });
+                                  [&](const BarcodeSpec& b) { return b.symbology == desc.symbology; });
   driver->EndBarcodeList();
   return !listed && driver->Query(CAP_BITMAPS) == 0 ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 // their human-readable text laid out in lines.
 //
 // A bar-code image keeps one BarcodeRenderContext. PrepareBarcode fills it
-// from the image's spec, data text and driver (encoding, width, text lines);
+// from the image's record, data text and driver (encoding, width, text lines);
 // BarcodeToBitmap, run right after it on the same context, draws the bars.
 // Both use the program-wide encoder state of symbology.h.
 //
@@ -33,7 +33,7 @@ enum BarcodeRenderStatus : int16_t {
   kRenderReady = 0,
   kRenderSymbologyRefused = 1,
   kRenderDataRefused = 2,       // data refused, or too short for the UPC/EAN text
-  kRenderTooLarge = 3,          // wider than a spec's 16-bit width can hold
+  kRenderTooLarge = 3,          // wider than a record's 16-bit width can hold
 };
 
 inline constexpr int kMaxTextLines = 5;
@@ -50,7 +50,7 @@ struct BarcodeRenderContext {
   int16_t barHeight = 3;      // dots; Postnet: the tall bar
   int16_t lowHeight = 0;      // Postnet: the short bar; else the text band height
   int16_t widthDots = 0;      // the whole bar code
-  int16_t textMode = 0;       // 2 x the spec's textMode, + 1 for text set into the bars
+  int16_t textMode = 0;       // 2 x the record's textMode, + 1 for text set into the bars
   zString data;
   int16_t status = kRenderReady;
   int16_t ratioBase = 0;      // 30 for the ratio-based symbologies, else 0
@@ -83,13 +83,13 @@ struct BarcodeRenderContext {
   std::vector<uint8_t> row;
 };
 
-// Fills context for one bar code: spec is the image's (its extent, and the
+// Fills context for one bar code: record is the image's (its extent, and the
 // size of its text font, are written back), driver the image's (null: no
 // font fitting and one dot per thousandth of an inch), textTemplate the
 // image's (UCC-128 text). data is the caller's copy of the text; Codabar and
 // MSI check characters are added to it. Answers the status, except that empty
 // data answers 0 with status -1.
-int16_t PrepareBarcode(BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
+int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
                        zString& data, BarcodeRenderContext& context);
 
 // The bars of a context that PrepareBarcode made ready, as a monochrome
@@ -155,16 +155,16 @@ void FillBitSpan(int colour, int32_t start, int32_t count, std::span<uint8_t> ro
 void WhitenAddOn(const BarcodeRenderContext& context, std::span<uint8_t> row);
 void WhitenDigits(const BarcodeRenderContext& context, std::span<uint8_t> row);
 
-// 1 when the driver neither lists the spec's symbology nor takes bitmaps.
-int16_t HostMustDrawBarcode(const BarcodeSpec& spec, sPrinterDriver* driver);
+// 1 when the driver neither lists the record's symbology nor takes bitmaps.
+int16_t HostMustDrawBarcode(const BarcodeSpec& desc, sPrinterDriver* driver);
 
 // The human-readable text, run by PrepareBarcode in this order. The first and
 // the last answer 6 when the data is shorter than the UPC/EAN layout needs.
 int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& context);
-void BarcodeTextLines(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& context);
-int16_t BarcodeTextPieces(const BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
+void BarcodeTextLines(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& context);
+int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
                           BarcodeRenderContext& context);
-// The width in dots of text in the spec's text font: measured by the driver
+// The width in dots of text in the record's text font: measured by the driver
 // for a variable-pitch font, else charWidth per character.
-int16_t TextLineWidth(const BarcodeSpec& spec, sPrinterDriver* driver, const BarcodeRenderContext& context,
+int16_t TextLineWidth(const BarcodeSpec& desc, sPrinterDriver* driver, const BarcodeRenderContext& context,
                       std::string_view text);

@@ -83,11 +83,11 @@ void SearchPrinterFont(FontSpec& font, sPrinterDriver& driver) {
   if (h <= 0 && remembered) font = *remembered;
 }
 
-void AddLine(const BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& c, std::string text,
+void AddLine(const BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& c, std::string text,
              auto placeX) {
   if (c.lineCount >= kMaxTextLines) return;
   const auto n = static_cast<std::size_t>(c.lineCount);
-  const int16_t w = TextLineWidth(spec, driver, c, text);
+  const int16_t w = TextLineWidth(desc, driver, c, text);
   c.lineText[n] = zString(std::move(text));
   c.lineWidth[n] = w;
   c.lineX[n] = To16(placeX(int32_t{w}));
@@ -140,15 +140,15 @@ int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& c) 
   return 0;
 }
 
-void BarcodeTextLines(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderContext& c) {
+void BarcodeTextLines(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& c) {
   if (!driver) return;
   const Transform& t = driver->Transform();
   ShortPoint wanted{c.charWidth, c.textHeight};
   UnscalePoint(t, wanted);
-  FontSpec& font = spec.textFont;
+  FontSpec& font = desc.textFont;
   font.height = wanted.y;
   font.averageWidth = wanted.x;
-  const int32_t r = spec.rotationCaps;
+  const int32_t r = desc.rotationCaps;
   const bool below = (r & BarcodeSpec::kTextBelowMarked) && (r & BarcodeSpec::kTextBelowInBars);
   const bool above = (r & BarcodeSpec::kTextAboveMarked) && (r & BarcodeSpec::kTextAboveInBars);
   if (below || above) {
@@ -162,18 +162,18 @@ void BarcodeTextLines(BarcodeSpec& spec, sPrinterDriver* driver, BarcodeRenderCo
   c.charWidth = got.x;
 }
 
-int16_t TextLineWidth(const BarcodeSpec& spec, sPrinterDriver* driver, const BarcodeRenderContext& c,
+int16_t TextLineWidth(const BarcodeSpec& desc, sPrinterDriver* driver, const BarcodeRenderContext& c,
                       std::string_view text) {
-  if (driver && (spec.textFont.style & FontSpec::kVariablePitch)) {
+  if (driver && (desc.textFont.style & FontSpec::kVariablePitch)) {
     const std::string copy(text);
-    ShortPoint p{driver->MeasureText(copy.c_str(), spec.textFont), 0};
+    ShortPoint p{driver->MeasureText(copy.c_str(), desc.textFont), 0};
     ScalePoint(driver->Transform(), p);
     if (p.x != 0) return p.x;
   }
   return To16(int64_t{c.charWidth} * static_cast<int64_t>(text.size()));
 }
 
-int16_t BarcodeTextPieces(const BarcodeSpec& spec, sPrinterDriver* driver, std::string_view textTemplate,
+int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
                           BarcodeRenderContext& c) {
   c.lineCount = 0;
   if (c.textMode == 0) {
@@ -196,38 +196,38 @@ int16_t BarcodeTextPieces(const BarcodeSpec& spec, sPrinterDriver* driver, std::
     if (static_cast<int>(data.size()) < l->minimumData) return 6;
     switch (c.symbology) {
       case 0:  // UPC-A
-        AddLine(spec, driver, c, Part(data, 0, 1), leftOfSymbol);
-        AddLine(spec, driver, c, Part(data, 1, 5), leftGroup);
-        AddLine(spec, driver, c, Part(data, 6, 5), rightGroup);
-        AddLine(spec, driver, c, check, rightOfSymbol);
+        AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
+        AddLine(desc, driver, c, Part(data, 1, 5), leftGroup);
+        AddLine(desc, driver, c, Part(data, 6, 5), rightGroup);
+        AddLine(desc, driver, c, check, rightOfSymbol);
         addOnFrom = 11;
         break;
       case 3:  // UPC-E1 from six digits
       case 5:  // UPC-E0 from six digits
-        AddLine(spec, driver, c, c.symbology == 3 ? "1" : "0", leftOfSymbol);
-        AddLine(spec, driver, c, Part(data, 0, 6), leftGroup);
-        AddLine(spec, driver, c, check, rightOfSymbol);
+        AddLine(desc, driver, c, c.symbology == 3 ? "1" : "0", leftOfSymbol);
+        AddLine(desc, driver, c, Part(data, 0, 6), leftGroup);
+        AddLine(desc, driver, c, check, rightOfSymbol);
         addOnFrom = 6;
         break;
       case 4: {  // UPC-E from eleven digits: the six digits of its UPC-E form
         // The context's data stays the UPC-A text the bars are encoded from.
         const std::optional<std::string> upce = UpcaToUpce(data);
         if (!upce) return 6;
-        AddLine(spec, driver, c, Part(data, 0, 1), leftOfSymbol);
-        AddLine(spec, driver, c, Part(*upce, 1, 6), leftGroup);
-        AddLine(spec, driver, c, check, rightOfSymbol);
+        AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
+        AddLine(desc, driver, c, Part(*upce, 1, 6), leftGroup);
+        AddLine(desc, driver, c, check, rightOfSymbol);
         addOnFrom = 11;
         break;
       }
       case 6:  // EAN-13
-        AddLine(spec, driver, c, Part(data, 0, 1), leftOfSymbol);
-        AddLine(spec, driver, c, Part(data, 1, 6), leftGroup);
-        AddLine(spec, driver, c, Part(data, 7, 5) + check, rightGroup);
+        AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
+        AddLine(desc, driver, c, Part(data, 1, 6), leftGroup);
+        AddLine(desc, driver, c, Part(data, 7, 5) + check, rightGroup);
         addOnFrom = 12;
         break;
       case 7:  // EAN-8
-        AddLine(spec, driver, c, Part(data, 0, 4), leftGroup);
-        AddLine(spec, driver, c, Part(data, 4, 3) + check, rightGroup);
+        AddLine(desc, driver, c, Part(data, 0, 4), leftGroup);
+        AddLine(desc, driver, c, Part(data, 4, 3) + check, rightGroup);
         addOnFrom = 7;
         break;
     }
@@ -245,7 +245,7 @@ int16_t BarcodeTextPieces(const BarcodeSpec& spec, sPrinterDriver* driver, std::
       }
     }
     const int32_t widthDots = c.widthDots;
-    AddLine(spec, driver, c, text, [widthDots](int32_t w) { return (widthDots - w) / 2; });
+    AddLine(desc, driver, c, text, [widthDots](int32_t w) { return (widthDots - w) / 2; });
   } else {
     std::string text(data.substr(0, kMaxTextLength));
     const auto s = static_cast<std::size_t>(c.symbology);
@@ -259,14 +259,14 @@ int16_t BarcodeTextPieces(const BarcodeSpec& spec, sPrinterDriver* driver, std::
       }
     }
     const int32_t widthDots = c.widthDots;
-    AddLine(spec, driver, c, text, [widthDots](int32_t w) { return widthDots / 2 - w / 2; });
+    AddLine(desc, driver, c, text, [widthDots](int32_t w) { return widthDots / 2 - w / 2; });
   }
 
   // The add-on's digits, centred over its bars.
   if (c.addOn != 0 && FindLayout(c.symbology)) {
     c.mainWidth = To16(int32_t{c.mainWidth} + 9 * int32_t{c.moduleWidth});
     const int32_t start = c.mainWidth, widthDots = c.widthDots;
-    AddLine(spec, driver, c, Part(data, addOnFrom, std::string_view::npos),
+    AddLine(desc, driver, c, Part(data, addOnFrom, std::string_view::npos),
             [start, widthDots](int32_t w) { return start + (widthDots - start - w) / 2; });
   }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// Symbology index 0..21 as stored in every bar-code spec.
+// Symbology index 0..21 as stored in every bar-code record.
 constexpr int16_t kSymbologyCount = 22;
 // Check-digit mode 0..11 as stored beside it.
 constexpr int16_t kCheckDigitModeCount = 12;

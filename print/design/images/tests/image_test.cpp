@@ -597,10 +597,10 @@ TEST_F(ImageTest, CounterStepsRemeasureTheText) {
 TEST_F(ImageTest, SpecsAndFontsHandTheirFilterToTheElements) {
   BarcodeImage code;
   EXPECT_EQ(code.elements.charFilter.classes, CharFilter::kDigits);
-  BarcodeSpec spec;
-  spec.filter.classes = 0;
-  spec.filter.SetExtraChars("AB");
-  code.SetBarcodeSpec(spec);
+  BarcodeSpec desc;
+  desc.filter.classes = 0;
+  desc.filter.SetExtraChars("AB");
+  code.SetBarcodeSpec(desc);
   EXPECT_EQ(code.elements.charFilter.classes, 0);
   EXPECT_EQ(code.elements.elements.At(0)->charFilter.classes, 0);
   FontSpec font;

@@ -208,7 +208,7 @@ TEST(FindClosestFont, TheDriverFitsEachCandidateFirst) {
 TEST(LogFontFromFontSpec, Cases) {
   struct Row {
     const char* what;
-    FontSpec spec;
+    FontSpec desc;
     int rotation, dpi;
     LogFont expected;
   };
@@ -238,7 +238,7 @@ TEST(LogFontFromFontSpec, Cases) {
   };
   for (const Row& r : rows) {
     LogFont out;
-    LogFontFromFontSpec(r.spec, r.rotation, r.dpi, out);
+    LogFontFromFontSpec(r.desc, r.rotation, r.dpi, out);
     SCOPED_TRACE(r.what);
     EXPECT_EQ(out.lfHeight, r.expected.lfHeight);
     EXPECT_EQ(out.lfWidth, r.expected.lfWidth);
@@ -251,7 +251,7 @@ TEST(LogFontFromFontSpec, Cases) {
     EXPECT_EQ(out.lfPitchAndFamily, r.expected.lfPitchAndFamily);
     EXPECT_EQ(out.lfCharSet, 1);
     EXPECT_EQ(out.lfOutPrecision + out.lfClipPrecision + out.lfQuality, 0);
-    EXPECT_EQ(std::string(out.lfFaceName), std::string(r.spec.FaceName()));
+    EXPECT_EQ(std::string(out.lfFaceName), std::string(r.desc.FaceName()));
   }
 }
 
@@ -285,29 +285,29 @@ TEST(FontSpecFromTextMetric, Cases) {
     tm.tmUnderlined = r.underlined;
     tm.tmStruckOut = r.struck;
     tm.tmPitchAndFamily = r.pitchAndFamily;
-    FontSpec spec;
-    spec.driverWord = 2;
-    spec.reserved[1] = 7;
-    spec.filter.classes = 4;
-    spec.SetFaceName("something much longer than that");
-    FontSpecFromTextMetric(tm, "Univers", r.textCaps, 203, spec);
-    EXPECT_EQ(+spec.size, 110);
-    EXPECT_EQ(+spec.kind, r.kind);
-    EXPECT_EQ(+spec.index, 0);
-    EXPECT_EQ(std::string(spec.faceName), "Univers");
-    EXPECT_EQ(+spec.family, r.family);
+    FontSpec desc;
+    desc.driverWord = 2;
+    desc.reserved[1] = 7;
+    desc.filter.classes = 4;
+    desc.SetFaceName("something much longer than that");
+    FontSpecFromTextMetric(tm, "Univers", r.textCaps, 203, desc);
+    EXPECT_EQ(+desc.size, 110);
+    EXPECT_EQ(+desc.kind, r.kind);
+    EXPECT_EQ(+desc.index, 0);
+    EXPECT_EQ(std::string(desc.faceName), "Univers");
+    EXPECT_EQ(+desc.family, r.family);
     // (v * 1000 + 101) / 203
-    EXPECT_EQ(+spec.height, 167);
-    EXPECT_EQ(+spec.ascent, 148);
-    EXPECT_EQ(+spec.externalLeading, 10);
-    EXPECT_EQ(+spec.averageWidth, 99);
-    EXPECT_EQ(+spec.style, r.style);
-    EXPECT_EQ(+spec.styleCaps, r.styleCaps);
-    EXPECT_EQ(+spec.rotationCaps, r.rotationCaps);
-    EXPECT_EQ(+spec.filter.classes, 127);
-    EXPECT_EQ(spec.filter.ExtraChars(), "");
-    EXPECT_EQ(+spec.driverWord, 2);  // not set
-    EXPECT_EQ(spec.reserved[1], 7);
+    EXPECT_EQ(+desc.height, 167);
+    EXPECT_EQ(+desc.ascent, 148);
+    EXPECT_EQ(+desc.externalLeading, 10);
+    EXPECT_EQ(+desc.averageWidth, 99);
+    EXPECT_EQ(+desc.style, r.style);
+    EXPECT_EQ(+desc.styleCaps, r.styleCaps);
+    EXPECT_EQ(+desc.rotationCaps, r.rotationCaps);
+    EXPECT_EQ(+desc.filter.classes, 127);
+    EXPECT_EQ(desc.filter.ExtraChars(), "");
+    EXPECT_EQ(+desc.driverWord, 2);  // not set
+    EXPECT_EQ(desc.reserved[1], 7);
   }
 }
 
@@ -319,10 +319,10 @@ TEST(FontSpecFromTextMetric, RoundTripsThroughTheLogicalFont) {
       tm.tmHeight = h;
       tm.tmAveCharWidth = h;
       tm.tmPitchAndFamily = TextMetric::kDevice;
-      FontSpec spec;
-      FontSpecFromTextMetric(tm, "Device", 0, dpi, spec);
+      FontSpec desc;
+      FontSpecFromTextMetric(tm, "Device", 0, dpi, desc);
       LogFont lf;
-      LogFontFromFontSpec(spec, 0, dpi, lf);
+      LogFontFromFontSpec(desc, 0, dpi, lf);
       ASSERT_EQ(lf.lfHeight, h) << dpi;
       ASSERT_EQ(lf.lfWidth, h) << dpi;
     }
@@ -332,10 +332,10 @@ TEST(FontSpecFromTextMetric, RoundTripsThroughTheLogicalFont) {
 TEST(FontSpecFromTextMetric, NoResolutionMeasuresNothing) {
   TextMetric tm;
   tm.tmHeight = 34;
-  FontSpec spec;
-  FontSpecFromTextMetric(tm, "X", 0, 0, spec);
-  EXPECT_EQ(+spec.height, 0);
-  EXPECT_EQ(+spec.averageWidth, 0);
+  FontSpec desc;
+  FontSpecFromTextMetric(tm, "X", 0, 0, desc);
+  EXPECT_EQ(+desc.height, 0);
+  EXPECT_EQ(+desc.averageWidth, 0);
 }
 
 TEST(MulDivRound, Cases) {

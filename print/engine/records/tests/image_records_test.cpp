@@ -116,13 +116,13 @@ TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
   image.barcode.rotationCaps = 1;
   auto* b = dynamic_cast<BarcodeRecord*>(BuildImageRecords(job_, image, list_));
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(+b->spec.symbology, 11);
-  EXPECT_EQ(+b->spec.textMode, 0);
-  EXPECT_EQ(+b->spec.checkDigitMode, 0);
-  EXPECT_EQ(+b->spec.height, 100);  // 500 thousandths in dots
+  EXPECT_EQ(+b->desc.symbology, 11);
+  EXPECT_EQ(+b->desc.textMode, 0);
+  EXPECT_EQ(+b->desc.checkDigitMode, 0);
+  EXPECT_EQ(+b->desc.height, 100);  // 500 thousandths in dots
   EXPECT_EQ(b->x, 200);             // the anchor (1000, 2000)
   EXPECT_EQ(b->y, 400);
-  EXPECT_EQ(+image.barcode.symbology, 20);  // the image keeps its own spec
+  EXPECT_EQ(+image.barcode.symbology, 20);  // the image keeps its own record
   EXPECT_EQ(b->encoderChar, image.render.checkChar);
   // The GS1 modulo 10 digit of the 19 digits is 5: the printer gets it
   // after the data, and the host's text shows it after the digits.
@@ -147,7 +147,7 @@ TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
   PageRecordList own;
   b = dynamic_cast<BarcodeRecord*>(BuildImageRecords(job_, image, own));
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(+b->spec.textMode, 1);
+  EXPECT_EQ(+b->desc.textMode, 1);
   EXPECT_EQ(Kinds(own), std::vector<int>{kBarcodeRecord});
 
   fake().answers[CAP_BARCODE_FEATURES] = 8;
@@ -183,8 +183,8 @@ TEST_F(ImageRecordsTest, Interleaved25GetsTheHostsCheckDigitThenAnEvenLength) {
     auto* b = dynamic_cast<BarcodeRecord*>(BuildImageRecords(job_, image, list));
     ASSERT_NE(b, nullptr) << c.data;
     EXPECT_EQ(b->data, c.sent) << c.data << " mode " << c.mode;
-    EXPECT_EQ(+b->spec.checkDigitMode, 0);
-    EXPECT_EQ(+b->spec.symbology, 13);
+    EXPECT_EQ(+b->desc.checkDigitMode, 0);
+    EXPECT_EQ(+b->desc.symbology, 13);
   }
 }
 

@@ -29,7 +29,7 @@ struct Seen {
   TextArgs text;
   BarcodeArgs barcode;
   FontSpec font;
-  BarcodeSpec spec;
+  BarcodeSpec desc;
   std::string data;
   GraphicRequest graphic;
 };
@@ -68,7 +68,7 @@ class RecordsTest : public HostTest {
         break;
       case DRV_BARCODE:
         s.barcode = *static_cast<const BarcodeArgs*>(b.args);
-        s.spec = *s.barcode.spec;
+        s.desc = *s.barcode.desc;
         s.data = s.barcode.data;
         break;
       case DRV_GRAPHIC_RECALL:
@@ -98,14 +98,14 @@ struct SubstituteCase {
   std::int16_t sentCheckDigitMode;
 };
 
-int Substitute(std::int16_t symbology, std::uint8_t encoderChar, std::string& data, BarcodeSpec& spec) {
+int Substitute(std::int16_t symbology, std::uint8_t encoderChar, std::string& data, BarcodeSpec& desc) {
   const RecordJob job;
   switch (symbology) {
-    case 13: return AdjustInterleaved25(job, encoderChar, data, spec);
-    case 15: return SubstituteExtended39(job, data, spec);
-    case 17: return SubstituteExtended93(job, data, spec);
-    case 19: return SubstituteHibc(job, data, spec);
-    case 20: return SubstituteUcc128(job, encoderChar, data, spec);
+    case 13: return AdjustInterleaved25(job, encoderChar, data, desc);
+    case 15: return SubstituteExtended39(job, data, desc);
+    case 17: return SubstituteExtended93(job, data, desc);
+    case 19: return SubstituteHibc(job, data, desc);
+    case 20: return SubstituteUcc128(job, encoderChar, data, desc);
   }
   return 0;
 }
@@ -125,21 +125,21 @@ TEST(Substitute, RewritesDataAndSymbology) {
       {"UCC-128: 0x81, data, encoder character", 20, "0012345", 3, 'Q', "\x81" "0012345Q", 11, 0},
   };
   for (const auto& c : cases) {
-    BarcodeSpec spec;
-    spec.symbology = c.symbology;
-    spec.checkDigitMode = c.checkDigitMode;
+    BarcodeSpec desc;
+    desc.symbology = c.symbology;
+    desc.checkDigitMode = c.checkDigitMode;
     std::string data = c.data;
-    EXPECT_EQ(Substitute(c.symbology, c.encoderChar, data, spec), 1) << c.what;
+    EXPECT_EQ(Substitute(c.symbology, c.encoderChar, data, desc), 1) << c.what;
     EXPECT_EQ(data, c.sent) << c.what;
-    EXPECT_EQ(+spec.symbology, c.sentAs) << c.what;
-    EXPECT_EQ(+spec.checkDigitMode, c.sentCheckDigitMode) << c.what;
+    EXPECT_EQ(+desc.symbology, c.sentAs) << c.what;
+    EXPECT_EQ(+desc.checkDigitMode, c.sentCheckDigitMode) << c.what;
   }
 }
 
 TEST(Substitute, Extended39MakesTwoCharactersOfEveryLowerCaseLetter) {
   std::string data = "abcdefghijklmnopqrstuvwxyz";
-  BarcodeSpec spec;
-  SubstituteExtended39({}, data, spec);
+  BarcodeSpec desc;
+  SubstituteExtended39({}, data, desc);
   ASSERT_EQ(data.size(), 52u);
   for (std::size_t i = 0; i < 26; ++i) {
     EXPECT_EQ(data[2 * i], '+');
@@ -153,14 +153,14 @@ TEST(Substitute, Ucc128MarksTheTextForTheHost) {
     std::int32_t added;
   } cases[] = {{0, 0}, {1, BarcodeSpec::kTextBelowMarked}, {2, BarcodeSpec::kTextAboveMarked}};
   for (const auto& c : cases) {
-    BarcodeSpec spec;
-    spec.symbology = 20;
-    spec.textMode = c.textMode;
-    spec.rotationCaps = 1;
+    BarcodeSpec desc;
+    desc.symbology = 20;
+    desc.textMode = c.textMode;
+    desc.rotationCaps = 1;
     std::string data = "1";
-    SubstituteUcc128({}, 'x', data, spec);
-    EXPECT_EQ(+spec.rotationCaps, 1 | c.added) << c.textMode;
-    EXPECT_EQ(+spec.textMode, c.textMode);
+    SubstituteUcc128({}, 'x', data, desc);
+    EXPECT_EQ(+desc.rotationCaps, 1 | c.added) << c.textMode;
+    EXPECT_EQ(+desc.textMode, c.textMode);
   }
 }
 
@@ -188,9 +188,9 @@ TEST(Substitute, Extended39AsCode39MatchesZintsExtended39) {
   for (std::size_t at = 0; at < ascii.size(); at += 30) samples.push_back(ascii.substr(at, 30));
   for (const std::string& sample : samples) {
     std::string data = sample;
-    BarcodeSpec spec;
-    spec.symbology = 15;
-    SubstituteExtended39({}, data, spec);
+    BarcodeSpec desc;
+    desc.symbology = 15;
+    SubstituteExtended39({}, data, desc);
     const std::string reference = ZintDump(kZintExtended39, sample);
     ASSERT_FALSE(reference.empty()) << "zint is missing or refused the data: run scripts/setup";
     EXPECT_EQ(ZintDump(kZintCode39, data), reference) << data;
@@ -399,7 +399,7 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   text.text = "Hello";
   auto& code = list_.Add<BarcodeRecord>();
   code.x = 5, code.y = 6, code.rotation = 3, code.colour = 0, code.encoderChar = 'K';
-  code.spec.symbology = 11;
+  code.desc.symbology = 11;
   code.data = "\x81" "12K";
   code.increment = 0x8005;
   auto& data = list_.Add<GraphicDataRecord>();
@@ -432,7 +432,7 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   const BarcodeArgs& b = seen_[4].barcode;
   EXPECT_EQ((std::vector<int>{b.x, b.y, b.rotation, b.colour, b.encoderChar}), (std::vector<int>{5, 6, 3, 0, 'K'}));
   EXPECT_EQ(seen_[4].data, "\x81" "12K");
-  EXPECT_EQ(+seen_[4].spec.symbology, 11);
+  EXPECT_EQ(+seen_[4].desc.symbology, 11);
   EXPECT_EQ(seen_[5].graphic.rowX, 70);
   EXPECT_EQ(seen_[5].graphic.rowY, 80);
   EXPECT_EQ(seen_[5].graphic.width, 40);

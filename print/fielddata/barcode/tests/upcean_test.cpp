@@ -17,7 +17,7 @@ struct Row {
   int no;
   int16_t family;
   int16_t upceVariant;
-  const char* data;       // as the bar-code spec holds it
+  const char* data;       // as the bar-code record holds it
   int zintSymbology;
   const char* zintData;   // the same symbol in zint's notation
   std::size_t modules;    // module count of the whole symbol

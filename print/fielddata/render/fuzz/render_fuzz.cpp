@@ -1,4 +1,4 @@
-// Bar-code specs and data from the input, prepared and drawn without a
+// Bar-code records and data from the input, prepared and drawn without a
 // driver: every size and layout field must stay inside its buffers.
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +20,18 @@ int16_t Read16(const uint8_t*& p, std::size_t& n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* p = data;
   std::size_t n = size;
-  BarcodeSpec spec;
-  spec.symbology = static_cast<int16_t>(Read16(p, n) % 24);
-  spec.moduleWidth = static_cast<int16_t>(Read16(p, n) % 40);
-  spec.height = Read16(p, n);
-  spec.checkDigitMode = static_cast<int16_t>(Read16(p, n) % 12);
-  spec.textMode = static_cast<int16_t>(Read16(p, n) % 3);
-  spec.options = Read16(p, n);
-  spec.rotationCaps = Read16(p, n) & 0x7FFF;
-  spec.flags = Read16(p, n);
+  BarcodeSpec desc;
+  desc.symbology = static_cast<int16_t>(Read16(p, n) % 24);
+  desc.moduleWidth = static_cast<int16_t>(Read16(p, n) % 40);
+  desc.height = Read16(p, n);
+  desc.checkDigitMode = static_cast<int16_t>(Read16(p, n) % 12);
+  desc.textMode = static_cast<int16_t>(Read16(p, n) % 3);
+  desc.options = Read16(p, n);
+  desc.rotationCaps = Read16(p, n) & 0x7FFF;
+  desc.flags = Read16(p, n);
   zString text(std::string_view(reinterpret_cast<const char*>(p), n));
   BarcodeRenderContext context;
-  PrepareBarcode(spec, nullptr, "", text, context);
+  PrepareBarcode(desc, nullptr, "", text, context);
   win::UniqueBitmap bitmap = BarcodeToBitmap(context);
   if (bitmap) {
     const win::Bitmap* b = win::BitmapFromHandle(bitmap.Get());

@@ -23,16 +23,16 @@ struct SpecRow {
 };
 
 BarcodeSpec MakeSpec(const SpecRow& r) {
-  BarcodeSpec spec;
-  spec.symbology = r.symbology;
-  spec.moduleWidth = r.moduleWidth;
-  spec.options = r.options;
-  spec.checkDigitMode = r.checkDigitMode;
-  spec.textMode = r.textMode;
-  spec.rotationCaps = r.rotationCaps;
-  spec.height = r.height;
-  spec.textFont.style = 0;
-  return spec;
+  BarcodeSpec desc;
+  desc.symbology = r.symbology;
+  desc.moduleWidth = r.moduleWidth;
+  desc.options = r.options;
+  desc.checkDigitMode = r.checkDigitMode;
+  desc.textMode = r.textMode;
+  desc.rotationCaps = r.rotationCaps;
+  desc.height = r.height;
+  desc.textFont.style = 0;
+  return desc;
 }
 
 struct Drawn {
@@ -44,9 +44,9 @@ struct Drawn {
 // Prepares and draws without a driver: one dot per thousandth of an inch.
 Drawn Draw(const SpecRow& r, std::string data, sPrinterDriver* driver = nullptr) {
   Drawn d;
-  BarcodeSpec spec = MakeSpec(r);
+  BarcodeSpec desc = MakeSpec(r);
   zString text(data);
-  d.status = PrepareBarcode(spec, driver, "", text, d.context);
+  d.status = PrepareBarcode(desc, driver, "", text, d.context);
   win::UniqueBitmap handle = BarcodeToBitmap(d.context);
   if (win::Bitmap* b = win::BitmapFromHandle(handle.Get())) d.bitmap = *b;
   return d;
@@ -60,7 +60,7 @@ constexpr int32_t kAdd5 = BarcodeSpec::kAddOn5;
 
 struct DecodeRow {
   int no;
-  SpecRow spec;
+  SpecRow desc;
   std::string data;
   std::string zbar;   // what zbarimg reads
   std::string zxing;  // what ZXingReader reads; empty: not asked
@@ -101,7 +101,7 @@ const DecodeRow kDecodeRows[] = {
 TEST(BarcodeBitmap, PrintedSymbolsReadBack) {
   for (const DecodeRow& row : kDecodeRows) {
     SCOPED_TRACE("row " + std::to_string(row.no));
-    Drawn d = Draw(row.spec, row.data);
+    Drawn d = Draw(row.desc, row.data);
     ASSERT_EQ(d.status, 0);
     ASSERT_TRUE(d.bitmap);
     const BarcodeRenderContext& c = d.context;
@@ -169,10 +169,10 @@ TEST(BarcodeBitmap, MsiMatchesZintModules) {
   };
   for (const Case& k : {Case{2, "--vers=1", "1234567", "12345674"}, Case{8, "--vers=2", "80523", "8052342"}}) {
     SCOPED_TRACE(k.data);
-    BarcodeSpec spec = MakeSpec({18, 1, k2, k.mode});
+    BarcodeSpec desc = MakeSpec({18, 1, k2, k.mode});
     zString text(k.data);
     BarcodeRenderContext c;
-    ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+    ASSERT_EQ(PrepareBarcode(desc, nullptr, "", text, c), 0);
     EXPECT_EQ(text, k.text);  // the check digits go into the caller's text
     EXPECT_EQ(c.data, k.data);
     win::UniqueBitmap handle = BarcodeToBitmap(c);
@@ -196,10 +196,10 @@ TEST_F(PostnetTest, BarsAt203DpiMatchZint) {
   ASSERT_TRUE(sPrinterDriver::IsValid(driver));
   for (const std::string data : {"12345", "123456789", "12345678901"}) {
     SCOPED_TRACE(data);
-    BarcodeSpec spec = MakeSpec({21, 0, 0, 0});
+    BarcodeSpec desc = MakeSpec({21, 0, 0, 0});
     zString text(data);
     BarcodeRenderContext c;
-    ASSERT_EQ(PrepareBarcode(spec, driver, "", text, c), 0);
+    ASSERT_EQ(PrepareBarcode(desc, driver, "", text, c), 0);
     // 0.125 inch bars, short ones 5/12 of them, 12 rows with 5 of short bars.
     EXPECT_EQ(c.barHeight, 24);
     EXPECT_EQ(c.lowHeight, 10);
@@ -244,10 +244,10 @@ TEST(BarcodeBitmap, CodabarCheckGoesBeforeTheStop) {
   // Mod 16 of A123A is 6 (1 + 2 + 3 + 16 + 16 = 38, 48 - 38 = 10: '-').
   for (const Case& k : {Case{"123", 4, "123"}, Case{"B123C", 4, "B123"}, Case{"123", 0, "123"}}) {
     SCOPED_TRACE(k.data);
-    BarcodeSpec spec = MakeSpec({12, 2, k25, k.mode});
+    BarcodeSpec desc = MakeSpec({12, 2, k25, k.mode});
     zString text(k.data);
     BarcodeRenderContext c;
-    ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+    ASSERT_EQ(PrepareBarcode(desc, nullptr, "", text, c), 0);
     if (k.mode == 0) {
       EXPECT_EQ(text, k.data);
     } else {

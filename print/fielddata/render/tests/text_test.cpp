@@ -53,24 +53,24 @@ const LayoutRow kLayoutRows[] = {
 };
 
 BarcodeSpec Spec(int16_t symbology, int16_t textMode, int32_t rotationCaps, int16_t moduleWidth = 2) {
-  BarcodeSpec spec;
-  spec.symbology = symbology;
-  spec.moduleWidth = moduleWidth;
-  spec.height = 60;
-  spec.checkDigitMode = 1;
-  spec.textMode = textMode;
-  spec.rotationCaps = rotationCaps;
-  spec.options = BarcodeSpec::kRatio25;
-  return spec;
+  BarcodeSpec desc;
+  desc.symbology = symbology;
+  desc.moduleWidth = moduleWidth;
+  desc.height = 60;
+  desc.checkDigitMode = 1;
+  desc.textMode = textMode;
+  desc.rotationCaps = rotationCaps;
+  desc.options = BarcodeSpec::kRatio25;
+  return desc;
 }
 
 TEST(BarcodeText, UpcEanLayouts) {
   for (const LayoutRow& row : kLayoutRows) {
     SCOPED_TRACE("row " + std::to_string(row.no));
-    BarcodeSpec spec = Spec(row.symbology, 1, 1);
+    BarcodeSpec desc = Spec(row.symbology, 1, 1);
     zString text(row.data);
     BarcodeRenderContext c;
-    ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+    ASSERT_EQ(PrepareBarcode(desc, nullptr, "", text, c), 0);
     EXPECT_EQ(c.charWidth, row.charWidth);
     EXPECT_EQ(c.textHeight, row.textHeight);
     EXPECT_EQ(c.widthDots, row.widthDots);
@@ -101,10 +101,10 @@ TEST(BarcodeText, HeightsByPlacement) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.contextMode);
-    BarcodeSpec spec = Spec(0, k.textMode, k.rotationCaps);
+    BarcodeSpec desc = Spec(0, k.textMode, k.rotationCaps);
     zString text("0123456789012345");
     BarcodeRenderContext c;
-    ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+    ASSERT_EQ(PrepareBarcode(desc, nullptr, "", text, c), 0);
     EXPECT_EQ(c.textMode, k.contextMode);
     EXPECT_EQ(c.lineY, k.lineY);
     EXPECT_EQ(c.addOnLineY, k.addOnLineY);
@@ -117,10 +117,10 @@ TEST(BarcodeText, HeightsByPlacement) {
 }
 
 TEST(BarcodeText, NoTextNoLines) {
-  BarcodeSpec spec = Spec(0, 0, 1);
+  BarcodeSpec desc = Spec(0, 0, 1);
   zString text("01234567890");
   BarcodeRenderContext c;
-  ASSERT_EQ(PrepareBarcode(spec, nullptr, "", text, c), 0);
+  ASSERT_EQ(PrepareBarcode(desc, nullptr, "", text, c), 0);
   EXPECT_EQ(c.lineCount, 0);
   EXPECT_EQ(c.bitmapRows, 1);
   EXPECT_EQ(c.charWidth, 0);
@@ -145,11 +145,11 @@ TEST(BarcodeText, OneLineSymbologies) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.data);
-    BarcodeSpec spec = Spec(k.symbology, 1, 1);
-    spec.checkDigitMode = k.mode;
+    BarcodeSpec desc = Spec(k.symbology, 1, 1);
+    desc.checkDigitMode = k.mode;
     zString text(k.data);
     BarcodeRenderContext c;
-    ASSERT_EQ(PrepareBarcode(spec, nullptr, k.tmpl, text, c), 0);
+    ASSERT_EQ(PrepareBarcode(desc, nullptr, k.tmpl, text, c), 0);
     ASSERT_EQ(c.lineCount, 1);
     std::string shown = k.shown;
     if (auto at = shown.find('#'); at != std::string::npos) shown[at] = static_cast<char>(c.checkChar);
@@ -187,17 +187,17 @@ TEST_F(FontSearchTest, NothingFitsGivesBackTheWholeRememberedFont) {
 
   // UPC-A with 2-dot modules asks for 12 x 18; text below, in the bars, set
   // by the host: the printer-font search steps the size down to nothing.
-  BarcodeSpec spec = Spec(0, 1, 1 | BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextBelowInBars);
+  BarcodeSpec desc = Spec(0, 1, 1 | BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextBelowInBars);
   zString text("01234567890");
   BarcodeRenderContext c;
-  ASSERT_EQ(PrepareBarcode(spec, driver, "", text, c), 0);
+  ASSERT_EQ(PrepareBarcode(desc, driver, "", text, c), 0);
   EXPECT_GT(fits, 100);
   // What comes back is the font as it was found at the full height, its
   // ascent included, not the last small candidate's with those sizes.
-  EXPECT_EQ(spec.textFont.FaceName(), "Wide");
-  EXPECT_EQ(spec.textFont.height, 18);
-  EXPECT_EQ(spec.textFont.averageWidth, 40);
-  EXPECT_EQ(spec.textFont.ascent, 14);
+  EXPECT_EQ(desc.textFont.FaceName(), "Wide");
+  EXPECT_EQ(desc.textFont.height, 18);
+  EXPECT_EQ(desc.textFont.averageWidth, 40);
+  EXPECT_EQ(desc.textFont.ascent, 14);
   EXPECT_EQ(c.textHeight, 18);
   EXPECT_EQ(c.charWidth, 40);
   sPrinterDriver::Release(driver);
