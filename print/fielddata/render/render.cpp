@@ -156,28 +156,44 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   const auto k = static_cast<int64_t>(count);
   const int64_t width = k * pitch + k * fraction / 4800;
   if (row.empty()) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-  PixelWriter out{row};
+  // Bar m starts at m * pitch plus the whole dots its predecessors carried.
+  const auto widthBytes = static_cast<std::size_t>(std::min<int64_t>((width + 7) / 8, static_cast<int64_t>(row.size())));
+  const std::span<uint8_t> drawn = row.first(widthBytes);
   const int64_t barPixels = std::min(bar, pitch);
-  int64_t carry = 0;
-  for (std::size_t m = 0; m < count; ++m) {
-    carry += fraction;
-    const bool extra = carry >= 4800;
-    if (extra) carry -= 4800;
-    const bool tall = (modules.bytes[m >> 3] >> (m & 7) & 1) != 0;
-    const int colour = mode == 1 || tall ? barColour : spaceColour;
-    const auto spacePixels = static_cast<unsigned>(pitch - barPixels + (extra ? 1 : 0));
-    if (barPixels + spacePixels <= 32) {
-      // One module's bar and space in one go.
-      const uint64_t space = spaceColour != 0 ? (uint64_t{1} << spacePixels) - 1 : 0;
-      const uint64_t bars = colour != 0 ? ((uint64_t{1} << barPixels) - 1) << spacePixels : 0;
-      out.EmitBits(bars | space, static_cast<unsigned>(barPixels) + spacePixels);
-    } else {
-      out.EmitPixels(colour, static_cast<std::size_t>(barPixels));
-      out.EmitPixels(spaceColour, spacePixels);
+  const bool white = barColour != 0;
+  const bool plain = barColour == spaceColour || barPixels <= 0;
+  // Bars of up to 25 pixels are gathered in a 64-pixel window and every byte
+  // is stored once, in order; wider ones are filled in over the spaces.
+  const bool gathered = !plain && barPixels <= 25;
+  if (!gathered) std::fill(drawn.begin(), drawn.end(), spaceColour != 0 ? uint8_t{0xFF} : uint8_t{0});
+  if (plain) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+  const uint64_t barBits = gathered ? (uint64_t{1} << barPixels) - 1 : 0;
+  uint64_t window = 0;  // bar pixels from pixel `base` on, the first one highest
+  int64_t base = 0;
+  std::size_t next = 0;
+  const auto store = [&] {
+    const auto b = static_cast<uint8_t>(window >> 56);
+    if (next < drawn.size()) drawn[next] = white ? b : static_cast<uint8_t>(~b);
+    ++next;
+    window <<= 8;
+    base += 8;
+  };
+  int64_t x = 0, carry = 0;
+  for (std::size_t m = 0; m < count; ++m, x += pitch) {
+    if (carry >= 4800) {
+      carry -= 4800;
+      ++x;
     }
+    carry += fraction;
+    if (mode != 1 && (modules.bytes[m >> 3] >> (m & 7) & 1) == 0) continue;
+    if (!gathered) {
+      FillBitSpan(barColour, static_cast<int32_t>(x), static_cast<int32_t>(barPixels), drawn);
+      continue;
+    }
+    while (x + barPixels - base > 64) store();
+    window |= barBits << (64 - (x - base) - barPixels);
   }
-  out.EmitPixels(spaceColour, (8 - out.bits % 8) % 8);
-  out.FlushPixels();
+  while (gathered && next < drawn.size()) store();
   return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
 }
 

@@ -3,12 +3,14 @@
 // modules; the unit, row and size rules of the renderer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "print/engine/host/tests/host_fixture.h"
 #include "print/fielddata/render/render.h"
 #include "print/fielddata/render/tests/render_check.h"
+#include "print/fielddata/symbology/symbology.h"
 
 namespace {
 
@@ -233,6 +235,49 @@ TEST_F(PostnetTest, BarsAt203DpiMatchZint) {
     for (int y = 7; y < 12; ++y) EXPECT_EQ(RowBars(b, y), bottom);
   }
   sPrinterDriver::Release(driver);
+}
+
+// At every resolution (bars of a few dots up to 48) each bar is 0.02 inch
+// wide and bar k starts within a dot of k * 0.048 inch; the spaces fill the
+// row to the byte, and swapping the colours inverts it.
+TEST(PostnetBars, BarsAtEveryResolution) {
+  ASSERT_EQ(EncodeBarcode("123456789", kFamilyPostnet, 0), 0);
+  const ModuleRow modules = BarcodeEncoder().ModuleBuffer;
+  for (const int32_t dpi : {100, 203, 300, 600, 1200, 1300, 2400}) {
+    const int32_t width = PostnetBars(1, 0, dpi, modules, {}, 1);
+    // The pitch in thousandths of a dot, to within the carried fraction.
+    EXPECT_NEAR(width, modules.count * dpi * 48 / 1000, 1) << dpi;
+    for (const int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << dpi << " dpi, mode " << mode);
+      const std::size_t bytes = static_cast<std::size_t>(width + 7) / 8;
+      std::vector<uint8_t> row(bytes + 2, 0x5A), inverse(bytes + 2, 0x5A);
+      ASSERT_EQ(PostnetBars(1, 0, dpi, modules, row, mode), width);
+      ASSERT_EQ(PostnetBars(0, 1, dpi, modules, inverse, mode), width);
+      const auto black = [&](int64_t x) { return (row[x / 8] >> (7 - x % 8) & 1) == 0; };
+      std::size_t bar = 0;
+      int64_t previous = -1;
+      for (int64_t x = 0; x < static_cast<int64_t>(bytes) * 8; ++x) {
+        if (!black(x) || (x > 0 && black(x - 1))) continue;
+        int64_t end = x;
+        while (end < width && black(end)) ++end;
+        EXPECT_EQ(end - x, dpi * 2 / 100) << x;
+        // Bars stand for modules in order; mode 0 leaves the short ones out.
+        while (bar < modules.count && mode == 0 && !modules.At(bar)) ++bar;
+        ASSERT_LT(bar, modules.count);
+        const int64_t expected = static_cast<int64_t>(bar) * dpi * 48 / 1000;
+        EXPECT_LE(std::abs(x - expected), 1) << "bar " << bar;
+        EXPECT_GT(x, previous);
+        previous = x;
+        ++bar;
+      }
+      while (bar < modules.count && mode == 0 && !modules.At(bar)) ++bar;
+      EXPECT_EQ(bar, modules.count);
+      for (std::size_t i = 0; i < bytes; ++i) EXPECT_EQ(inverse[i], static_cast<uint8_t>(~row[i])) << i;
+      // Nothing past the width's last byte is touched.
+      EXPECT_EQ(row[bytes], 0x5A);
+      EXPECT_EQ(inverse[bytes + 1], 0x5A);
+    }
+  }
 }
 
 TEST(BarcodeBitmap, CodabarCheckGoesBeforeTheStop) {
