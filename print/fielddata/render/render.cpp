@@ -99,6 +99,17 @@ void WalkRuns(const ModuleRow& row, Emit emit) {
   if (bar) emit(bar, count - start);  // trailing spaces are not part of the symbol
 }
 
+// The last bar of a row, or -1 without one.
+int64_t LastBar(const ModuleRow& row) {
+  const std::size_t count = std::min<std::size_t>(row.count, kMaxModules);
+  for (std::size_t i = (count + 7) / 8; i-- > 0;) {
+    unsigned byte = row.bytes[i];
+    if (i == count / 8) byte &= (1u << (count % 8)) - 1;  // modules past the count
+    if (byte != 0) return static_cast<int64_t>(i * 8) + std::bit_width(byte) - 1;
+  }
+  return -1;
+}
+
 // Run lengths of one context for the short runs that make up every symbol.
 class RunLengths {
  public:
@@ -328,18 +339,29 @@ int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_vi
   // The row is drawn on the way: no run is longer in units than its modules
   // times unitsPerModule.
   int64_t dots = 0, units = 0;
-  const RunLengths inDots(c, c.moduleWidth), inUnits(c, c.unitsPerModule);
-  const int64_t most = std::min<int64_t>(int64_t{c.modules.count} * c.unitsPerModule, win::kMaxBitmapSide);
-  c.row.assign(RowBytes(most), 0xFF);
-  PixelWriter out{c.row};
-  WalkRuns(c.modules, [&](bool bar, std::size_t n) {
-    dots += inDots(n);
-    const int64_t len = inUnits(n);
-    units += len;
-    out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
-  });
-  out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
-  if (units <= most) c.row.resize(RowBytes(units));
+  if (c.unitsPerModule == 1 && (c.ratioBase == 0 || c.ratio == c.ratioBase)) {
+    // A module a unit: the row is the modules up to the last bar, bars black.
+    units = LastBar(c.modules) + 1;
+    dots = units * c.moduleWidth;
+    c.row.assign(RowBytes(units), 0xFF);
+    const auto whole = static_cast<std::size_t>(units / 8);
+    for (std::size_t i = 0; i < whole; ++i) c.row[i] = static_cast<uint8_t>(~kReversedBytes[c.modules.bytes[i]]);
+    if (const auto rest = static_cast<unsigned>(units % 8); rest != 0)
+      c.row[whole] = static_cast<uint8_t>(~kReversedBytes[c.modules.bytes[whole]] | (0xFFu >> rest));
+  } else {
+    const RunLengths inDots(c, c.moduleWidth), inUnits(c, c.unitsPerModule);
+    const int64_t most = std::min<int64_t>(int64_t{c.modules.count} * c.unitsPerModule, win::kMaxBitmapSide);
+    c.row.assign(RowBytes(most), 0xFF);
+    PixelWriter out{c.row};
+    WalkRuns(c.modules, [&](bool bar, std::size_t n) {
+      dots += inDots(n);
+      const int64_t len = inUnits(n);
+      units += len;
+      out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
+    });
+    out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
+    if (units <= most) c.row.resize(RowBytes(units));
+  }
   // A symbol wider than the 16-bit width of the record cannot be placed at all.
   if (dots > INT16_MAX) {
     c.status = kRenderTooLarge;

@@ -121,22 +121,6 @@ void ResetModules() {
 
 namespace {
 
-// The bits of a byte in reverse order: the buffer keeps module k in bit k mod
-// 8, patterns come most significant bit first.
-constexpr std::array<uint8_t, 256> kReversedBytes = [] {
-  std::array<uint8_t, 256> table{};
-  for (unsigned v = 0; v < 256; ++v) {
-    unsigned r = 0;
-    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1u) << (7 - b);
-    table[v] = static_cast<uint8_t>(r);
-  }
-  return table;
-}();
-
-}  // namespace
-
-namespace {
-
 // Appends count (at most 57) modules given in module order (bit 0 first).
 void AppendModuleBits(uint64_t bits, int count) {
   auto& st = BarcodeEncoder();

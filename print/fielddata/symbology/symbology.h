@@ -85,6 +85,18 @@ constexpr std::size_t kMaxDataLength = 80;
 
 // A row of modules: module k is bit k mod 8 of byte k div 8, 1 = bar. For
 // Postnet each module is one bar, 1 tall and 0 short.
+// The bits of a byte in reverse order: a row keeps module k in bit k mod 8,
+// patterns and bitmaps run most significant bit first.
+inline constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((v >> b) & 1u) << (7 - b);
+    table[v] = static_cast<uint8_t>(r);
+  }
+  return table;
+}();
+
 struct ModuleRow {
   std::array<uint8_t, kModuleBytes> bytes{};
   uint16_t count = 0;
