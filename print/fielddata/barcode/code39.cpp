@@ -62,31 +62,36 @@ constexpr std::array<int8_t, 256> kCode39Values = [] {
 
 int Code39Value(char c) { return kCode39Values[static_cast<unsigned char>(c)]; }
 
-int Code93Value(char c) {
-  switch (c) {
-    case kShiftDollar: return 43;
-    case kShiftPercent: return 44;
-    case kShiftSlash: return 45;
-    case kShiftPlus: return 46;
-    default: return Code39Value(c);
-  }
-}
+// Code 93 values: the Code 39 ones and the four shift characters.
+constexpr std::array<int8_t, 256> kCode93Values = [] {
+  std::array<int8_t, 256> table = kCode39Values;
+  int8_t v = 43;
+  for (const char shift : {kShiftDollar, kShiftPercent, kShiftSlash, kShiftPlus})
+    table[static_cast<unsigned char>(shift)] = v++;
+  return table;
+}();
+
+int Code93Value(char c) { return kCode93Values[static_cast<unsigned char>(c)]; }
 
 char Code93Char(int value) {
   constexpr std::array<char, 4> kShifts = {kShiftDollar, kShiftPercent, kShiftSlash, kShiftPlus};
   return value < 43 ? kCode39Alphabet[static_cast<std::size_t>(value)] : kShifts[static_cast<std::size_t>(value - 43)];
 }
 
-// Full ASCII: the Code 39 pair for one data character, with the four shift
-// characters given; empty when the character is dropped.
+// Full ASCII: appends the Code 39 pair for one data character, with the
+// four shift characters given; nothing when the character is dropped.
 struct Shifts {
   char dollar, percent, slash, plus;
 };
-std::string FullAscii(unsigned char c, unsigned char nulMarker, const Shifts& s, bool passHigh) {
-  const auto pair = [](char shift, int letter) { return std::string{shift, static_cast<char>(letter)}; };
+void AppendFullAscii(std::string& out, unsigned char c, unsigned char nulMarker, const Shifts& s, bool passHigh) {
+  const auto pair = [&out](char shift, int letter) {
+    out += shift;
+    out += static_cast<char>(letter);
+  };
   if (nulMarker != 0 && c == nulMarker) return pair(s.percent, 'U');
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == ' ') {
-    return std::string(1, static_cast<char>(c));
+    out += static_cast<char>(c);
+    return;
   }
   if (c >= 'a' && c <= 'z') return pair(s.plus, c - 32);
   if (c >= 1 && c <= 26) return pair(s.dollar, c + 64);
@@ -97,13 +102,14 @@ std::string FullAscii(unsigned char c, unsigned char nulMarker, const Shifts& s,
   if (c >= 91 && c <= 95) return pair(s.percent, c - 16);
   if (c == '`') return pair(s.percent, 'W');
   if (c >= 123 && c <= 127) return pair(s.percent, c - 43);
-  return passHigh ? std::string(1, static_cast<char>(c)) : std::string();
+  if (passHigh) out += static_cast<char>(c);
 }
 
 std::string MapFullAscii(std::string_view data, const Shifts& shifts, bool passHigh) {
   const unsigned char nulMarker = BarcodeEncoder().nulMarker;
   std::string work;
-  for (char c : data) work += FullAscii(static_cast<unsigned char>(c), nulMarker, shifts, passHigh);
+  work.reserve(2 * data.size());
+  for (char c : data) AppendFullAscii(work, static_cast<unsigned char>(c), nulMarker, shifts, passHigh);
   return work;
 }
 

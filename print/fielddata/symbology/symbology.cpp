@@ -1,6 +1,8 @@
 #include "print/fielddata/symbology/symbology.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <initializer_list>
 
 #include "print/fielddata/barcode/encoders.h"
@@ -107,10 +109,7 @@ std::string ModuleRow::ToString() const {
   return s;
 }
 
-BarcodeEncoderState& BarcodeEncoder() {
-  static BarcodeEncoderState state;
-  return state;
-}
+constinit BarcodeEncoderState gBarcodeEncoder;
 
 void ResetModules() {
   auto& st = BarcodeEncoder();
@@ -131,8 +130,20 @@ void AppendModuleBits(uint64_t bits, int count) {
     return;
   }
   const std::size_t shift = row.count % 8;
+  const std::size_t first = row.count / 8;
   bits <<= shift;
-  for (std::size_t byte = row.count / 8, n = (shift + static_cast<std::size_t>(count) + 7) / 8; n > 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Module k is bit k of a little-endian word: one load and store.
+    if (first + sizeof(uint64_t) <= row.bytes.size()) {
+      uint64_t word;
+      std::memcpy(&word, row.bytes.data() + first, sizeof word);
+      word |= bits;
+      std::memcpy(row.bytes.data() + first, &word, sizeof word);
+      row.count = static_cast<uint16_t>(row.count + count);
+      return;
+    }
+  }
+  for (std::size_t byte = first, n = (shift + static_cast<std::size_t>(count) + 7) / 8; n > 0;
        --n, ++byte, bits >>= 8) {
     row.bytes[byte] = static_cast<uint8_t>(row.bytes[byte] | (bits & 0xFFu));
   }

@@ -120,7 +120,9 @@ struct BarcodeEncoderState {
   bool overflow = false;              // an append did not fit the buffer
 };
 
-BarcodeEncoderState& BarcodeEncoder();
+// The program's one encoder state, set up before any code runs.
+extern constinit BarcodeEncoderState gBarcodeEncoder;
+inline BarcodeEncoderState& BarcodeEncoder() { return gBarcodeEncoder; }
 
 // Encodes zero-terminated data (the view ends at its first NUL) with an
 // encoder family and option: 0 encoded into the module buffer, 1 invalid.
