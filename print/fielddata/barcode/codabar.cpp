@@ -18,12 +18,19 @@ constexpr std::array<uint16_t, 20> kPatterns = {
     0b0010101, 0b0011010, 0b0101001, 0b0001011, 0b0001110,  // + A B C D
 };
 
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Values by character code (lower case folded), -1 for none.
+constexpr std::array<int8_t, 256> kValues = [] {
+  std::array<int8_t, 256> table{};
+  table.fill(-1);
+  for (std::size_t k = 0; k < kAlphabet.size(); ++k) {
+    const auto c = static_cast<unsigned char>(kAlphabet[k]);
+    table[c] = static_cast<int8_t>(k);
+    if (c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = static_cast<int8_t>(k);
+  }
+  return table;
+}();
 
-int Value(char c) {
-  const std::size_t k = kAlphabet.find(Fold(c));
-  return k == std::string_view::npos ? -1 : static_cast<int>(k);
-}
+int Value(char c) { return kValues[static_cast<unsigned char>(c)]; }
 
 bool IsStartStop(int value) { return value >= 16; }
 
@@ -31,10 +38,6 @@ std::string_view Terminated(std::string_view data) { return data.substr(0, data.
 
 // A character and the narrow space after it (an eighth, narrow element).
 void Draw(int value) { AppendWideNarrow(static_cast<uint16_t>(kPatterns[static_cast<std::size_t>(value)] << 1), 8); }
-
-}  // namespace
-
-namespace {
 
 // The check characters of data that ends at its end (no NUL inside).
 int16_t Mod16Of(std::string_view data) {

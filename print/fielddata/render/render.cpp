@@ -126,6 +126,13 @@ class RunLengths {
   std::array<int64_t, 16> table_{};
 };
 
+// Row y of a monochrome bitmap, straight from its bits.
+auto RowsOf(win::Bitmap& bitmap) {
+  return [bits = bitmap.Bits(), stride = bitmap.RowBytes()](int y) {
+    return bits.subspan(static_cast<std::size_t>(y) * stride, stride);
+  };
+}
+
 std::size_t RowBytes(int64_t width) {
   return static_cast<std::size_t>((width + 15) / 16 * 2);
 }
@@ -179,16 +186,24 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   if (!gathered) std::fill(drawn.begin(), drawn.end(), spaceColour != 0 ? uint8_t{0xFF} : uint8_t{0});
   if (plain) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
   const uint64_t barBits = gathered ? (uint64_t{1} << barPixels) - 1 : 0;
+  const uint8_t invert = white ? 0 : 0xFF;
   uint64_t window = 0;  // bar pixels from pixel `base` on, the first one highest
   int64_t base = 0;
   std::size_t next = 0;
-  const auto store = [&] {
-    const auto b = static_cast<uint8_t>(window >> 56);
-    if (next < drawn.size()) drawn[next] = white ? b : static_cast<uint8_t>(~b);
-    ++next;
-    window <<= 8;
-    base += 8;
+  // Stores the window's first 32 pixels.
+  const auto store32 = [&] {
+    if (next + 4 <= drawn.size()) {
+      for (int i = 0; i < 4; ++i) drawn[next + i] = static_cast<uint8_t>((window >> (56 - 8 * i)) ^ invert);
+    } else {
+      for (int i = 0; i < 4 && next + i < drawn.size(); ++i)
+        drawn[next + i] = static_cast<uint8_t>((window >> (56 - 8 * i)) ^ invert);
+    }
+    next += 4;
+    window <<= 32;
+    base += 32;
   };
+  // Every module's bar is drawn in mode 1, the tall ones otherwise.
+  const unsigned every = mode == 1 ? 1 : 0;
   int64_t x = 0, carry = 0;
   for (std::size_t m = 0; m < count; ++m, x += pitch) {
     if (carry >= 4800) {
@@ -196,15 +211,16 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
       ++x;
     }
     carry += fraction;
-    if (mode != 1 && (modules.bytes[m >> 3] >> (m & 7) & 1) == 0) continue;
+    if ((((modules.bytes[m >> 3] >> (m & 7)) & 1u) | every) == 0) continue;
     if (!gathered) {
       FillBitSpan(barColour, static_cast<int32_t>(x), static_cast<int32_t>(barPixels), drawn);
       continue;
     }
-    while (x + barPixels - base > 64) store();
+    while (x + barPixels - base > 64) store32();
     window |= barBits << (64 - (x - base) - barPixels);
   }
-  while (gathered && next < drawn.size()) store();
+  for (; gathered && next < drawn.size(); ++next, window <<= 8)
+    drawn[next] = static_cast<uint8_t>((window >> 56) ^ invert);
   return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
 }
 
@@ -421,17 +437,17 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
     c.bitmapWidth = static_cast<int16_t>(width);
     bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
     if (!bitmap) return {};
+    const auto row = RowsOf(*bitmap);
     // The first rows show the tall bars only, the last ones every bar.
     const int shortRows = std::clamp<int>(c.textRows, 0, rows);
     const int tallRows = rows - shortRows;
     for (int y : {0, tallRows})
-      if (y < rows) std::fill(bitmap->Row(y).begin(), bitmap->Row(y).end(), uint8_t{0xFF});
-    if (tallRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, bitmap->Row(0), 0);
-    if (shortRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, bitmap->Row(tallRows), 1);
+      if (y < rows) std::ranges::fill(row(y), uint8_t{0xFF});
+    if (tallRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, row(0), 0);
+    if (shortRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, row(tallRows), 1);
     for (int y = 1; y < rows; ++y) {
       if (y == tallRows) continue;
-      const auto src = bitmap->Row(y < tallRows ? 0 : tallRows);
-      std::copy(src.begin(), src.end(), bitmap->Row(y).begin());
+      std::ranges::copy(row(y < tallRows ? 0 : tallRows), row(y).begin());
     }
   } else {
     // One row in bitmap units, then copied into every row.
@@ -441,9 +457,10 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
     c.bitmapWidth = static_cast<int16_t>(width);
     bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
     if (!bitmap) return {};
+    const auto row = RowsOf(*bitmap);
     // The row PrepareBarcode drew, in whole 16-bit words.
     if (c.row.size() != RowBytes(width)) return {};
-    const std::span<uint8_t> source = bitmap->Row(0);
+    const std::span<uint8_t> source = row(0);
     std::copy(c.row.begin(), c.row.end(), source.begin());
 
     // Text set into the bars: the digit groups end short of the text band,
@@ -452,7 +469,7 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
     const int textRows = embedded ? std::clamp<int>(c.textRows, 0, rows) : 0;
     const int addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
     for (int y = 0; y < rows; ++y) {
-      const std::span<uint8_t> line = bitmap->Row(y);
+      const std::span<uint8_t> line = row(y);
       if (y != 0) std::copy(c.row.begin(), c.row.end(), line.begin());
       if (!embedded) continue;
       const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
