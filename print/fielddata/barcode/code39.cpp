@@ -78,20 +78,22 @@ char Code93Char(int value) {
   return value < 43 ? kCode39Alphabet[static_cast<std::size_t>(value)] : kShifts[static_cast<std::size_t>(value - 43)];
 }
 
-// Full ASCII: appends the Code 39 pair for one data character, with the
-// four shift characters given; nothing when the character is dropped.
+// Full ASCII: writes the Code 39 pair for one data character at out, with
+// the four shift characters given, and answers how many characters it wrote
+// (none when the character is dropped).
 struct Shifts {
   char dollar, percent, slash, plus;
 };
-void AppendFullAscii(std::string& out, unsigned char c, unsigned char nulMarker, const Shifts& s, bool passHigh) {
-  const auto pair = [&out](char shift, int letter) {
-    out += shift;
-    out += static_cast<char>(letter);
+std::size_t FullAscii(char* out, unsigned char c, unsigned char nulMarker, const Shifts& s, bool passHigh) {
+  const auto pair = [out](char shift, int letter) {
+    out[0] = shift;
+    out[1] = static_cast<char>(letter);
+    return std::size_t{2};
   };
   if (nulMarker != 0 && c == nulMarker) return pair(s.percent, 'U');
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == ' ') {
-    out += static_cast<char>(c);
-    return;
+    out[0] = static_cast<char>(c);
+    return 1;
   }
   if (c >= 'a' && c <= 'z') return pair(s.plus, c - 32);
   if (c >= 1 && c <= 26) return pair(s.dollar, c + 64);
@@ -102,14 +104,17 @@ void AppendFullAscii(std::string& out, unsigned char c, unsigned char nulMarker,
   if (c >= 91 && c <= 95) return pair(s.percent, c - 16);
   if (c == '`') return pair(s.percent, 'W');
   if (c >= 123 && c <= 127) return pair(s.percent, c - 43);
-  if (passHigh) out += static_cast<char>(c);
+  if (!passHigh) return 0;
+  out[0] = static_cast<char>(c);
+  return 1;
 }
 
 std::string MapFullAscii(std::string_view data, const Shifts& shifts, bool passHigh) {
   const unsigned char nulMarker = BarcodeEncoder().nulMarker;
-  std::string work;
-  work.reserve(2 * data.size());
-  for (char c : data) AppendFullAscii(work, static_cast<unsigned char>(c), nulMarker, shifts, passHigh);
+  std::string work(2 * data.size(), '\0');
+  std::size_t length = 0;
+  for (char c : data) length += FullAscii(work.data() + length, static_cast<unsigned char>(c), nulMarker, shifts, passHigh);
+  work.resize(length);
   return work;
 }
 
@@ -168,14 +173,21 @@ int16_t EncodeCode93(std::string_view data, int16_t option) {
   int k = 0;
   int weightC = 1;
   int weightK = 2;
-  for (auto it = data.rbegin(); it != data.rend(); ++it) {
+  // Sums reduced every 1024 characters stay far inside an int.
+  std::size_t n = 0;
+  for (auto it = data.rbegin(); it != data.rend(); ++it, ++n) {
     const int v = Code93Value(*it);
-    c = (c + weightC * v) % 47;
-    k = (k + weightK * v) % 47;
+    c += weightC * v;
+    k += weightK * v;
     weightC = weightC == 20 ? 1 : weightC + 1;
     weightK = weightK == 15 ? 1 : weightK + 1;
+    if (n % 1024 == 1023) {
+      c %= 47;
+      k %= 47;
+    }
   }
-  k = (k + c) % 47;
+  c %= 47;
+  k = (k % 47 + c) % 47;
   auto& st = BarcodeEncoder();
   st.CheckChar = static_cast<uint8_t>(Code93Char(c));
   st.SecondCheckChar = static_cast<uint8_t>(Code93Char(k));
