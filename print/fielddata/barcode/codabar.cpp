@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "print/fielddata/barcode/alphabet.h"
 #include "print/fielddata/barcode/encoders.h"
 #include "print/fielddata/symbology/symbology.h"
 
@@ -19,16 +20,7 @@ constexpr std::array<uint16_t, 20> kPatterns = {
 };
 
 // Values by character code (lower case folded), -1 for none.
-constexpr std::array<int8_t, 256> kValues = [] {
-  std::array<int8_t, 256> table{};
-  table.fill(-1);
-  for (std::size_t k = 0; k < kAlphabet.size(); ++k) {
-    const auto c = static_cast<unsigned char>(kAlphabet[k]);
-    table[c] = static_cast<int8_t>(k);
-    if (c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = static_cast<int8_t>(k);
-  }
-  return table;
-}();
+constexpr std::array<int8_t, 256> kValues = AlphabetValues(kAlphabet);
 
 int Value(char c) { return kValues[static_cast<unsigned char>(c)]; }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "print/fielddata/barcode/alphabet.h"
 #include "print/fielddata/barcode/encoders.h"
 #include "print/fielddata/symbology/symbology.h"
 
@@ -49,16 +50,7 @@ constexpr uint16_t kCode93Start = 0b101011110;
 constexpr uint16_t kCode93Stop = 0b1010111101;
 
 // Code 39 values by character code (lower case folded), -1 for none.
-constexpr std::array<int8_t, 256> kCode39Values = [] {
-  std::array<int8_t, 256> table{};
-  table.fill(-1);
-  for (std::size_t k = 0; k < kCode39Alphabet.size(); ++k) {
-    const auto c = static_cast<unsigned char>(kCode39Alphabet[k]);
-    table[c] = static_cast<int8_t>(k);
-    if (c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = static_cast<int8_t>(k);
-  }
-  return table;
-}();
+constexpr std::array<int8_t, 256> kCode39Values = AlphabetValues(kCode39Alphabet);
 
 int Code39Value(char c) { return kCode39Values[static_cast<unsigned char>(c)]; }
 

@@ -109,7 +109,7 @@ std::string ModuleRow::ToString() const {
   return s;
 }
 
-constinit BarcodeEncoderState gBarcodeEncoder;
+BarcodeEncoderState gBarcodeEncoder;
 
 void ResetModules() {
   auto& st = BarcodeEncoder();

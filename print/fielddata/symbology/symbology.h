@@ -120,8 +120,8 @@ struct BarcodeEncoderState {
   bool overflow = false;              // an append did not fit the buffer
 };
 
-// The program's one encoder state, set up before any code runs.
-extern constinit BarcodeEncoderState gBarcodeEncoder;
+// The program's one encoder state.
+extern BarcodeEncoderState gBarcodeEncoder;
 inline BarcodeEncoderState& BarcodeEncoder() { return gBarcodeEncoder; }
 
 // Encodes zero-terminated data (the view ends at its first NUL) with an
