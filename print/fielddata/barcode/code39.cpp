@@ -161,25 +161,20 @@ int16_t EncodeCode93(std::string_view data, int16_t option) {
 
   // C weights run 1..20 and K weights 1..15 from the rightmost character,
   // K starting at 2 there because C follows the data.
-  int c = 0;
-  int k = 0;
+  // The sums are reduced once, at the end.
+  int64_t sumC = 0;
+  int64_t sumK = 0;
   int weightC = 1;
   int weightK = 2;
-  // Sums reduced every 1024 characters stay far inside an int.
-  std::size_t n = 0;
-  for (auto it = data.rbegin(); it != data.rend(); ++it, ++n) {
+  for (auto it = data.rbegin(); it != data.rend(); ++it) {
     const int v = Code93Value(*it);
-    c += weightC * v;
-    k += weightK * v;
+    sumC += weightC * v;
+    sumK += weightK * v;
     weightC = weightC == 20 ? 1 : weightC + 1;
     weightK = weightK == 15 ? 1 : weightK + 1;
-    if (n % 1024 == 1023) {
-      c %= 47;
-      k %= 47;
-    }
   }
-  c %= 47;
-  k = (k % 47 + c) % 47;
+  const auto c = static_cast<int>(sumC % 47);
+  const auto k = static_cast<int>((sumK + c) % 47);
   auto& st = BarcodeEncoder();
   st.CheckChar = static_cast<uint8_t>(Code93Char(c));
   st.SecondCheckChar = static_cast<uint8_t>(Code93Char(k));

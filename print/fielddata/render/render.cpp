@@ -174,7 +174,6 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   const auto k = static_cast<int64_t>(count);
   const int64_t width = k * pitch + k * fraction / 4800;
   if (row.empty()) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-  // Bar m starts at m * pitch plus the whole dots its predecessors carried.
   const auto widthBytes = static_cast<std::size_t>(std::min<int64_t>((width + 7) / 8, static_cast<int64_t>(row.size())));
   const std::span<uint8_t> drawn = row.first(widthBytes);
   const int64_t barPixels = std::min(bar, pitch);
@@ -202,7 +201,8 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
     window <<= 32;
     base += 32;
   };
-  // Every module's bar is drawn in mode 1, the tall ones otherwise.
+  // Every module's bar is drawn in mode 1, the tall ones otherwise. Bar m
+  // starts at m * pitch plus the whole dots its predecessors carried.
   const unsigned every = mode == 1 ? 1 : 0;
   int64_t x = 0, carry = 0;
   for (std::size_t m = 0; m < count; ++m, x += pitch) {
@@ -222,14 +222,6 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   for (; gathered && next < drawn.size(); ++next, window <<= 8)
     drawn[next] = static_cast<uint8_t>((window >> 56) ^ invert);
   return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-}
-
-void PixelWriter::FlushPixels() {
-  if (pending == 0) return;
-  const std::size_t at = bits / 8;
-  if (at < row.size()) row[at] = static_cast<uint8_t>(accumulator << (8 - pending));
-  pending = 0;
-  accumulator = 0;
 }
 
 void FillBitSpan(int colour, int32_t start, int32_t count, std::span<uint8_t> row) {

@@ -145,8 +145,6 @@ struct PixelWriter {
       ++at;
     }
   }
-  // Stores the last partial byte, its remaining low bits 0.
-  void FlushPixels();
 };
 // Sets (colour 1) or clears (colour 0) count pixels from pixel start; pixels
 // outside the row are left alone.

@@ -400,14 +400,15 @@ TEST(BarcodeBitmap, PixelSpansAgainstOnePixelAtATime) {
       }
     }
   }
-  // Packed runs, most significant bit first, the last byte's low bits 0.
+  // Packed runs, most significant bit first, stored as each byte fills.
   std::vector<uint8_t> row(2, 0xAA);
   PixelWriter out{row};
   out.EmitPixels(0, 3);
   out.EmitPixels(1, 6);
   out.EmitPixels(0, 1);
-  out.FlushPixels();
   EXPECT_EQ(out.bits, 10u);
+  EXPECT_EQ(row[1], 0xAA);
+  out.EmitPixels(0, 6);
   EXPECT_EQ(row[0], 0x1F);
   EXPECT_EQ(row[1], 0x80);
 }
