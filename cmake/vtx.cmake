@@ -22,6 +22,13 @@ if(VTX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Optimising at link time, GCC 12 takes std::string assignments that inlining
+# brings together for writes past a 32-byte object, a false report. Only the
+# optimised build links that way; the ci build keeps the warning, as an error.
+if(CMAKE_INTERPROCEDURAL_OPTIMIZATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-Wno-stringop-overflow)
+endif()
+
 # vtx_library(name [SHARED|STATIC|INTERFACE] SOURCES ... LIBS ...)
 function(vtx_library name)
   cmake_parse_arguments(A "STATIC;INTERFACE" "" "SOURCES;LIBS" ${ARGN})
