@@ -161,8 +161,12 @@ void PreparePostnet(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderCont
 
 }  // namespace
 
-int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
-                    std::span<uint8_t> row, int mode) {
+namespace {
+
+// Postnet bars into two rows at once, either of which may be empty: `tall`
+// gets the tall bars, `all` every bar. Answers the width in dots.
+int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
+                    std::span<uint8_t> tall, std::span<uint8_t> all) {
   // Bars 0.02 inch wide on a 0.048 inch pitch; the pitch's fraction of a dot
   // is kept in 1/4800 dot and carried.
   const int64_t r = std::max<int32_t>(dpi, 0);
@@ -173,37 +177,42 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
   // After k modules the carried fractions have added k * fraction / 4800 dots.
   const auto k = static_cast<int64_t>(count);
   const int64_t width = k * pitch + k * fraction / 4800;
-  if (row.empty()) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-  const auto widthBytes = static_cast<std::size_t>(std::min<int64_t>((width + 7) / 8, static_cast<int64_t>(row.size())));
-  const std::span<uint8_t> drawn = row.first(widthBytes);
+  const auto answer = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+  if (tall.empty() && all.empty()) return answer;
+  const auto widthBytes = static_cast<std::size_t>((width + 7) / 8);
+  tall = tall.first(std::min(widthBytes, tall.size()));
+  all = all.first(std::min(widthBytes, all.size()));
   const int64_t barPixels = std::min(bar, pitch);
-  const bool white = barColour != 0;
   const bool plain = barColour == spaceColour || barPixels <= 0;
-  // Bars of up to 25 pixels are gathered in a 64-pixel window and every byte
+  // Bars of up to 25 pixels are gathered in 64-pixel windows and every byte
   // is stored once, in order; wider ones are filled in over the spaces.
   const bool gathered = !plain && barPixels <= 25;
-  if (!gathered) std::fill(drawn.begin(), drawn.end(), spaceColour != 0 ? uint8_t{0xFF} : uint8_t{0});
-  if (plain) return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+  if (!gathered) {
+    const uint8_t space = spaceColour != 0 ? 0xFF : 0;
+    std::ranges::fill(tall, space);
+    std::ranges::fill(all, space);
+  }
+  if (plain) return answer;
   const uint64_t barBits = gathered ? (uint64_t{1} << barPixels) - 1 : 0;
-  const uint8_t invert = white ? 0 : 0xFF;
-  uint64_t window = 0;  // bar pixels from pixel `base` on, the first one highest
+  const uint8_t invert = barColour != 0 ? 0 : 0xFF;
+  // Bar pixels from pixel `base` on, the first one highest.
+  uint64_t tallWindow = 0, allWindow = 0;
   int64_t base = 0;
   std::size_t next = 0;
-  // Stores the window's first 32 pixels.
+  const auto store = [&](std::span<uint8_t> row, uint64_t window, int bytes) {
+    for (int i = 0; i < bytes && next + i < row.size(); ++i)
+      row[next + i] = static_cast<uint8_t>((window >> (56 - 8 * i)) ^ invert);
+  };
+  // Stores the windows' first 32 pixels.
   const auto store32 = [&] {
-    if (next + 4 <= drawn.size()) {
-      for (int i = 0; i < 4; ++i) drawn[next + i] = static_cast<uint8_t>((window >> (56 - 8 * i)) ^ invert);
-    } else {
-      for (int i = 0; i < 4 && next + i < drawn.size(); ++i)
-        drawn[next + i] = static_cast<uint8_t>((window >> (56 - 8 * i)) ^ invert);
-    }
+    store(tall, tallWindow, 4);
+    store(all, allWindow, 4);
     next += 4;
-    window <<= 32;
+    tallWindow <<= 32;
+    allWindow <<= 32;
     base += 32;
   };
-  // Every module's bar is drawn in mode 1, the tall ones otherwise. Bar m
-  // starts at m * pitch plus the whole dots its predecessors carried.
-  const unsigned every = mode == 1 ? 1 : 0;
+  // Bar m starts at m * pitch plus the whole dots its predecessors carried.
   int64_t x = 0, carry = 0;
   for (std::size_t m = 0; m < count; ++m, x += pitch) {
     if (carry >= 4800) {
@@ -211,17 +220,31 @@ int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow
       ++x;
     }
     carry += fraction;
-    if ((((modules.bytes[m >> 3] >> (m & 7)) & 1u) | every) == 0) continue;
+    const bool isTall = ((modules.bytes[m >> 3] >> (m & 7)) & 1u) != 0;
     if (!gathered) {
-      FillBitSpan(barColour, static_cast<int32_t>(x), static_cast<int32_t>(barPixels), drawn);
+      const auto start = static_cast<int32_t>(x), length = static_cast<int32_t>(barPixels);
+      if (isTall) FillBitSpan(barColour, start, length, tall);
+      FillBitSpan(barColour, start, length, all);
       continue;
     }
     while (x + barPixels - base > 64) store32();
-    window |= barBits << (64 - (x - base) - barPixels);
+    const uint64_t bits = barBits << (64 - (x - base) - barPixels);
+    allWindow |= bits;
+    if (isTall) tallWindow |= bits;
   }
-  for (; gathered && next < drawn.size(); ++next, window <<= 8)
-    drawn[next] = static_cast<uint8_t>((window >> 56) ^ invert);
-  return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+  for (; gathered && next < std::max(tall.size(), all.size()); ++next, tallWindow <<= 8, allWindow <<= 8) {
+    store(tall, tallWindow, 1);
+    store(all, allWindow, 1);
+  }
+  return answer;
+}
+
+}  // namespace
+
+int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
+                    std::span<uint8_t> row, int mode) {
+  return mode == 1 ? DrawPostnet(spaceColour, barColour, dpi, modules, {}, row)
+                   : DrawPostnet(spaceColour, barColour, dpi, modules, row, {});
 }
 
 void FillBitSpan(int colour, int32_t start, int32_t count, std::span<uint8_t> row) {
@@ -435,8 +458,8 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
     const int tallRows = rows - shortRows;
     for (int y : {0, tallRows})
       if (y < rows) std::ranges::fill(row(y), uint8_t{0xFF});
-    if (tallRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, row(0), 0);
-    if (shortRows > 0) PostnetBars(kWhite, kBlack, c.moduleWidth, modules, row(tallRows), 1);
+    DrawPostnet(kWhite, kBlack, c.moduleWidth, modules, tallRows > 0 ? row(0) : std::span<uint8_t>{},
+                shortRows > 0 ? row(tallRows) : std::span<uint8_t>{});
     for (int y = 1; y < rows; ++y) {
       if (y == tallRows) continue;
       std::ranges::copy(row(y < tallRows ? 0 : tallRows), row(y).begin());
