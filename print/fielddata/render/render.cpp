@@ -443,16 +443,16 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   if (c.status != kRenderReady) return {};
   const int rows = c.bitmapRows;
   const ModuleRow& modules = c.modules;
-  std::optional<win::Bitmap> bitmap;
+  const int64_t width = c.widthUnits;
+  if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
+  if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
+  if (c.symbology != kPostnet && c.row.size() != RowBytes(width)) return {};
+  c.bitmapWidth = static_cast<int16_t>(width);
+  std::optional<win::Bitmap> bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
+  if (!bitmap) return {};
+  const auto row = RowsOf(*bitmap);
 
   if (c.symbology == kPostnet) {
-    const int64_t width = c.widthUnits;
-    if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
-    if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
-    c.bitmapWidth = static_cast<int16_t>(width);
-    bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
-    if (!bitmap) return {};
-    const auto row = RowsOf(*bitmap);
     // The first rows show the tall bars only, the last ones every bar.
     const int shortRows = std::clamp<int>(c.textRows, 0, rows);
     const int tallRows = rows - shortRows;
@@ -465,27 +465,15 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
       std::ranges::copy(row(y < tallRows ? 0 : tallRows), row(y).begin());
     }
   } else {
-    // One row in bitmap units, then copied into every row.
-    const int64_t width = c.widthUnits;
-    if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
-    if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
-    c.bitmapWidth = static_cast<int16_t>(width);
-    bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
-    if (!bitmap) return {};
-    const auto row = RowsOf(*bitmap);
-    // The row PrepareBarcode drew, in whole 16-bit words.
-    if (c.row.size() != RowBytes(width)) return {};
-    const std::span<uint8_t> source = row(0);
-    std::copy(c.row.begin(), c.row.end(), source.begin());
-
-    // Text set into the bars: the digit groups end short of the text band,
-    // the add-on's bars leave room for its digits on the other side.
+    // The row PrepareBarcode drew, copied into every row. Text set into the
+    // bars: the digit groups end short of the text band, the add-on's bars
+    // leave room for its digits on the other side.
     const bool embedded = c.textMode == 3 || c.textMode == 5;
     const int textRows = embedded ? std::clamp<int>(c.textRows, 0, rows) : 0;
     const int addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
     for (int y = 0; y < rows; ++y) {
       const std::span<uint8_t> line = row(y);
-      if (y != 0) std::copy(c.row.begin(), c.row.end(), line.begin());
+      std::ranges::copy(c.row, line.begin());
       if (!embedded) continue;
       const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
       const bool addOnBand = c.textMode == 3 ? y < addOnRows : y >= rows - addOnRows;

@@ -1,11 +1,6 @@
 #include "print/fielddata/render/tests/render_check.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <array>
-#include <sstream>
 
 #include "testing/command/command.h"
 
@@ -86,37 +81,4 @@ ToolResult ReadWithZxing(const win::Bitmap& bitmap, int quiet, const std::vector
   std::vector<std::string> cmd = {"ZXingReader"};
   cmd.insert(cmd.end(), args.begin(), args.end());
   return Read(cmd, bitmap, quiet, "ZXingReader");
-}
-
-ToolResult ZintRows(int symbology, const std::string& data, const std::vector<std::string>& args,
-                    std::vector<std::string>& rows) {
-  ToolResult result;
-  std::vector<std::string> cmd = {"zint", "-b", std::to_string(symbology), "--dump", "-d", data};
-  cmd.insert(cmd.end(), args.begin(), args.end());
-  const Run run = RunTool(cmd);
-  if (!run.started) {
-    result.error = "zint is not installed (scripts/setup installs it)";
-    return result;
-  }
-  if (run.exitCode != 0) {
-    result.error = "zint failed: " + run.output;
-    return result;
-  }
-  std::istringstream lines(run.output);
-  std::string line;
-  rows.clear();
-  while (std::getline(lines, line)) {
-    std::string bits;
-    for (char h : line) {
-      int v = -1;
-      if (h >= '0' && h <= '9') v = h - '0';
-      if (h >= 'A' && h <= 'F') v = h - 'A' + 10;
-      if (v < 0) continue;
-      for (int b = 3; b >= 0; --b) bits += (v >> b & 1) != 0 ? '1' : '0';
-    }
-    if (!bits.empty()) rows.push_back(bits);
-  }
-  result.ok = !rows.empty();
-  if (!result.ok) result.error = "zint printed no modules";
-  return result;
 }

@@ -1,7 +1,6 @@
 // Independent checks of drawn bar codes: the bitmap printed at its real size
-// is written as a PBM file and read back by zbarimg or ZXingReader; zint's
-// module dump is the reference for what no reader decodes. A missing tool
-// fails the check.
+// is written as a PBM file and read back by zbarimg or ZXingReader. A
+// missing tool fails the check.
 #pragma once
 
 #include <string>
@@ -22,6 +21,3 @@ std::string RowBars(const win::Bitmap& bitmap, int y);
 // Decodes the bitmap with a quiet zone of quiet pixels around it.
 ToolResult ReadWithZbar(const win::Bitmap& bitmap, int quiet, const std::vector<std::string>& args = {});
 ToolResult ReadWithZxing(const win::Bitmap& bitmap, int quiet, const std::vector<std::string>& args = {});
-// zint's module rows for a symbol ('0' and '1').
-ToolResult ZintRows(int symbology, const std::string& data, const std::vector<std::string>& args,
-                    std::vector<std::string>& rows);

@@ -9,6 +9,7 @@
 
 #include "print/engine/host/tests/host_fixture.h"
 #include "print/fielddata/render/render.h"
+#include "print/fielddata/barcode/tests/reference.h"
 #include "print/fielddata/render/tests/render_check.h"
 #include "print/fielddata/symbology/symbology.h"
 
@@ -179,12 +180,9 @@ TEST(BarcodeBitmap, MsiMatchesZintModules) {
     EXPECT_EQ(c.data, k.data);
     win::UniqueBitmap handle = BarcodeToBitmap(c);
     ASSERT_TRUE(handle);
-    std::vector<std::string> rows;
-    const ToolResult zint = ZintRows(47, k.data, {k.vers}, rows);
+    const ZintDump zint = RunZint(47, k.data, {k.vers});
     ASSERT_TRUE(zint.ok) << zint.error;
-    std::string ref = rows[0];
-    ref.resize(ref.find_last_of('1') + 1);
-    EXPECT_EQ(RowBars(*win::BitmapFromHandle(handle.Get()), 0), ref);
+    EXPECT_EQ(RowBars(*win::BitmapFromHandle(handle.Get()), 0), TrimSpaces(zint.rows[0]));
   }
 }
 
@@ -224,11 +222,10 @@ TEST_F(PostnetTest, BarsAt203DpiMatchZint) {
       all += '1';
     }
     // zint's first row marks the tall bars, one module per bar and space.
-    std::vector<std::string> rows;
-    const ToolResult zint = ZintRows(40, data, {}, rows);
+    const ZintDump zint = RunZint(40, data);
     ASSERT_TRUE(zint.ok) << zint.error;
     std::string ref;
-    for (std::size_t i = 0; i < rows[0].size() && i / 2 < tall.size(); i += 2) ref += rows[0][i];
+    for (std::size_t i = 0; i < zint.rows[0].size() && i / 2 < tall.size(); i += 2) ref += zint.rows[0][i];
     EXPECT_EQ(tall, ref);
     EXPECT_EQ(top.size(), b.Width() + 0u);
     for (int y = 0; y < 7; ++y) EXPECT_EQ(RowBars(b, y), top);
