@@ -20,6 +20,7 @@
 
 #include "platform/paths/paths.h"
 #include "testing/dbase/stock_table.h"
+#include "testing/files/files.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ int Shell(const std::string& command, std::string* output = nullptr) {
   testing_support::CommandResult r = testing_support::RunCommand(command);
   if (output) *output = r.output;
   return r.status;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A copy of the examples and their settings in a fresh folder, where
@@ -59,7 +55,7 @@ class PrintedExample : public ::testing::Test {
                           "' | VTX_HEADLESS=1 VTX_WINDIR='" + (dir_ / "windir").string() + "' '" +
                           program.string() + "' " + args + " 2>/dev/null";
     const int status = Shell(command);
-    output = ReadFile(out);
+    output = testing_support::ReadFileText(out);
     return status;
   }
 
@@ -95,7 +91,7 @@ TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
     EXPECT_TRUE(std::regex_search(labels[i], std::regex("\\^FD[0-9]{2}/[0-9]{2}/[0-9]{2}\\^FS"))) << labels[i];
   }
   // The design file is left as it was (/I=N keeps the counters unsaved).
-  EXPECT_EQ(ReadFile(dir_ / "examples/SHIP.LBX"), ReadFile(kSource / "examples/SHIP.LBX"));
+  EXPECT_EQ(testing_support::ReadFileText(dir_ / "examples/SHIP.LBX"), testing_support::ReadFileText(kSource / "examples/SHIP.LBX"));
 }
 
 // The Postnet bars the host drew as lines ("^FOx,y^GB0,h,w"): the bottom

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "testing/files/files.h"
+
 namespace testing_support {
 
 class TempWindowsDir {
@@ -33,10 +35,7 @@ class TempWindowsDir {
   void Write(std::string_view name, std::string_view text) const {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  std::string Read(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(std::string_view name) const { return ReadFileText(dir_ / name); }
 
  private:
   std::filesystem::path dir_;

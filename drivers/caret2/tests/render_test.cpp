@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drivers/framework/tests/test_host.h"
+#include "testing/files/files.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ int Shell(const std::string& command, std::string* output = nullptr) {
 }
 
 bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Bitmap {
   int width = 0, height = 0;
@@ -152,7 +148,7 @@ TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
 
   // The bar lands where its command puts it: 204 x 10 dots at 203,203.
   ASSERT_EQ(Shell("pngtopnm " + png.string() + " | ppmtopgm > " + pgm.string()), 0);
-  const Bitmap page = ReadNetpbm(ReadFile(pgm));
+  const Bitmap page = ReadNetpbm(testing_support::ReadFileText(pgm));
   ASSERT_GT(page.width, 500);
   EXPECT_TRUE(Black(page, 205, 205));
   EXPECT_TRUE(Black(page, 404, 211));
@@ -173,7 +169,7 @@ TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
                 " >/dev/null && pngtopnm " + zintPng.string() + " | ppmtopgm | pgmtopbm -threshold > " +
                 zintPbm.string()),
             0);
-  const Bitmap sent = ReadNetpbm(ReadFile(zintPbm));
+  const Bitmap sent = ReadNetpbm(testing_support::ReadFileText(zintPbm));
   ASSERT_GT(sent.width, 100);
 
   ASSERT_EQ(host.Open("Zebra 140"), 1);

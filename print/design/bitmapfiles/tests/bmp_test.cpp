@@ -5,6 +5,7 @@
 
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/bitmapfiles/tests/pnm.h"
+#include "testing/files/files.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ using pnmtest::Data;
 using pnmtest::Differences;
 using pnmtest::ReadPnm;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Each file against netpbm's own reading of it and against the picture it
 // was made from, reduced by luminance; the colour picture holds greys of
@@ -49,7 +45,7 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 TEST(LoadBmp, RefusesDamagedHeaders) {
-  const Bytes good = ReadBytes(Data("netpbm_8bit.bmp"));
+  const Bytes good = testing_support::ReadFileBytes(Data("netpbm_8bit.bmp"));
   ASSERT_TRUE(LoadBmp(good).ok());
   auto with = [&](std::size_t at, std::uint32_t v, int width = 4) {
     Bytes b = good;
@@ -99,7 +95,7 @@ TEST(LoadBmp, RefusesDamagedHeaders) {
 }
 
 TEST(LoadBmp, RleStreamsThatEndEarlyOrSkip) {
-  Bytes rle = ReadBytes(Data("rle8.bmp"));
+  Bytes rle = testing_support::ReadFileBytes(Data("rle8.bmp"));
   const std::uint32_t offset = rle[10] | (rle[11] << 8);
   // Cut in the middle of the pixels: what came is kept.
   EXPECT_TRUE(LoadBmp(Bytes(rle.begin(), rle.begin() + offset + 7)).ok());

@@ -7,6 +7,7 @@
 
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/bitmapfiles/tests/pnm.h"
+#include "testing/files/files.h"
 
 namespace {
 
@@ -14,11 +15,6 @@ using pnmtest::Data;
 using pnmtest::Differences;
 using pnmtest::ReadPnm;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // A 1-bit PCX header of width x height with the given bytes per line.
 Bytes Header(int width, int height, int bytesPerLine, int bitsPixel = 1, int planes = 1) {
@@ -61,8 +57,8 @@ TEST(LoadPcx, RefusesWithTheErrorCodes) {
     Bytes file;
     std::int16_t error;
   } cases[] = {
-      {"four planes by netpbm", ReadBytes(Data("netpbm_4plane.pcx")), kPcxNotMonochrome},
-      {"8 bits by netpbm", ReadBytes(Data("netpbm_8bit.pcx")), kPcxNotMonochrome},
+      {"four planes by netpbm", testing_support::ReadFileBytes(Data("netpbm_4plane.pcx")), kPcxNotMonochrome},
+      {"8 bits by netpbm", testing_support::ReadFileBytes(Data("netpbm_8bit.pcx")), kPcxNotMonochrome},
       {"4 planes x 1 bit", Cat(Header(8, 1, 1, 1, 4), {0x00}), kPcxNotMonochrome},
       {"9 bits", Cat(Header(8, 1, 1, 9), {0x00}), kPcxBadHeader},
       {"negative bits", Cat(Header(8, 1, 1, 0xFF), {0x00}), kPcxBadHeader},
@@ -246,7 +242,7 @@ TEST(ImageFromPcx, RefusesBeforeReadingWhatIsNotThere) {
 
 TEST(LoadBitmapFile, ChoosesByExtensionInAnyCase) {
   const std::string dir = ::testing::TempDir();
-  const Bytes pcx = ReadBytes(Data("netpbm37x13.pcx"));
+  const Bytes pcx = testing_support::ReadFileBytes(Data("netpbm37x13.pcx"));
   for (const char* name : {"/Logo.PCX", "/logo.pcx", "/logo.Pcx"}) {
     std::ofstream(dir + name, std::ios::binary).write(reinterpret_cast<const char*>(pcx.data()),
                                                       static_cast<std::streamsize>(pcx.size()));

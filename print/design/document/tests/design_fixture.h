@@ -16,6 +16,7 @@
 
 #include "print/engine/host/tests/host_fixture.h"
 #include "testing/designbuilder/designbuilder.h"
+#include "testing/files/files.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -51,10 +52,7 @@ class DesignTest : public HostTest {
     return doc;
   }
 
-  static Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  static Bytes ReadAll(const std::string& path) { return testing_support::ReadFileBytes(path); }
   static void WriteAll(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));

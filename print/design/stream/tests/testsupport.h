@@ -17,6 +17,7 @@
 #include "kit/string/zstring.h"
 #include "print/design/stream/storableclasses.h"
 #include "print/design/stream/stream.h"
+#include "testing/files/files.h"
 
 namespace streamtest {
 
@@ -139,9 +140,6 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-inline Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+inline Bytes ReadFile(const std::string& path) { return testing_support::ReadFileBytes(path); }
 
 }  // namespace streamtest

@@ -18,6 +18,7 @@
 #include "print/engine/host/tests/host_fixture.h"
 #include "testing/answerer/answerer.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/files/files.h"
 
 namespace {
 
@@ -117,11 +118,6 @@ TEST_F(PortTest, FarEndThatNeverReadsEndsTheWriteOnce) {
   sPrinterDriver::Release(d);
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(PortTest, FileOutputAsksBeforeReplacing) {
   const fs::path existing = win_.path() / "old.prn";
   const fs::path fresh = win_.path() / "new.prn";
@@ -159,10 +155,10 @@ TEST_F(PortTest, FileOutputAsksBeforeReplacing) {
     EXPECT_EQ(OpenOutputPort(*d), c.result);
     WriteOutputPort("written", -1, *d);  // -1: up to the NUL, without it
     CloseOutputPort(*d);
-    EXPECT_EQ(ReadFile(existing), c.oldContent);
+    EXPECT_EQ(testing_support::ReadFileText(existing), c.oldContent);
     EXPECT_EQ(fs::exists(fresh), c.freshMade);
     if (c.freshMade) {
-      EXPECT_EQ(ReadFile(fresh), "written");
+      EXPECT_EQ(testing_support::ReadFileText(fresh), "written");
     }
     EXPECT_EQ(user.Pending(), 0u);
     for (const auto& dialog : user.FileDialogs()) EXPECT_EQ(dialog.title, "Print To File");

@@ -9,6 +9,7 @@
 #include "print/engine/batch/batch.h"
 #include "print/engine/job/tests/job_fixture.h"
 #include "print/resources/strings/strings.h"
+#include "testing/files/files.h"
 
 namespace {
 
@@ -326,10 +327,7 @@ class CounterSaveTest : public JobTest {
     return loaded;
   }
   std::filesystem::path path() const { return win_.path() / "SHIP.lbx"; }
-  std::string Bytes() const {
-    std::ifstream in(path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Bytes() const { return testing_support::ReadFileText(path()); }
   // The stored file with the counter's values replaced, as SaveDesign
   // writes it.
   std::string Expected(const std::string& original, std::string_view counter) {
@@ -340,8 +338,7 @@ class CounterSaveTest : public JobTest {
     e.initialValue = counter;
     e.currentValue = counter;
     EXPECT_EQ(SaveDesign(copy.string(), *doc), 1);
-    std::ifstream in(copy, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing_support::ReadFileText(copy);
   }
 };
 
