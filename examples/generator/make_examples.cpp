@@ -114,12 +114,7 @@ BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t
   // The printer's listed entry for the symbology, as the design program
   // takes it: options, rotations, its text font, how the host helps.
   if (sPrinterDriver* driver = doc.OwnDriver(); sPrinterDriver::IsValid(driver)) {
-    for (const BarcodeSpec& listed : driver->BeginBarcodeList())
-      if (listed.symbology == symbology) {
-        b.SetBarcodeSpec(listed);
-        break;
-      }
-    driver->EndBarcodeList();
+    if (const auto listed = driver->ListedBarcode(symbology)) b.SetBarcodeSpec(*listed);
   }
   b.barcode.symbology = symbology;
   b.barcode.height = static_cast<int16_t>(height);

@@ -142,15 +142,7 @@ int16_t BarcodeImage::isError(zString* message) {
   if (!RotationAllowed(rotation, caps)) return Fail(message, LoadString(kInvalidRotation));
 
   if (sPrinterDriver* driver = Driver()) {
-    bool listed = false;
-    for (const BarcodeSpec& entry : driver->BeginBarcodeList()) {
-      if (entry.symbology == barcode.symbology) {
-        listed = true;
-        break;
-      }
-    }
-    driver->EndBarcodeList();
-    if (!listed) return Fail(message, LoadString(kUnsupportedBarcode));
+    if (!driver->ListedBarcode(barcode.symbology)) return Fail(message, LoadString(kUnsupportedBarcode));
 
     if ((barcode.options & barcode.optionCaps) != barcode.options) {
       // This outcome leaves the error bit as it was.

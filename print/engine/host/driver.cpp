@@ -264,6 +264,18 @@ void sPrinterDriver::EndBarcodeList() {
   if (--barcodeListUses_ == 0) barcodeList_.clear();
 }
 
+std::optional<BarcodeSpec> sPrinterDriver::ListedBarcode(int16_t symbology) {
+  std::optional<BarcodeSpec> found;
+  for (const BarcodeSpec& entry : BeginBarcodeList()) {
+    if (entry.symbology == symbology) {
+      found = entry;
+      break;
+    }
+  }
+  EndBarcodeList();
+  return found;
+}
+
 void sPrinterDriver::CompleteBarcodeList() {
   const bool listedNone = barcodeList_.empty();
   auto present = [&](int16_t s) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ class sPrinterDriver {
   void EndFontList();
   const std::vector<BarcodeSpec>& BeginBarcodeList();
   void EndBarcodeList();
+  // The list's entry for a symbology, when the driver lists it.
+  std::optional<BarcodeSpec> ListedBarcode(int16_t symbology);
 
   // The output of a job (opened and closed by the print job).
   OutputPort* Output() const { return output_.get(); }

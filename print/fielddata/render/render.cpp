@@ -486,9 +486,5 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
 
 int16_t HostMustDrawBarcode(const BarcodeSpec& desc, sPrinterDriver* driver) {
   if (!driver) return 0;
-  const auto& list = driver->BeginBarcodeList();
-  const bool listed = std::any_of(list.begin(), list.end(),
-                                  [&](const BarcodeSpec& b) { return b.symbology == desc.symbology; });
-  driver->EndBarcodeList();
-  return !listed && driver->Query(CAP_BITMAPS) == 0 ? 1 : 0;
+  return !driver->ListedBarcode(desc.symbology) && driver->Query(CAP_BITMAPS) == 0 ? 1 : 0;
 }
