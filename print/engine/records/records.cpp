@@ -234,6 +234,20 @@ ShortRect BoxOf(const sImage& image) {
           static_cast<std::int16_t>(image.x2), static_cast<std::int16_t>(image.y2)};
 }
 
+// A record of the image's box in dots, its colour and shade.
+template <class Record>
+Record& AddBoxRecord(const RecordJob& job, const sImage& image, PageRecordList& list) {
+  auto& r = list.Add<Record>();
+  const ShortRect box = RectToDots(job, BoxOf(image));
+  r.left = box.left;
+  r.top = box.top;
+  r.right = box.right;
+  r.bottom = box.bottom;
+  r.colour = static_cast<std::uint16_t>(image.colour);
+  r.shade = static_cast<std::uint16_t>(image.shade);
+  return r;
+}
+
 }  // namespace
 
 LineRecord* BuildLineRecord(const RecordJob& job, sImage& image, PageRecordList& list) {
@@ -243,26 +257,11 @@ LineRecord* BuildLineRecord(const RecordJob& job, sImage& image, PageRecordList&
 }
 
 RectangleRecord* BuildRectangleRecord(const RecordJob& job, sImage& image, PageRecordList& list) {
-  auto& r = list.Add<RectangleRecord>();
-  const ShortRect box = RectToDots(job, BoxOf(image));
-  r.left = box.left;
-  r.top = box.top;
-  r.right = box.right;
-  r.bottom = box.bottom;
+  auto& r = AddBoxRecord<RectangleRecord>(job, image, list);
   r.thickness = Thickness(job, image.lineWidth);
-  r.colour = static_cast<std::uint16_t>(image.colour);
-  r.shade = static_cast<std::uint16_t>(image.shade);
   return &r;
 }
 
 BackgroundRecord* BuildBackgroundRecord(const RecordJob& job, sImage& image, PageRecordList& list) {
-  auto& r = list.Add<BackgroundRecord>();
-  const ShortRect box = RectToDots(job, BoxOf(image));
-  r.left = box.left;
-  r.top = box.top;
-  r.right = box.right;
-  r.bottom = box.bottom;
-  r.colour = static_cast<std::uint16_t>(image.colour);
-  r.shade = static_cast<std::uint16_t>(image.shade);
-  return &r;
+  return &AddBoxRecord<BackgroundRecord>(job, image, list);
 }
