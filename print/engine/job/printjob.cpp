@@ -42,6 +42,7 @@ sPrintJob::sPrintJob(MainPane* owner, int16_t* cancelWord, int16_t keepKeyboard)
 }
 
 sPrintJob::~sPrintJob() {
+  ReleaseBarcodeList();
   if (design_) {
     design_->AttachJob(nullptr);
     sConfig::Release(design_);
@@ -158,6 +159,10 @@ int16_t sPrintJob::Run() {
 }
 
 int16_t sPrintJob::StartJob(int16_t status) {
+  // Every bar-code image checks the driver's list on every label; held for
+  // the job, the list is asked for once.
+  driver_->BeginBarcodeList();
+  barcodeListHeld_ = true;
   driver_->ClearOutputError();
   if (!OpenOutputPort(*driver_)) {
     win::MessageBox(AppMainWindow(), kPortFailedText, "Error", win::MB_OK | win::MB_ICONINFORMATION);
@@ -338,7 +343,14 @@ int16_t sPrintJob::Finish(int16_t status) {
   if (driver_->OutputError()) Fail(JobResult::kOutput);
   if ((cancelWord_ && *cancelWord_) || cancelledByUser_) Fail(JobResult::kCancelled);
   CloseJobData(*design_);
+  ReleaseBarcodeList();
   return status;
+}
+
+void sPrintJob::ReleaseBarcodeList() {
+  if (!barcodeListHeld_) return;
+  barcodeListHeld_ = false;
+  driver_->EndBarcodeList();
 }
 
 void sPrintJob::OpenJobData(sConfig& design, uint32_t skip) {

@@ -99,6 +99,7 @@ class sPrintJob final : public AttachedJob {
   int16_t BeginPage(int16_t status);
   int16_t SendPage(int16_t status);
   int16_t Finish(int16_t status);
+  void ReleaseBarcodeList();
   int16_t SendRecordPass(PageRecordList& list, int16_t pass);
 
   // Placement and per-label data.
@@ -130,6 +131,7 @@ class sPrintJob final : public AttachedJob {
   int16_t* cancelWord_;
   sConfig* design_ = nullptr;
   sPrinterDriver* driver_ = nullptr;
+  bool barcodeListHeld_ = false;  // the driver's bar-code list, held from StartJob to Finish
   uint32_t pageLimit_ = 0;
   uint32_t labelLimit_ = 0;
   uint32_t skipRecords_ = 0;
