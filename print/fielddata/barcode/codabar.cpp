@@ -26,8 +26,6 @@ int Value(char c) { return kValues[static_cast<unsigned char>(c)]; }
 
 bool IsStartStop(int value) { return value >= 16; }
 
-std::string_view Terminated(std::string_view data) { return data.substr(0, data.find('\0')); }
-
 // A character and the narrow space after it (an eighth, narrow element).
 void Draw(int value) { AppendWideNarrow(static_cast<uint16_t>(kPatterns[static_cast<std::size_t>(value)] << 1), 8); }
 

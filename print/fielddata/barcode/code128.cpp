@@ -122,7 +122,7 @@ void Draw(int value) { AppendModules(kCodewords[static_cast<std::size_t>(value)]
 
 int16_t EncodeCode128(std::string_view data, int16_t ucc, int16_t option) {
   auto& st = BarcodeEncoder();
-  data = data.substr(0, data.find('\0'));
+  data = Terminated(data);
   ResetModules();
   const int fixedSet = ucc != 0 ? static_cast<int>(kCode128C) : st.code128Set;
 

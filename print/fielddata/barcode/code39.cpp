@@ -110,8 +110,6 @@ std::string MapFullAscii(std::string_view data, const Shifts& shifts, bool passH
   return work;
 }
 
-std::string_view Terminated(std::string_view data) { return data.substr(0, data.find('\0')); }
-
 }  // namespace
 
 void AppendWithGap(uint16_t pattern, int16_t count) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// A text as far as its first NUL.
+inline std::string_view Terminated(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 // UPC and EAN (upcean.cpp). Digit parts are read up to their stated length.
 int16_t EncodeUpcA(char numberSystem, std::string_view left, std::string_view right);
 int16_t EncodeUpcE11(char numberSystem, std::string_view left, std::string_view right);

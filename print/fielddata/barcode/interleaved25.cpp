@@ -17,7 +17,7 @@ constexpr std::array<uint16_t, 10> kDigits = {
 }  // namespace
 
 int16_t EncodeInterleaved25(std::string_view data, int16_t option) {
-  data = data.substr(0, data.find('\0'));
+  data = Terminated(data);
   for (char c : data) {
     if (c < '0' || c > '9') return 1;
   }

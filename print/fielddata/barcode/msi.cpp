@@ -14,8 +14,6 @@ constexpr std::array<uint16_t, 10> kDigits = {
     0b01100110, 0b01101001, 0b01101010, 0b10010101, 0b10010110,
 };
 
-std::string_view Terminated(std::string_view data) { return data.substr(0, data.find('\0')); }
-
 void Draw(char digit) { AppendWideNarrow(kDigits[static_cast<std::size_t>(digit - '0')], 8); }
 
 }  // namespace

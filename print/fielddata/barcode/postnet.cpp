@@ -12,8 +12,6 @@ constexpr std::array<uint16_t, 10> kDigits = {
     0b01010, 0b01100, 0b10001, 0b10010, 0b10100,
 };
 
-std::string_view Terminated(std::string_view data) { return data.substr(0, data.find('\0')); }
-
 }  // namespace
 
 int16_t PostnetCheck(std::string_view digits) {

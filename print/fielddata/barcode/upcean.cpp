@@ -63,7 +63,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A part read up to its stated length or its terminator, all digits.
 bool DigitPart(std::string_view part, std::size_t length, std::string& out) {
-  part = part.substr(0, part.find('\0'));
+  part = Terminated(part);
   part = part.substr(0, length);
   if (part.size() != length) return false;
   for (char c : part) {
@@ -205,7 +205,7 @@ int16_t EncodeAddOn2(std::string_view digitsIn) {
 }
 
 int16_t AddOn5Checksum(std::string_view digits) {
-  digits = digits.substr(0, digits.find('\0'));
+  digits = Terminated(digits);
   int sum = 0;
   for (std::size_t i = 0; i < digits.size() && i < 5; ++i) {
     const int v = static_cast<unsigned char>(digits[i]) - '0';
@@ -228,7 +228,7 @@ int16_t EncodeAddOn5(std::string_view digitsIn) {
 }
 
 std::optional<std::string> UpcaToUpce(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
+  text = Terminated(text);
   std::string digits;
   if (text.size() < 11 || !DigitPart(text.substr(0, 11), 11, digits)) return std::nullopt;
   const auto six = SuppressZeros(text.substr(1, 5), text.substr(6, 5));
@@ -240,7 +240,7 @@ std::optional<std::string> UpcaToUpce(std::string_view text) {
 }
 
 std::string UpceToUpca(std::string_view six) {
-  six = six.substr(0, six.find('\0'));
+  six = Terminated(six);
   std::string digits;
   if (!DigitPart(six, 6, digits)) return {};
   std::string out(1, '0');

@@ -213,7 +213,7 @@ void AppendWideNarrow(uint16_t pattern, int16_t count) {
 int16_t ModuleOverflow() { return BarcodeEncoder().overflow ? 1 : 0; }
 
 int16_t Mod10Weight3(std::string_view digits) {
-  digits = digits.substr(0, digits.find('\0'));
+  digits = Terminated(digits);
   int sum = 0;
   int weight = 3;
   for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -317,7 +317,7 @@ int16_t EncodeBarcode(std::string_view data, int16_t family, int16_t option) {
   st.CheckChar = 0;
   st.SecondCheckChar = 0;
   st.overflow = false;
-  data = data.substr(0, data.find('\0'));
+  data = Terminated(data);
   if (data.size() + 1 > kWorkingCopySize) return 1;
   st.workingCopy.assign(data);
   std::string& copy = st.workingCopy;
