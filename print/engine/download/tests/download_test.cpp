@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "testing/command/command.h"
+#include "testing/netpbm/netpbm.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/bitmap/bitmap.h"
@@ -196,21 +196,14 @@ TEST_F(DownloadTest, PcxGoesOutIn128ByteChunksAndDecodesWithNetpbm) {
   }
   ASSERT_EQ(stream.size(), length);
   // netpbm shows the printed dots black: the picture turned half way round.
-  const std::string ppm = RunCommand("pcxtoppm " + WriteTemp(stream, "download.pcx") + " | pnmtoplainpnm");
-  std::istringstream in(ppm);
-  std::string magic;
-  int w = 0, h = 0, maxval = 0;
-  in >> magic >> w >> h >> maxval;
-  ASSERT_EQ(magic, "P3") << "netpbm is needed";
-  ASSERT_EQ(w, 45);
-  ASSERT_EQ(h, 30);
+  const testing_support::Picture ppm =
+      testing_support::ReadNetpbm(RunCommand("pcxtoppm " + WriteTemp(stream, "download.pcx")));
+  ASSERT_FALSE(ppm.empty()) << "netpbm is needed";
+  ASSERT_EQ(ppm.width, 45);
+  ASSERT_EQ(ppm.height, 30);
   int wrong = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int r, g, b;
-      in >> r >> g >> b;
-      wrong += (r != 0) != pic.Pixel(44 - x, 29 - y);
-    }
+  for (int y = 0; y < ppm.height; ++y)
+    for (int x = 0; x < ppm.width; ++x) wrong += ppm.White(x, y) != pic.Pixel(44 - x, 29 - y);
   EXPECT_EQ(wrong, 0);
 }
 
