@@ -109,3 +109,14 @@ function(vtx_module name)
   vtx_warnings(${name})
   vtx_subdirectories()
 endfunction()
+
+# vtx_driver_test(name SOURCES ... [DRIVERS target ...] [LIBS ...]): a test of
+# driver libraries through the driver test kit of testing/, built after the
+# drivers it loads from DRIVERS.
+function(vtx_driver_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DRIVERS;LIBS" ${ARGN})
+  vtx_test(${name} SOURCES ${A_SOURCES} LIBS vtxtesting vtxdriverframework ${A_LIBS})
+  if(A_DRIVERS)
+    add_dependencies(${name} ${A_DRIVERS})
+  endif()
+endfunction()

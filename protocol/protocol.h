@@ -20,17 +20,18 @@ using RequestHandler = std::int32_t (*)(RequestBlock* block);
 // The entry every driver library exports by name, with C linkage.
 extern "C" std::int32_t DISPATCH(RequestBlock* block);
 
-// The request block, in the protocol's field order.
+// The request block, in the protocol's field order (the table below the
+// numbers gives the offsets of the original layout).
 struct RequestBlock {
-  void* state = nullptr;               // +0  the driver's state block
-  RequestHandler head = nullptr;       // +4  head of the chain: the driver's DISPATCH
-  RequestHandler next = nullptr;       // +8  next handler: the host callback
-  std::uint16_t number = 0;            // +12 request number
-  void* args = nullptr;                // +14 argument record, null without one
-  sPrinterDriver* host = nullptr;      // +18 the host's driver object
-  void* second = nullptr;              // +22 second argument: null; read by nobody
-  RequestHandler client = nullptr;     // +26 client callback of the client runs
-  std::uint16_t reserved = 0;          // +30 set and read by nobody
+  void* state = nullptr;            // the driver's state block
+  RequestHandler head = nullptr;    // head of the chain: the driver's DISPATCH
+  RequestHandler next = nullptr;    // next handler: the host callback
+  std::uint16_t number = 0;         // request number
+  void* args = nullptr;             // argument record, null without one
+  sPrinterDriver* host = nullptr;   // the host's driver object
+  void* second = nullptr;           // second argument: null; read by nobody
+  RequestHandler client = nullptr;  // client callback of the client runs
+  std::uint16_t reserved = 0;       // set and read by nobody
 };
 
 // Requests to a driver (host to driver).
@@ -128,7 +129,7 @@ inline constexpr std::uint16_t CAP_BARCODE_USABLE = 553;  // SpecArgs with a Bar
 inline constexpr std::uint16_t CAP_FONT_USABLE = 554;     // SpecArgs with a FontSpec copy
 inline constexpr std::uint16_t CAP_KEEPS_PORT_INPUT = 555;
 
-// Client calls (driver to the client callback at +26) during client runs.
+// Client calls (driver to the block's client callback) during client runs.
 inline constexpr std::uint16_t CLIENT_RENDER_LABEL = 1001;
 inline constexpr std::uint16_t CLIENT_LABEL_STEP_A = 1002;
 inline constexpr std::uint16_t CLIENT_LABEL_STEP_B = 1003;
@@ -144,6 +145,45 @@ inline constexpr std::uint16_t CLIENT_LABEL_COUNT = 1016;
 inline constexpr bool IsCapabilityQuery(std::uint16_t number) {
   return number >= CAP_FIRST && number <= CAP_LAST;
 }
+
+// ---------------------------------------------------------------------------
+// Offsets of the original 16-bit layout (4-byte far pointers), as the
+// printers' command documents and the driver tables refer to them. Here the
+// records carry native pointers and only the field order and widths hold;
+// nothing in the code reads these offsets.
+//
+//   RequestBlock (32)   +0 state  +4 head  +8 next  +12 number  +14 args
+//                       +18 host  +22 second  +26 client  +30 reserved
+//   OpenArgs (8)        +0 printerName  +4 port
+//   MeasureArgs (10)    +0 text  +4 font  +8 width
+//   SpecArgs (8)        +0 desc  +4 zero
+//   LabelArgs (10)      +0 page  +2 one  +4 copies  +6 geometry (the job)
+//   ShapeArgs (26)      +0 x0  +4 y0  +8 x1  +12 y1  +16 thickness
+//                       +20 colour  +22 shade  +24 variation
+//   TextArgs (24)       +0 text  +4 font  +8 x  +12 y  +16 rotation
+//                       +18 colour  +20 shade  +22 variation
+//   BarcodeArgs (23)    +0 data  +4 desc  +8 x  +12 y  +16 rotation
+//                       +18 colour  +20 encoderChar  +21 variation
+//   EnumArgs (16)       +0 context  +4 productCode  +8 callback  +12 item
+//   GeometryArgs (4)    +0 geometry
+//   PrintAreaArgs (16)  +0 left  +4 top  +8 width  +12 height
+//   GraphicRequest (46) +0 x0  +2 y0  +4 x1  +6 y1  +8 width  +10 rowBytes
+//                       +12 height  +14 colour  +16 shade  +18 name
+//                       +22 recordId  +26 rowX  +28 rowY  +30 bits
+//                       +34 pcxData  +38 pcxLength  +40 chunk  +44 chunkLength
+//   OptionsDialogArgs (6) +0 owner  +2 settingsFile
+//   AllocArgs (6)       +0 size  +2 block
+//   WriteArgs (6)       +0 bytes  +4 length
+//   ReadArgs (7)        +0 buffer  +4 count  +6 terminator
+//   SetupArgs (4)       +0 values
+//   OptionArgs (14)     +0 key  +4 value  +8 size  +10 number
+//   OptionTableArgs (4) +0 table
+//   PageGeometry (56)   +0 maxWidth  +4 maxLength  +8 minWidth  +12 minLength
+//                       +16 defaultWidth  +20 defaultLength  +24 requestedWidth
+//                       +28 requestedLength  +32 extraWidth  +36 extraLength
+//                       +40 widthDots  +44 lengthDots  +48 leftMargin  +52 topMargin
+//   ClientRunArgs (16)  +0 page  +4 copies  +14 labelCount
+//   RenderArgs (12)     +0 unused  +2 firstMask  +6 secondMask  +10 labelIndex
 
 // ---------------------------------------------------------------------------
 // Argument records, in the protocol's field order and widths. Positions in
@@ -202,6 +242,12 @@ struct LabelArgs {
   const PageGeometry* geometry = nullptr;  // the job's page geometry
 };
 
+// The variable word of a shape or a bar code: 0 for a constant image, 0xFFFF
+// for a variable one without printer-side counting, else the increment code
+// (bits 0-11 the step, bit 15 counting down) a text of the image would carry.
+inline constexpr std::uint16_t kConstantImage = 0;
+inline constexpr std::uint16_t kVariableImage = 0xFFFF;
+
 // DRV_LINE, DRV_RECT, DRV_BAR.
 struct ShapeArgs {
   std::int32_t x0 = 0;
@@ -211,6 +257,7 @@ struct ShapeArgs {
   std::int32_t thickness = 0;  // 0 for DRV_BAR
   std::uint16_t colour = 0;    // 4-bit IRGB; 0 black
   std::uint16_t shade = 100;   // percent; drivers print white below 50
+  std::uint16_t variation = kConstantImage;
 };
 
 // DRV_TEXT.
@@ -236,6 +283,7 @@ struct BarcodeArgs {
   std::uint16_t rotation = 0;
   std::uint16_t colour = 0;
   std::uint8_t encoderChar = 0;  // character the host's encoder computed
+  std::uint16_t variation = kConstantImage;
 };
 
 // DRV_ENUM_FONTS, DRV_ENUM_BARCODES, DRV_ENUM_MODELS.
@@ -276,7 +324,7 @@ struct GraphicRequest {
   std::int16_t rowBytes = 0;  // (width + 15) / 16 * 2 when built
   std::int16_t height = 0;    // rows
   std::int16_t colour = 0;    // 0 from the print program (the colour code word)
-  std::int16_t word16 = 100;
+  std::int16_t shade = 100;   // percent
   const char* name = nullptr;   // the record id in lower-case hexadecimal
   std::int32_t recordId = 0;    // DRV_DRAW_BITMAP: the bitmap handle
   std::int16_t rowX = 0;        // x of the placement
@@ -394,8 +442,8 @@ inline std::int32_t PassOn(RequestBlock& block) {
 // A driver asks the host for a service through the block it was called with.
 // HOST_WRITE and HOST_READ_REPLY go through the head (its own DISPATCH passes
 // them on); every other service goes straight to the next handler, since the
-// driver's DISPATCH takes 47 as DRV_GRAPHIC_DELETE. +14 is restored, +12 only
-// after HOST_WRITE and HOST_READ_REPLY.
+// driver's DISPATCH takes 47 as DRV_GRAPHIC_DELETE. The argument field is
+// restored, the number only after HOST_WRITE and HOST_READ_REPLY.
 inline std::int32_t CallService(RequestBlock& block, std::uint16_t service, void* args) {
   const std::uint16_t savedNumber = block.number;
   void* const savedArgs = block.args;
@@ -410,22 +458,22 @@ inline std::int32_t CallService(RequestBlock& block, std::uint16_t service, void
 }
 
 // The host callback answers one query by another: the driver gets the chance
-// to answer the substitute; +12 is not restored.
+// to answer the substitute; the number is not restored.
 inline std::int32_t AskSubstitute(RequestBlock& block, std::uint16_t number) {
   block.number = number;
   return block.head ? Answer16(block.head(&block)) : 0;
 }
 
 // A driver hands one item of an enumeration to the host's callback: the item's
-// address at EnumArgs +12, the same block (+14 still at the EnumArgs). The
-// callback's answer is ignored.
+// address in EnumArgs::item, the same block (its argument still the EnumArgs).
+// The callback's answer is ignored.
 inline void EnumerateItem(RequestBlock& block, EnumArgs& args, const void* item) {
   args.item = item;
   if (args.callback) args.callback(&block);
 }
 
-// A driver's client call: the number at +12 and the argument at +14 of the
-// block it was given, then the client callback; neither field is restored.
+// A driver's client call: the number and the argument into the block it was
+// given, then the client callback; neither field is restored.
 // Without a client callback the call answers 0.
 inline std::int32_t ClientCall(RequestBlock& block, std::uint16_t number, void* arg) {
   block.number = number;

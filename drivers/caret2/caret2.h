@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "drivers/framework/framework.h"
 
@@ -10,10 +11,9 @@ namespace caret2 {
 
 inline constexpr std::uint16_t kFixedSize = 2081;
 
-// What the driver keeps beyond its plain fields: the growing work strings in
-// which commands and field data are built.
-struct Work : drv::DriverExtension {
-  std::string commandText;
+// What the driver keeps beyond its plain fields: the field data is built in
+// a growing string (the command text is the framework's).
+struct Work : drv::DriverObject {
   std::string dataText;
 };
 
@@ -49,28 +49,32 @@ struct State : drv::DriverState {
 };
 
 inline State& S(RequestBlock& block) { return drv::StateOf<State>(block); }
-Work& WorkOf(RequestBlock& block);
+inline Work& WorkOf(RequestBlock& block) { return drv::ObjectOf<Work>(block); }
 
-// Models and capabilities.
+// The option rows.
+extern const std::span<const drv::OptionRow> kOptionRows;
+
+// Models, fonts, fitting and measuring.
 std::int16_t Caret2InitModel(RequestBlock& block);
 void BuildModelTables(RequestBlock& block);  // InitModel without the job settings
+std::int16_t Caret2TextMetrics(RequestBlock& block, std::int16_t font, drv::FontFit& fit);
+std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t font, std::int32_t height,
+                               std::int32_t width, std::int16_t driverWord, std::int16_t shade,
+                               std::int16_t rotation, const char* text);
+std::int32_t Caret2CharWidths(RequestBlock& block, std::int32_t width, std::string_view text);
+std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t width,
+                                    std::string_view text);
 
-// Options, job and label commands.
-std::int16_t Caret2DefineOption(RequestBlock& block, std::int16_t i, drv::OptionDefinition& def);
-std::int16_t Caret2ApplyOption(RequestBlock& block, std::int16_t i, std::int32_t value);
+// Options.
+std::int16_t Caret2OptionApplied(RequestBlock& block, std::int16_t index);
+std::int16_t Caret2NotesText(RequestBlock& block, std::int16_t line, std::string& text);
+
+// Job and label commands, client runs.
 std::int16_t Caret2JobStart(RequestBlock& block);
 std::int16_t Caret2JobEnd(RequestBlock& block);
 std::int16_t Caret2LabelBegin(RequestBlock& block, std::uint16_t page);
 std::int16_t Caret2LabelEnd(RequestBlock& block, std::uint16_t page);
-std::int16_t Caret2TextMetrics(RequestBlock& block, std::int16_t font, drv::FontFit& fit);
-std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t font, std::int32_t height,
-                               std::int32_t width, std::int16_t driverWord, std::int16_t hundred,
-                               std::int16_t zero, const char* text);
-std::int32_t Caret2CharWidths(RequestBlock& block, std::int32_t width, std::string_view text);
-std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t width,
-                                    std::string_view text);
 std::int16_t Caret2UsesStoredFormat(RequestBlock& block);
-std::int16_t Caret2NotesText(RequestBlock& block, std::int16_t line, std::string& text);
 std::int16_t Caret2StoreFormat(RequestBlock& block);
 std::int16_t Caret2PrintCopies(RequestBlock& block);
 
@@ -80,8 +84,6 @@ std::int16_t Caret2Box(RequestBlock& block, std::int32_t x0, std::int32_t y0, st
 std::int16_t Caret2EmitBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                            std::int32_t y1, std::uint16_t shade);
 std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& field);
-std::int16_t Caret2ClipText(RequestBlock& block, std::int32_t& x, std::int32_t& y, std::int32_t a,
-                            std::uint16_t rotation, std::string& text);
 std::int16_t Caret2Barcode(RequestBlock& block);
 std::int16_t Caret2GraphicBegin(RequestBlock& block, const drv::GraphicField& g);
 std::int16_t Caret2GraphicRow(RequestBlock& block, const drv::GraphicRowField& row);
@@ -89,8 +91,14 @@ std::int16_t Caret2GraphicEnd(RequestBlock& block, const drv::GraphicField& g);
 std::int16_t Caret2GraphicDelete(RequestBlock& block, const drv::GraphicField& g);
 
 // Whether a field is written in the pass now running.
-bool PassWrites(const State& s, bool variable);
+inline bool PassWrites(const State& s, bool variable) { return drv::PassWrites(s, s.storedFormat != 0, variable); }
+// The field origin command letter: 'T' on stripe printers, 'O' on the others.
+inline char OriginLetter(const State& s) { return s.stripe ? 'T' : 'O'; }
 // The 8-character printer name of a graphic.
 std::string PrinterGraphicName(const char* name);
+// Escapes the field data with "^FH": codes of 128 and above, '~' and '_'
+// when all is set, and '^' always, so that data never ends the field.
+// Answers whether anything was escaped.
+bool HexEscape(std::string& data, bool all);
 
 }  // namespace caret2

@@ -1,26 +1,18 @@
-// The library entry of CARET2LBL: its hook table and the exported DISPATCH.
-#include <memory>
-
+// The library entry of CARET2LBL: its hook table and exports.
 #include "drivers/caret2/caret2.h"
 #include "drivers/caret2/tables.h"
+#include "drivers/framework/skeleton.h"
 
 namespace caret2 {
 namespace {
 
-static_assert(sizeof(State) <= kFixedSize + 40, "the state must fit the block the host allocates");
-static_assert(alignof(State) <= alignof(std::max_align_t));
-
-std::unique_ptr<drv::DriverExtension> CreateWork() { return std::make_unique<Work>(); }
-
 const drv::DriverHooks kHooks = [] {
-  drv::DriverHooks h;
-  h.fixedSize = kFixedSize;
+  drv::DriverHooks h = drv::Skeleton<State, kFixedSize, Work>();
   h.graphicsStoredAnswer = 1;
   h.models = kModels;
-  h.CreateExtension = CreateWork;
+  h.options = kOptionRows;
   h.InitModel = Caret2InitModel;
-  h.DefineOption = Caret2DefineOption;
-  h.ApplyOption = Caret2ApplyOption;
+  h.OptionApplied = Caret2OptionApplied;
   h.MeasureText = Caret2MeasureText;
   h.TextMetrics = Caret2TextMetrics;
   h.JobStart = Caret2JobStart;
@@ -44,9 +36,4 @@ const drv::DriverHooks kHooks = [] {
 }  // namespace
 }  // namespace caret2
 
-extern "C" {
-__attribute__((visibility("default"))) std::int32_t DISPATCH(RequestBlock* block) {
-  return drv::Dispatch(caret2::kHooks, block);
-}
-__attribute__((visibility("default"))) int WEP(int) { return 1; }
-}
+VTX_DRIVER_EXPORTS(caret2::kHooks)

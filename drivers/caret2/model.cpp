@@ -1,4 +1,5 @@
-// ZPL II models, fonts, symbologies and the model initialisation.
+// ZPL II models, fonts, symbologies and the model initialisation; font
+// fitting and the measuring of proportional fonts.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -8,6 +9,13 @@
 
 namespace caret2 {
 namespace {
+
+#include "drivers/caret2/width_tables.inc"
+
+// Large-set fonts 7 to 13 (sub-type 10) by font index.
+constexpr const std::uint16_t* kLargeWidths[] = {kLargeWidths7,  kLargeWidths8,  kLargeWidths9,
+                                                 kLargeWidths10, kLargeWidths11, kLargeWidths12,
+                                                 kLargeWidths13};
 
 struct SubType {
   std::int32_t maxWidth;
@@ -33,16 +41,21 @@ constexpr SubType kSubTypes[] = {
     {4000, 203, 30000, FontSet::Large, false, true, false, true},
 };
 
+// The model words of every ZPL II printer; the framework reads only the
+// graphics path of the flag word (bitmap rows) and bit 12 of the feature
+// word.
+constexpr std::uint16_t kFlagWord = 0x000B;
+constexpr std::uint16_t kFeatureBits = 0x07E8;
+static_assert(drv::GraphicsPathOf(kFlagWord) == drv::kBitmapRowsPath);
+static_assert((kFeatureBits & drv::kFontsUsable) == 0);
+
 const SubType& SubTypeOf(int s) {
   return kSubTypes[s >= 0 && s < static_cast<int>(std::size(kSubTypes)) ? s : 0];
 }
 
 void AddFont(State& s, const FontRow& row, std::uint8_t dotHeight, std::uint8_t dotWidth,
              std::uint8_t cellWidth, std::uint8_t cellHeight) {
-  const int i = s.fontCount;
-  if (i >= drv::kMaxFonts) return;
-  drv::DriverFontEntry& e = s.fonts[i];
-  e = drv::DriverFontEntry{};
+  drv::DriverFontEntry e{};
   e.fontCode = row.code;
   e.fontFlags = row.fontFlags;
   e.cellWidthDots = cellWidth;
@@ -50,10 +63,10 @@ void AddFont(State& s, const FontRow& row, std::uint8_t dotHeight, std::uint8_t 
   e.driverWord = row.driverWord;
   e.charClasses = row.charClasses;
   e.extraChars = "";
-  s.fontNames[i] = row.name;
+  const int i = s.fontCount;
+  if (!drv::AddFont(s, row.name, e)) return;
   s.fontDotHeight[i] = dotHeight;
   s.fontDotWidth[i] = dotWidth;
-  s.fontCount = static_cast<std::uint8_t>(i + 1);
 }
 
 void AddFontByName(State& s, const char* name) {
@@ -86,12 +99,12 @@ void BuildModelTables(RequestBlock& block) {
 
   s.stateWord5 = 7;
   s.originMode = 3;
-  s.flagWord = 0x000B;
-  s.capsA = 1;
+  s.flagWord = kFlagWord;
+  s.capsA = 1;  // takes downloaded graphics
   s.capsB = 0;
   s.maxGraphics = 60;
-  s.recallMode = 7;
-  s.featureWord = t.brady ? 0x07E8 : 0x17E8;
+  s.recallMode = drv::kModeJob;
+  s.featureWord = t.fontsUsable ? kFeatureBits | drv::kFontsUsable : kFeatureBits;
   s.maxCopies = 9999;
 
   s.fontCount = 0;
@@ -104,9 +117,8 @@ void BuildModelTables(RequestBlock& block) {
 
   s.barcodeCount = 0;
   for (const SymbologyRow& row : kSymbologies) {
-    drv::DriverBarcodeEntry& e = s.barcodes[s.barcodeCount++];
-    e = drv::DriverBarcodeEntry{};
-    e.symbology = row.symbology;
+    drv::DriverBarcodeEntry e{};
+    e.symbology = static_cast<std::uint16_t>(row.symbology);
     e.flagsA = row.flagsA;
     e.ownByte = row.ownByte;
     e.textFontIndex = 0;
@@ -114,6 +126,7 @@ void BuildModelTables(RequestBlock& block) {
     e.maxBarHeight = t.brady ? row.maxBarHeightBrady : row.maxBarHeight;
     e.charClasses = 0;
     e.extraChars = "";
+    drv::AddBarcode(s, e);
   }
 
   s.maxWidth = s.defaultWidth = s.labelWidth = t.maxWidth;
@@ -147,9 +160,71 @@ std::int16_t Caret2InitModel(RequestBlock& block) {
   s.stockType = 1;
   s.storedFormat = 1;
   s.storedFormatAnswer = 1;
-  std::fill(std::begin(s.printArea), std::end(s.printArea), 0);
+  s.printArea = {};
   s.networkAddress = 0;
   return 0;
+}
+
+std::int16_t Caret2TextMetrics(RequestBlock& block, std::int16_t i, drv::FontFit& fit) {
+  const State& s = S(block);
+  if (i < 0 || i >= s.fontCount) return 0;
+  const drv::DriverFontEntry& e = s.fonts[i];
+  const std::int32_t height = fit.height, width = fit.width;
+  if (drv::FontScalable(e.fontFlags)) {
+    if (std::int64_t{fit.height} * s.dpiY / 1000 > 1500) fit.height = 150 * s.dotPitchY;
+    if (std::int64_t{fit.width} * s.dpiX / 1000 > 1000) fit.width = 100 * s.dotPitchX;
+  } else if (e.height != 0 && e.width != 0) {
+    const auto sum = static_cast<std::uint16_t>(e.height / 2 + fit.height);
+    std::int32_t n = sum / e.height;
+    std::int32_t m = (e.width / 2 + fit.width) / e.width;
+    n = n < 1 ? 1 : n > 10 ? 10 : n;
+    m = m < 1 ? 1 : m > 10 ? 10 : m;
+    fit.height = n * e.height;
+    fit.width = m * e.width;
+  }
+  std::int16_t r = fit.height != height || fit.width != width ? 1 : 0;
+  if (static_cast<std::uint16_t>(fit.driverWord) != e.driverWord) {
+    fit.driverWord = static_cast<std::int16_t>(e.driverWord);
+    r = 1;
+  }
+  return r;
+}
+
+std::int32_t Caret2CharWidths(RequestBlock& block, std::int32_t width, std::string_view text) {
+  const State& s = S(block);
+  if (s.dpiX == 0) return 0;
+  const std::int64_t scale = (std::int64_t{width} * s.dpiX / 1000) * 1000 / 759;
+  std::int64_t sum = 0;
+  for (char ch : text) {
+    const std::uint16_t w = kSmoothWidths[static_cast<std::uint8_t>(ch)];
+    sum += (scale * (w ? w : 610) + 500) / 1000;
+  }
+  return static_cast<std::int32_t>(sum * 1000 / s.dpiX);
+}
+
+std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t width, std::string_view text) {
+  const State& s = S(block);
+  if (font < 7 || font > 13 || font >= s.fontCount || s.dpiX == 0) return 0;
+  const std::uint16_t* table = kLargeWidths[font - 7];
+  const std::int32_t w = s.fonts[font].width;
+  if (w == 0) return 0;
+  const std::int32_t n = (width + w / 2) / w;
+  std::int64_t sum = 0;
+  for (char ch : text) {
+    const std::uint16_t c = table[static_cast<std::uint8_t>(ch)];
+    sum += c ? c : table[static_cast<unsigned char>('M')];
+  }
+  return static_cast<std::int32_t>(sum * n * 1000 / s.dpiX);
+}
+
+std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t i, std::int32_t, std::int32_t width,
+                               std::int16_t, std::int16_t, std::int16_t, const char* text) {
+  const State& s = S(block);
+  if (i < 0 || i >= s.fontCount || !(s.fonts[i].fontFlags & drv::kFontOwnWidths)) return 0;
+  const std::string_view t = text ? text : "";
+  const std::int32_t thousandths =
+      s.subType == 10 ? Caret2CharWidthsScaled(block, i, width, t) : Caret2CharWidths(block, width, t);
+  return static_cast<std::int16_t>(thousandths / 10);
 }
 
 }  // namespace caret2

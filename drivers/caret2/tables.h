@@ -5,6 +5,7 @@
 #include <span>
 
 #include "drivers/framework/framework.h"
+#include "protocol/symbology.h"
 
 namespace caret2 {
 
@@ -44,7 +45,9 @@ inline constexpr std::uint16_t kClasses29 = 0x1D;
 inline constexpr std::uint16_t kClasses31 = 0x1F;
 
 // The printer fonts: name, code, dots in the printer (height, width), cell
-// width and height in dots, driver word, classes, font flags.
+// width and height in dots, driver word, classes, font flags. In the font
+// entries the cell bytes keep the advance and the height above the baseline
+// in dots at the base size, the driver-owned byte 0.
 inline constexpr FontRow kFonts[] = {
     {"9 X 5", "A", false, 9, 5, 6, 7, 2, kClasses63, 0x3F40},
     {"11 X 7", "B", false, 11, 7, 9, 11, 4, kClasses29, 0x3F40},
@@ -105,7 +108,7 @@ inline std::span<const char* const> FontSetNames(FontSet set) {
 }
 
 struct SymbologyRow {
-  std::uint16_t symbology;
+  sym::Symbology symbology;
   std::uint16_t flagsA;
   std::uint16_t flagsB, flagsBBrady;
   std::uint16_t maxBarHeight, maxBarHeightBrady;
@@ -115,20 +118,20 @@ struct SymbologyRow {
 // The fourteen symbologies: number, flagsA, flagsB (Brady), max bar height
 // (Brady), the byte after flagsA.
 inline constexpr SymbologyRow kSymbologies[] = {
-    {0, 0x03FF, 0x1423, 0x0603, 5000, 2500, 99},   // "UPC-A"
-    {4, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "UPC-E: 11 dgt"
-    {7, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "EAN/JAN-8"
-    {6, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "EAN/JAN-13"
-    {13, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Int 2 of 5"
-    {14, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "3 of 9"
-    {16, 0x04FF, 0x1053, 0x0503, 5000, 2500, 99},  // "Code 93"
-    {17, 0x04FF, 0x1053, 0x0503, 5000, 2500, 99},  // "Extended 93"
-    {18, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "MSI Plessey"
-    {9, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},   // "Code 128 A "
-    {10, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},  // "Code 128 B"
-    {11, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},  // "Code 128 C"
-    {12, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Codabar"
-    {21, 0x80F0, 0x0000, 0x0000, 120, 120, 0},     // "Zip+4 Postnet"
+    {sym::kUpcA, 0x03FF, 0x1423, 0x0603, 5000, 2500, 99},   // "UPC-A"
+    {sym::kUpcE, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "UPC-E: 11 dgt"
+    {sym::kEan8, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "EAN/JAN-8"
+    {sym::kEan13, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "EAN/JAN-13"
+    {sym::kInterleaved25, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Int 2 of 5"
+    {sym::kCode39, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "3 of 9"
+    {sym::kCode93, 0x04FF, 0x1053, 0x0503, 5000, 2500, 99},  // "Code 93"
+    {sym::kExtended93, 0x04FF, 0x1053, 0x0503, 5000, 2500, 99},  // "Extended 93"
+    {sym::kMsi, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "MSI Plessey"
+    {sym::kCode128A, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},   // "Code 128 A "
+    {sym::kCode128B, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},  // "Code 128 B"
+    {sym::kCode128C, 0x00FF, 0x1503, 0x0503, 5000, 2500, 99},  // "Code 128 C"
+    {sym::kCodabar, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Codabar"
+    {sym::kPostnet, 0x80F0, 0x0000, 0x0000, 120, 120, 0},     // "Zip+4 Postnet"
 };
 
 // National character sets 0-13 for "^CI%d": the codes of positions 1 to 12
@@ -154,11 +157,14 @@ inline constexpr std::uint8_t kNationalSets[14][12] = {
 inline constexpr std::uint8_t kStandardRow[12] = {0x23, 0x30, 0x40, 0x5B, 0x5C, 0x5D,
                                                   0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E};
 
+// The ^A and ^B orientation letters by quarter turns.
+inline constexpr char kOrientation[] = {'N', 'B', 'I', 'R'};
+
 enum class Ratio { Fixed20, Fixed25, Fixed30, ByRecord };
 enum class DataRule { AsItComes, UpcE, Codabar, Code128, Code93 };
 
 struct BarcodeCommand {
-  std::int16_t symbology;
+  sym::Symbology symbology;
   char letter;
   const char* templ;  // UPC-A and UPC-E: "abfge" when upcAbove, else "abfe"
   Ratio ratio;
@@ -169,20 +175,20 @@ struct BarcodeCommand {
 // Bar-code commands by symbology: "^B%c" letter, parameter template, ratio,
 // data conversion, length of the UPC/EAN main part.
 inline constexpr BarcodeCommand kBarcodeCommands[] = {
-    {0, 'U', "abfge", Ratio::Fixed30, DataRule::AsItComes, 11},
-    {4, '9', "abfge", Ratio::Fixed30, DataRule::UpcE, 11},
-    {6, 'E', "abfg", Ratio::Fixed30, DataRule::AsItComes, 12},
-    {7, '8', "abfg", Ratio::Fixed30, DataRule::AsItComes, 7},
-    {9, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
-    {10, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
-    {11, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
-    {12, 'K', "aebfgkl", Ratio::ByRecord, DataRule::Codabar, 0},
-    {13, '2', "abfge", Ratio::ByRecord, DataRule::AsItComes, 0},
-    {14, '3', "aebfg", Ratio::ByRecord, DataRule::AsItComes, 0},
-    {16, 'A', "abfge", Ratio::Fixed30, DataRule::Code93, 0},
-    {17, 'A', "abfge", Ratio::Fixed30, DataRule::Code93, 0},
-    {18, 'M', "aEbfgh", Ratio::ByRecord, DataRule::AsItComes, 0},
-    {21, 'Z', "abfg", Ratio::Fixed30, DataRule::AsItComes, 0},
+    {sym::kUpcA, 'U', "abfge", Ratio::Fixed30, DataRule::AsItComes, 11},
+    {sym::kUpcE, '9', "abfge", Ratio::Fixed30, DataRule::UpcE, 11},
+    {sym::kEan13, 'E', "abfg", Ratio::Fixed30, DataRule::AsItComes, 12},
+    {sym::kEan8, '8', "abfg", Ratio::Fixed30, DataRule::AsItComes, 7},
+    {sym::kCode128A, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
+    {sym::kCode128B, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
+    {sym::kCode128C, 'C', "abfge", Ratio::Fixed25, DataRule::Code128, 0},
+    {sym::kCodabar, 'K', "aebfgkl", Ratio::ByRecord, DataRule::Codabar, 0},
+    {sym::kInterleaved25, '2', "abfge", Ratio::ByRecord, DataRule::AsItComes, 0},
+    {sym::kCode39, '3', "aebfg", Ratio::ByRecord, DataRule::AsItComes, 0},
+    {sym::kCode93, 'A', "abfge", Ratio::Fixed30, DataRule::Code93, 0},
+    {sym::kExtended93, 'A', "abfge", Ratio::Fixed30, DataRule::Code93, 0},
+    {sym::kMsi, 'M', "aEbfgh", Ratio::ByRecord, DataRule::AsItComes, 0},
+    {sym::kPostnet, 'Z', "abfg", Ratio::Fixed30, DataRule::AsItComes, 0},
 };
 
 // Code 93 classes by character code (codes from 128 on are class 0).

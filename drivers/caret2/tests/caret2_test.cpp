@@ -8,81 +8,27 @@
 #include <vector>
 
 #include "drivers/caret2/caret2.h"
-#include "drivers/framework/tests/test_host.h"
+#include "testing/driverhost/driver_fixture.h"
 #include "platform/profile/profile.h"
 #include "testing/windir/temp_windir.h"
 
 namespace {
 
+using drivertest::DriverHost;
+using drivertest::List;
+
 RequestHandler Driver() {
-  static RequestHandler d = testhost::LoadDriver(VTX_DRIVER_DIR "/caret2lbl.so");
+  static RequestHandler d = drivertest::LoadDriver("caret2lbl.so");
   return d;
 }
 
 // Font indices of the standard set and of the large set.
 constexpr std::int16_t k18x10 = 2, kOcrASmall = 2, kSmooth = 7, k40x35 = 10;
 
-class Caret2 : public ::testing::Test {
+class Caret2 : public drivertest::DriverTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(Driver()); }
-
-  caret2::State& St() { return *static_cast<caret2::State*>(host.state()); }
-
-  void Open(const char* model, std::map<std::string, std::string> options = {}) {
-    host.options = std::move(options);
-    ASSERT_EQ(host.Open(model), 1);
-    PrintAreaArgs area{0, 0, 4000, 3000};
-    host.Send(DRV_SET_PRINT_AREA, &area);
-  }
-  void JobStart() { host.Send(DRV_JOB_START); }
-  void Label(std::uint16_t page, std::uint16_t copies = 1) {
-    geometry.requestedWidth = 4000;
-    geometry.requestedLength = 3000;
-    label = LabelArgs{page, 1, copies, &geometry};
-    host.Send(DRV_LABEL_BEGIN, &label);
-  }
-  void LabelEnd() { host.Send(DRV_LABEL_END, &label); }
-  void Format(std::uint16_t number) {
-    label = LabelArgs{0, 1, 0, &geometry};
-    host.Send(number, &label);
-  }
-
-  // A text request as the host sends it: positions and sizes in dots.
-  std::string Text(const char* text, std::int16_t font, std::int32_t x, std::int32_t y,
-                   std::int32_t heightDots, std::int32_t widthDots, std::uint16_t rotation = 0,
-                   std::uint16_t shade = 100, std::uint16_t variation = 0xFFFF) {
-    FontSpec desc;
-    desc.kind = 2;
-    desc.index = font;
-    desc.height = heightDots;
-    desc.averageWidth = widthDots;
-    desc.driverWord = 2;
-    TextArgs args{text, &desc, x, y, rotation, 0, shade, variation};
-    host.TakeOutput();
-    host.Send(DRV_TEXT, &args);
-    return host.TakeOutput();
-  }
-
-  std::string Barcode(std::int16_t symbology, const char* data, std::uint16_t rotation = 0,
-                      std::int32_t options = 12, std::int16_t textMode = 1,
-                      std::int32_t* answer = nullptr) {
-    BarcodeSpec desc;
-    desc.symbology = symbology;
-    desc.height = 203;       // 1000 thousandths at 203 dpi
-    desc.moduleWidth = 3;
-    desc.extent = 1000;      // 203 dots
-    desc.options = options;
-    desc.textMode = textMode;
-    BarcodeArgs args{data, &desc, 203, 406, rotation, 0, 0};
-    host.TakeOutput();
-    const std::int32_t r = host.Send(DRV_BARCODE, &args);
-    if (answer) *answer = r;
-    return host.TakeOutput();
-  }
-
-  testhost::Host host{Driver()};
-  PageGeometry geometry;
-  LabelArgs label;
+  Caret2() : DriverTest("caret2lbl.so") {}
+  caret2::State& St() { return DriverTest::St<caret2::State>(); }
 };
 
 // --- Models, listings and capabilities -------------------------------------
@@ -114,25 +60,11 @@ const ModelRow kModelRows[] = {
     {"Zebra 7517", 8, 203, 4000, 30000, "Smooth", 1, 13},
 };
 
-template <class Spec>
-std::vector<Spec> List(testhost::Host& host, std::uint16_t request) {
-  std::vector<Spec> out;
-  EnumArgs args;
-  args.context = &out;
-  args.callback = [](RequestBlock* b) -> std::int32_t {
-    auto* a = static_cast<EnumArgs*>(b->args);
-    static_cast<std::vector<Spec>*>(a->context)->push_back(*static_cast<const Spec*>(a->item));
-    return 0;
-  };
-  host.Send(request, &args);
-  return out;
-}
-
 TEST_F(Caret2, EveryModelListsItsFontsSymbologiesAndLimits) {
   EXPECT_EQ(host.Open("zebra 140"), 0);
   for (const ModelRow& m : kModelRows) {
     SCOPED_TRACE(m.name);
-    testhost::Host h(Driver());
+    DriverHost h(Driver());
     ASSERT_EQ(h.Open(m.name), 1);
     const auto fonts = List<FontSpec>(h, DRV_ENUM_FONTS);
     ASSERT_EQ(static_cast<int>(fonts.size()), m.fonts);
@@ -152,6 +84,9 @@ TEST_F(Caret2, EveryModelListsItsFontsSymbologiesAndLimits) {
       SpecArgs sa{&desc, 0};
       usable += h.Send(CAP_BARCODE_USABLE, &sa);
       EXPECT_EQ(int(desc.moduleWidth), m.dpi * 15 / 1000);
+      // A bar code made from the listing passes the image check "F AND M
+      // must equal F": its default options lie within the listed caps.
+      EXPECT_EQ(desc.options & desc.optionCaps, desc.options) << sym::kNames[desc.symbology];
     }
     EXPECT_EQ(usable, m.usableBarcodes);
     for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
@@ -172,7 +107,7 @@ TEST_F(Caret2, ListedSizesAndBarcodeCapabilities) {
   } rows[] = {{"Zebra 140", 0, 60, 29}, {"Zebra 90", 0, 80, 39}, {"Zebra 91", 4, 250, 158},
               {"Zebra 140", kSmooth, 129, 107}, {"Zebra 90a", 8, 1121, 71}};
   for (const Row& r : rows) {
-    testhost::Host h(Driver());
+    DriverHost h(Driver());
     ASSERT_EQ(h.Open(r.model), 1);
     const auto fonts = List<FontSpec>(h, DRV_ENUM_FONTS);
     EXPECT_EQ(int(fonts[r.font].height), r.height) << r.model << " " << r.font;
@@ -184,10 +119,12 @@ TEST_F(Caret2, ListedSizesAndBarcodeCapabilities) {
   EXPECT_EQ(int(codes[1].rotationCaps), 0x500F);
   EXPECT_EQ(int(codes[4].optionCaps), 0x0F);
   EXPECT_EQ(int(codes[6].optionCaps), 0x09);
+  EXPECT_EQ(int(codes[6].options), 8) << "Code 93 lists 3:1 by its bit 3 alone";
+  EXPECT_EQ(int(codes[4].options), 12);
   EXPECT_EQ(int(codes[9].rotationCaps), 0x280F);
   EXPECT_EQ(int(codes[13].flags), 8);
   EXPECT_EQ(int(codes[13].optionCaps), 0x0C);
-  testhost::Host brady(Driver());
+  DriverHost brady(Driver());
   ASSERT_EQ(brady.Open("Brady 300s"), 1);
   EXPECT_EQ(int(List<BarcodeSpec>(brady, DRV_ENUM_BARCODES)[0].rotationCaps), 0x380F);
 }
@@ -219,7 +156,7 @@ TEST_F(Caret2, JobStartsByModelAndOptions) {
        std::string("~NR~NC007^XA^IA0") + kDownloadFonts + "^COY,0\r\n^XZ       \r\n"},
   };
   for (const Row& r : rows) {
-    testhost::Host h(Driver());
+    DriverHost h(Driver());
     h.options = r.options;
     ASSERT_EQ(h.Open(r.model), 1);
     h.TakeOutput();
@@ -246,7 +183,7 @@ TEST_F(Caret2, LabelHeaderAndQuantity) {
   } rows[] = {{"Yes", "No", "^PQ5,1,1,Y^XZ"}, {"No", "Yes", "^PQ5,0,1,N^PP^XZ"},
               {"Yes", "Yes", "^PQ5,1,1,N^XZ"}};
   for (const Row& r : rows) {
-    testhost::Host h(Driver());
+    DriverHost h(Driver());
     h.options = {{"Cutter Enabled:", r.cutter}, {"Pause Enabled:", r.pause}};
     ASSERT_EQ(h.Open("Zebra 140"), 1);
     h.Send(DRV_JOB_START);
@@ -257,7 +194,7 @@ TEST_F(Caret2, LabelHeaderAndQuantity) {
     EXPECT_EQ(h.TakeOutput(), r.end) << r.cutter << r.pause;
   }
 
-  testhost::Host brady(Driver());
+  DriverHost brady(Driver());
   brady.options = {{"Stock Type:", "Continuous"}, {"Ribbon Save Amount:", "100"}};
   ASSERT_EQ(brady.Open("Brady 203s"), 1);
   brady.Send(DRV_JOB_START);
@@ -293,7 +230,7 @@ TEST_F(Caret2, OverlayJobStoresTheFormatAndRecallsItInEveryLabel) {
   page += Text("CD34", k18x10, 203, 609, 69, 35, 0, 100, 0xFFFF);
   page += Text("1234", k18x10, 203, 203, 69, 35, 0, 100, 0x8005);
   page += Barcode(14, "AB");
-  ShapeArgs bar{203, 203, 406, 213, 0, 0, 100};
+  ShapeArgs bar{203, 203, 406, 213, 0, 0, 100, kVariableImage};
   host.Send(DRV_BAR, &bar);
   LabelEnd();
   page += host.TakeOutput();
@@ -310,7 +247,7 @@ TEST_F(Caret2, OverlayJobStoresTheFormatAndRecallsItInEveryLabel) {
 
 TEST_F(Caret2, StoredFormatAnswerBelongsToEachDriverObject) {
   Open("Zebra 140", {{"Format During Printing:", "Yes/Use Overlay"}});
-  testhost::Host other(Driver());
+  DriverHost other(Driver());
   ASSERT_EQ(other.Open("Zebra 140"), 1);
   EXPECT_EQ(other.Send(CAP_STORED_FORMAT), 0);
   EXPECT_EQ(host.Send(CAP_STORED_FORMAT), 2);
@@ -425,7 +362,7 @@ TEST_F(Caret2, SmallSetStripeAndOcrSpacing) {
   EXPECT_EQ(Text("AB", 1, 152, 304, 46, 36, 1), "^CI0^FO124,232^ADB,54,20^FDAB^FS\r\n");
   EXPECT_EQ(Text("AB", kOcrASmall, 152, 304, 28, 15), "^FO152,287^AHN,17,11^FDAB^FS\r\n");
 
-  testhost::Host spaced(Driver());
+  DriverHost spaced(Driver());
   spaced.options = {{"Use Spacing For OCR:", "Yes"}};
   ASSERT_EQ(spaced.Open("Zebra 90"), 1);
   PrintAreaArgs area{0, 0, 4000, 3000};
@@ -443,7 +380,7 @@ TEST_F(Caret2, SmallSetStripeAndOcrSpacing) {
   spaced.Send(DRV_TEXT, &args);
   EXPECT_EQ(spaced.TakeOutput(), "^CI0^FO152,287^AHN,17,15^FDAB^FS\r\n");
 
-  testhost::Host stripe(Driver());
+  DriverHost stripe(Driver());
   ASSERT_EQ(stripe.Open("Zebra Stripe 500"), 1);
   stripe.Send(DRV_SET_PRINT_AREA, &area);
   stripe.Send(DRV_JOB_START);
@@ -488,7 +425,7 @@ TEST_F(Caret2, FitsFontsToWholeCellsAndMeasuresProportionalOnes) {
   EXPECT_EQ(host.Send(DRV_MEASURE_TEXT, &f), 0) << "the host measures fixed fonts";
   EXPECT_EQ(f.width, 232);
 
-  testhost::Host large(Driver());
+  DriverHost large(Driver());
   ASSERT_EQ(large.Open("Zebra Stripe 300"), 1);
   // The telling rows ("M", space, "0", "i", "W") of the large-set tables.
   struct Large {
@@ -629,7 +566,7 @@ TEST_F(Caret2, OptionsRoundTripThroughVtxIni) {
                            "Printer Supports UPC Above:=Yes", "Use Spacing For OCR:=No"}) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
   }
-  testhost::Host again(Driver());
+  DriverHost again(Driver());
   again.useIni = true;
   ASSERT_EQ(again.Open("Zebra 140"), 1);
   auto& s = *static_cast<caret2::State*>(again.state());
@@ -674,10 +611,10 @@ TEST_F(Caret2, StoreFormatClientRun) {
   EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &run), 0);
   EXPECT_EQ(host.TakeOutput(), std::string("^XA^IA0") + kDownloadFonts +
                                    "^COY,0\r\n^XZ       \r\n\r\n^XA^ISQUILLFRG,N^FS\r\n^XZ");
-  EXPECT_EQ(host.clientCalls,
+  EXPECT_EQ(host.ClientNumbers(),
             (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
                                         CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL}));
-  EXPECT_EQ(host.clientArgs[3], 2) << "the label index itself";
+  EXPECT_EQ(host.clientLog[3].arg, 2) << "the label index itself";
 }
 
 TEST_F(Caret2, EditedOptionsAreAppliedAndSaved) {
@@ -706,7 +643,7 @@ TEST_F(Caret2, UpcAboveSettingAndTheListingItChanges) {
   Barcode(0, "12345678901");
   EXPECT_EQ(int(List<BarcodeSpec>(host, DRV_ENUM_BARCODES)[0].rotationCaps), 0x100F);
 
-  testhost::Host below(Driver());
+  DriverHost below(Driver());
   below.options = {{"Printer Supports UPC Above:", "No"}};
   ASSERT_EQ(below.Open("Zebra 140"), 1);
   below.Send(DRV_JOB_START);

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       desc.extent = word(9);
       desc.options = data[11];
       desc.textMode = data[11] % 4;
-      BarcodeArgs args{text.c_str(), &desc, word(1), word(2), data[3], 0, data[4]};
+      BarcodeArgs args{text.c_str(), &desc, word(1), word(2), data[3], 0, data[4],
+                       static_cast<std::uint16_t>(word(9))};
       Send(state, DRV_BARCODE, &args);
       break;
     }

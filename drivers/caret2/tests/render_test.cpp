@@ -15,15 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "drivers/framework/tests/test_host.h"
+#include "testing/driverhost/driver_host.h"
 #include "testing/files/files.h"
+#include "testing/netpbm/netpbm.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing_support::Picture;
+using testing_support::ReadNetpbm;
+
 RequestHandler Driver() {
-  static RequestHandler d = testhost::LoadDriver(VTX_DRIVER_DIR "/caret2lbl.so");
+  static RequestHandler d = drivertest::LoadDriver("caret2lbl.so");
   return d;
 }
 
@@ -35,40 +39,6 @@ int Shell(const std::string& command, std::string* output = nullptr) {
 }
 
 bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
-
-struct Bitmap {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> bits;  // rows of (width + 7) / 8 bytes, set = black
-  int RowBytes() const { return (width + 7) / 8; }
-};
-
-// Reads a binary PBM (P4) or PGM (P5, dark below 128 as set).
-Bitmap ReadNetpbm(const std::string& data) {
-  Bitmap b;
-  std::istringstream in(data);
-  std::string magic;
-  in >> magic >> b.width >> b.height;
-  int maxval = 1;
-  if (magic == "P5") in >> maxval;
-  in.get();
-  const std::string body = data.substr(static_cast<std::size_t>(in.tellg()));
-  b.bits.assign(static_cast<std::size_t>(b.RowBytes()) * b.height, 0);
-  if (magic == "P4") {
-    std::copy(body.begin(), body.begin() + std::min(body.size(), b.bits.size()), b.bits.begin());
-  } else if (magic == "P5") {
-    for (int y = 0; y < b.height; ++y) {
-      for (int x = 0; x < b.width; ++x) {
-        const auto v = static_cast<std::uint8_t>(body[static_cast<std::size_t>(y) * b.width + x]);
-        if (v < 128) b.bits[static_cast<std::size_t>(y) * b.RowBytes() + x / 8] |= 0x80 >> (x % 8);
-      }
-    }
-  }
-  return b;
-}
-
-bool Black(const Bitmap& b, int x, int y) {
-  return (b.bits[static_cast<std::size_t>(y) * b.RowBytes() + x / 8] >> (7 - x % 8)) & 1;
-}
 
 class Render : public ::testing::Test {
  protected:
@@ -95,12 +65,12 @@ class Render : public ::testing::Test {
     desc.moduleWidth = 3;
     desc.options = 12;
     desc.textMode = 1;
-    BarcodeArgs args{data, &desc, x, y, 0, 0, 0};
+    BarcodeArgs args{data, &desc, x, y, 0, 0, 0, kVariableImage};
     host.Send(DRV_BARCODE, &args);
   }
 
   fs::path dir;
-  testhost::Host host{Driver()};
+  drivertest::DriverHost host{Driver()};
 };
 
 TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
@@ -148,17 +118,17 @@ TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
 
   // The bar lands where its command puts it: 204 x 10 dots at 203,203.
   ASSERT_EQ(Shell("pngtopnm " + png.string() + " | ppmtopgm > " + pgm.string()), 0);
-  const Bitmap page = ReadNetpbm(testing_support::ReadFileText(pgm));
+  const Picture page = ReadNetpbm(testing_support::ReadFileText(pgm));
   ASSERT_GT(page.width, 500);
-  EXPECT_TRUE(Black(page, 205, 205));
-  EXPECT_TRUE(Black(page, 404, 211));
-  EXPECT_FALSE(Black(page, 205, 198));
-  EXPECT_FALSE(Black(page, 205, 216));
-  EXPECT_FALSE(Black(page, 199, 205));
+  EXPECT_TRUE(page.Dark(205, 205));
+  EXPECT_TRUE(page.Dark(404, 211));
+  EXPECT_FALSE(page.Dark(205, 198));
+  EXPECT_FALSE(page.Dark(205, 216));
+  EXPECT_FALSE(page.Dark(199, 205));
   // The text's cells start at 203,364.
   int inked = 0;
   for (int y = 364; y < 418; ++y) {
-    for (int x = 203; x < 323; ++x) inked += Black(page, x, y);
+    for (int x = 203; x < 323; ++x) inked += page.Dark(x, y);
   }
   EXPECT_GT(inked, 200);
 }
@@ -169,7 +139,8 @@ TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
                 " >/dev/null && pngtopnm " + zintPng.string() + " | ppmtopgm | pgmtopbm -threshold > " +
                 zintPbm.string()),
             0);
-  const Bitmap sent = ReadNetpbm(testing_support::ReadFileText(zintPbm));
+  const Picture sent = ReadNetpbm(testing_support::ReadFileText(zintPbm));
+  const std::vector<std::uint8_t> sentRows = sent.Rows();
   ASSERT_GT(sent.width, 100);
 
   ASSERT_EQ(host.Open("Zebra 140"), 1);
@@ -182,7 +153,7 @@ TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
   g.name = "2";
   host.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
   for (int y = 0; y < sent.height; ++y) {
-    g.bits = sent.bits.data() + static_cast<std::size_t>(y) * sent.RowBytes();
+    g.bits = sentRows.data() + static_cast<std::size_t>(y) * sent.RowBytes();
     g.rowY = static_cast<std::int16_t>(y);
     host.Send(DRV_GRAPHIC_STORE_ROW, &g);
   }
@@ -209,7 +180,7 @@ TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
       payload.push_back(static_cast<std::uint8_t>(std::stoi(row.substr(2 * i, 2), nullptr, 16)));
     }
   }
-  EXPECT_EQ(payload, sent.bits);
+  EXPECT_EQ(payload, sentRows);
   pbm.append(payload.begin(), payload.end());
   const fs::path rebuilt = dir / "payload.pbm";
   std::ofstream(rebuilt, std::ios::binary) << pbm;

@@ -98,7 +98,7 @@ GraphicRequestArgs::GraphicRequestArgs(const GraphicFormRecord& form, const Grap
   request_.y1 = Low16(std::int64_t{y} + form.height);
   request_.rowBytes = GraphicRequest::RowBytesFor(form.width);
   request_.colour = 0;
-  request_.word16 = 100;
+  request_.shade = 100;
   request_.recordId = form.Id();
   std::snprintf(name_.data(), name_.size(), "%x", static_cast<unsigned>(form.Id()));
   request_.name = name_.data();

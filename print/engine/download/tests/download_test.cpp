@@ -322,7 +322,7 @@ TEST(GraphicRequestArgs, BuiltFromTheFormAndPlacement) {
   EXPECT_EQ(r.width, -17);
   EXPECT_EQ(r.rowBytes, 0);  // (-17 + 15) / 16 * 2 in signed division
   EXPECT_EQ(r.colour, 0);
-  EXPECT_EQ(r.word16, 100);
+  EXPECT_EQ(r.shade, 100);
   EXPECT_EQ(r.recordId, 1);
   EXPECT_STREQ(r.name, "1");
   GraphicRequestArgs none(form, nullptr);

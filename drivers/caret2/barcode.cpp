@@ -1,0 +1,227 @@
+// ZPL II bar-code fields: each symbology's command and data, and the UPC
+// and EAN add-ons.
+#include <algorithm>
+#include <cstdint>
+
+#include "drivers/caret2/caret2.h"
+#include "drivers/caret2/tables.h"
+
+namespace caret2 {
+
+using drv::SendCommand;
+
+namespace {
+
+const BarcodeCommand* CommandFor(int symbology) {
+  for (const BarcodeCommand& c : kBarcodeCommands) {
+    if (c.symbology == symbology) return &c;
+  }
+  return nullptr;
+}
+
+std::string Code128Data(int symbology, std::string_view data) {
+  const bool subsetA = symbology == sym::kCode128A;
+  std::string out = ">";
+  out += symbology == sym::kCode128A ? '9' : symbology == sym::kCode128B ? ':' : ';';
+  for (char ch : data) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    switch (c) {
+      case 30: case '~': out += ">="; continue;
+      case 31: case 127: out += ">1"; continue;
+      case '>': out += ">0"; continue;
+      case '^': out += "><"; continue;
+      case 0x80: out += ">4"; continue;
+      case 0x81: out += ">8"; continue;
+      case 0x82: out += ">3"; continue;
+      case 0x83: out += ">2"; continue;
+      case 0x84: out += subsetA ? ">7" : ">6"; continue;
+      default: break;
+    }
+    if (subsetA) {
+      const int v = c < 32 ? c + 64 : c - 32;
+      if (v <= 99) out += drv::Format("%02d", v);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string Code93Data(std::string_view data) {
+  std::string out;
+  for (char ch : data) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    switch (Code93Class(c)) {
+      case 0: out += ch; break;
+      case 2: out += '&'; out += static_cast<char>(c + 64); break;
+      case 3: out += '('; out += static_cast<char>(c + 32); break;
+      case 4: out += ')'; out += static_cast<char>(c - 32); break;
+      default:
+        out += '"';
+        if (c == 0) out += 'U';
+        else if (c == 64) out += 'V';
+        else if (c == 96) out += 'W';
+        else if (c >= 27 && c <= 31) out += static_cast<char>(c + 38);
+        else if (c >= 59 && c <= 63) out += static_cast<char>(c + 11);
+        else if (c >= 91 && c <= 95) out += static_cast<char>(c - 16);
+        else out += static_cast<char>(c - 43);
+        break;
+    }
+  }
+  return out;
+}
+
+// Sends "^F..^B%c" with the template's parameters, then the data.
+void SendBarcodeField(RequestBlock& block, std::int32_t x, std::int32_t y, char letter, const char* templ,
+                      std::uint16_t rotation, std::int32_t barDots, bool checkDigit, int t, std::string data) {
+  const State& s = S(block);
+  SendCommand(block, "^F%c%s%ld,%ld", OriginLetter(s), s.fieldPrefix ? s.fieldPrefix : "", static_cast<long>(x),
+              static_cast<long>(y));
+  std::string& cmd = WorkOf(block).commandText;
+  cmd = drv::Format("^B%c", letter);
+  for (const char* p = templ; *p; ++p) {
+    if (p != templ) cmd += ',';
+    switch (*p) {
+      case 'a': cmd += kOrientation[rotation & 3]; break;
+      case 'b': cmd += drv::Format("%d", static_cast<int>(static_cast<std::int16_t>(barDots))); break;
+      case 'e': cmd += checkDigit ? 'Y' : 'N'; break;
+      case 'E': cmd += 'A'; break;
+      case 'f': cmd += t != 0 ? 'Y' : 'N'; break;
+      case 'g': cmd += t == 2 ? 'Y' : 'N'; break;
+      case 'h': cmd += 'N'; break;
+      default: cmd += 'A'; break;  // 'k', 'l'
+    }
+  }
+  drv::EmitBytes(block, cmd);
+  if (HexEscape(data, false)) drv::EmitBytes(block, "^FH");
+  SendCommand(block, "^FD%s^FS\r\n", data.c_str());
+}
+
+}  // namespace
+
+std::int16_t Caret2Barcode(RequestBlock& block) {
+  State& s = S(block);
+  const drv::DriverHooks& hooks = drv::HooksOf(block);
+  auto* rec = static_cast<drv::BarcodeFieldRecord*>(block.args);
+  if (!rec || rec->symbology == -1) return 0;
+  if (!PassWrites(s, rec->minusDataFlag != 0)) return 0;
+
+  std::int32_t e = rec->moduleWidth;
+  std::int32_t y = rec->y;
+  std::int32_t extent = rec->extentDots;
+  std::int32_t barHeight = rec->barHeight;
+  const std::uint16_t r = rec->rotation & 3;
+  if (s.brady) {
+    y *= 2;
+    if (r & 1) {
+      extent *= 2;
+      e *= 2;
+    } else {
+      barHeight *= 2;
+    }
+  }
+  int t = s.brady ? 0 : rec->textPlacement;
+
+  std::int32_t X = hooks.ToDeviceX(block, rec->x), Y = hooks.ToDeviceY(block, y);
+  const std::int32_t B = hooks.ToDeviceY(block, barHeight);
+  const std::int32_t e2 = std::min<std::int32_t>(e, 2);
+
+  if (!s.stripe) {
+    switch (r) {
+      case 0: Y -= B; break;
+      case 1: Y -= extent, X -= B; break;
+      case 2:
+        X -= extent;
+        if (t == 1) Y -= e2 * 5;
+        break;
+      default: break;
+    }
+  }
+
+  const BarcodeCommand* cmd = CommandFor(rec->symbology);
+  if (!cmd) return 1;
+  std::string data = rec->data ? rec->data : "";
+  const char* templ = cmd->templ;
+  if (rec->symbology == sym::kUpcA || rec->symbology == sym::kUpcE) {
+    if (!s.upcAbove) templ = "abfe";
+    if (s.barcodeCount > 0) {
+      auto& flagsB = s.barcodes[0].flagsB;
+      flagsB = static_cast<std::uint16_t>(s.upcAbove ? flagsB & ~0x400u : flagsB | 0x400u);
+    }
+    rec->checkDigitMode = 1;
+  }
+
+  // UPC and EAN add-ons: the digits beyond the main part.
+  std::string addOn;
+  std::int32_t S_ = 0;
+  int n = 0;
+  if (cmd->mainLength > 0) {
+    n = static_cast<int>(data.size()) - cmd->mainLength;
+    if (n < 0) n = 0;
+    S_ = extent - (9 * n + 4) * e;
+    if (n != 0) {
+      addOn = data.substr(static_cast<std::size_t>(cmd->mainLength));
+      data.resize(static_cast<std::size_t>(cmd->mainLength));
+    }
+  }
+  switch (cmd->data) {
+    case DataRule::UpcE: data = data.empty() ? data : data.substr(1, 10); break;
+    case DataRule::Codabar:
+      data.erase(std::remove_if(data.begin(), data.end(),
+                                [](char c) { return c == 'A' || c == 'B' || c == 'C' || c == 'D'; }),
+                 data.end());
+      break;
+    case DataRule::Code128: data = Code128Data(rec->symbology, data); break;
+    case DataRule::Code93: data = Code93Data(data); break;
+    default: break;
+  }
+
+  int whole = 3, tenth = 0;
+  const Ratio ratio = cmd->ratio;
+  if (ratio == Ratio::Fixed25 || (ratio == Ratio::ByRecord && rec->ratio == 1)) {
+    whole = 2, tenth = 5;
+  } else if (ratio == Ratio::ByRecord && rec->ratio == 0) {
+    whole = 2, tenth = 0;
+  }
+  SendCommand(block, "^BY%d,%d.%d^FS\r\n", static_cast<int>(static_cast<std::int16_t>(e)), whole, tenth);
+  if (n != 0) {
+    const std::int32_t G = S_ - 11 * e;
+    if (r == 1) Y += extent - G;
+    if (r == 2) X += extent - G;
+  }
+  const bool checkDigit = rec->checkDigitMode != 0;
+  SendBarcodeField(block, X, Y, cmd->letter, templ, r, B, checkDigit, cmd->data == DataRule::Code128 ? 0 : t, data);
+
+  if (n != 0) {
+    // The add-on follows the main symbol: its width in modules plus the gap.
+    std::int32_t K;
+    switch (rec->symbology) {
+      case sym::kUpcA: case sym::kEan13: K = 105 * e; break;
+      case sym::kEan8: K = 77 * e; break;
+      default: K = 61 * e; break;
+    }
+    switch (r) {
+      case 0:
+        X += K;
+        if (t == 1) Y += e2 * 10;
+        break;
+      case 1:
+        Y -= K;
+        if (t == 1) X += e2 * 10;
+        break;
+      case 2:
+        X -= K + 29 * e;
+        if (t == 1) Y -= e2 * 5;
+        break;
+      default:
+        Y += K;
+        if (t == 1) X -= e2 * 10;
+        break;
+    }
+    t = t == 1 ? 2 : t == 2 ? 1 : 0;
+    SendBarcodeField(block, X, Y, 'S', "abfg", r, B, checkDigit, t, addOn);
+  }
+  return 0;
+}
+
+}  // namespace caret2
