@@ -200,8 +200,8 @@ int32_t sPrinterDriver::FitPage(PageGeometry& geometry) {
 }
 
 int32_t sPrinterDriver::DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                  int32_t thickness, uint16_t colour, uint16_t shade) {
-  ShapeArgs args{x0, y0, x1, y1, thickness, colour, shade};
+                                  int32_t thickness, uint16_t colour, uint16_t shade, uint16_t variation) {
+  ShapeArgs args{x0, y0, x1, y1, thickness, colour, shade, variation};
   return Request(number, &args);
 }
 
@@ -212,8 +212,9 @@ int32_t sPrinterDriver::DrawText(const char* text, const FontSpec& font, int32_t
 }
 
 int32_t sPrinterDriver::DrawBarcode(const char* data, const BarcodeSpec& desc, int32_t x, int32_t y,
-                                    uint16_t rotation, uint16_t colour, uint8_t encoderChar) {
-  BarcodeArgs args{data, &desc, x, y, rotation, colour, encoderChar};
+                                    uint16_t rotation, uint16_t colour, uint8_t encoderChar,
+                                    uint16_t variation) {
+  BarcodeArgs args{data, &desc, x, y, rotation, colour, encoderChar, variation};
   return Request(DRV_BARCODE, &args);
 }
 

@@ -45,12 +45,14 @@ class sPrinterDriver {
   int16_t FitModuleWidth(BarcodeSpec desc, int16_t barClass, int16_t nominal);
   int32_t GetGeometry(PageGeometry& geometry);
   int32_t FitPage(PageGeometry& geometry);
+  // Shapes and bar codes carry their image's variable word (kConstantImage,
+  // kVariableImage or an increment code).
   int32_t DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
-                    uint16_t colour, uint16_t shade);
+                    uint16_t colour, uint16_t shade, uint16_t variation);
   int32_t DrawText(const char* text, const FontSpec& font, int32_t x, int32_t y, uint16_t rotation,
                    uint16_t colour, uint16_t shade, uint16_t variation);
   int32_t DrawBarcode(const char* data, const BarcodeSpec& desc, int32_t x, int32_t y, uint16_t rotation,
-                      uint16_t colour, uint8_t encoderChar);
+                      uint16_t colour, uint8_t encoderChar, uint16_t variation);
   int16_t RequestWithCallback(uint16_t number, void* context, RequestHandler callback, int32_t first,
                               int32_t second);
   int32_t RequestWithText(uint16_t number, const char* text);

@@ -83,7 +83,8 @@ class BarcodeRecord : public PageRecord {
   std::uint8_t encoderChar = 0;
   BarcodeSpec desc;
   std::string data;
-  // Written by the print job; carried by no request.
+  // The printer-side increment code the print job gives a variable bar
+  // code (0 none), carried as its variable word.
   std::uint16_t increment = 0;
 };
 

@@ -186,21 +186,21 @@ GraphicPlaceRecord* BuildBitmapRecords(PageRecordList& list, const std::string& 
 }
 
 int SendRecord(sPrinterDriver& driver, const PageRecord& record) {
+  const uint16_t word = record.variable ? kVariableImage : kConstantImage;
   switch (record.Kind()) {
-    case kLineRecord:
+    case kLineRecord: {
+      const auto& r = static_cast<const LineRecord&>(record);
+      driver.DrawShape(DRV_LINE, r.x0, r.y0, r.x1, r.y1, r.thickness, r.colour, r.shade, word);
+      return 1;
+    }
     case kRectangleRecord: {
-      if (record.Kind() == kLineRecord) {
-        const auto& r = static_cast<const LineRecord&>(record);
-        driver.DrawShape(DRV_LINE, r.x0, r.y0, r.x1, r.y1, r.thickness, r.colour, r.shade);
-      } else {
-        const auto& r = static_cast<const RectangleRecord&>(record);
-        driver.DrawShape(DRV_RECT, r.left, r.top, r.right, r.bottom, r.thickness, r.colour, r.shade);
-      }
+      const auto& r = static_cast<const RectangleRecord&>(record);
+      driver.DrawShape(DRV_RECT, r.left, r.top, r.right, r.bottom, r.thickness, r.colour, r.shade, word);
       return 1;
     }
     case kBackgroundRecord: {
       const auto& r = static_cast<const BackgroundRecord&>(record);
-      driver.DrawShape(DRV_BAR, r.left, r.top, r.right, r.bottom, 0, r.colour, r.shade);
+      driver.DrawShape(DRV_BAR, r.left, r.top, r.right, r.bottom, 0, r.colour, r.shade, word);
       return 1;
     }
     case kTextRecord: {
@@ -210,7 +210,10 @@ int SendRecord(sPrinterDriver& driver, const PageRecord& record) {
     }
     case kBarcodeRecord: {
       const auto& r = static_cast<const BarcodeRecord&>(record);
-      driver.DrawBarcode(r.data.c_str(), r.desc, r.x, r.y, r.rotation, r.colour, r.encoderChar);
+      // A variable bar code carries its printer-side increment, as a text
+      // of the image would.
+      const uint16_t variation = record.variable && r.increment != 0 ? r.increment : word;
+      driver.DrawBarcode(r.data.c_str(), r.desc, r.x, r.y, r.rotation, r.colour, r.encoderChar, variation);
       return 1;
     }
     case kGraphicFormRecord:

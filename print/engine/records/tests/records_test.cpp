@@ -436,6 +436,24 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   EXPECT_EQ(seen_[5].graphic.rowX, 70);
   EXPECT_EQ(seen_[5].graphic.rowY, 80);
   EXPECT_EQ(seen_[5].graphic.width, 40);
+
+  // Each shape and bar code carries its own variability: constant records
+  // 0, variable ones 0xFFFF, a variable bar code its printer-side increment.
+  EXPECT_EQ((std::vector<int>{seen_[0].shape.variation, seen_[1].shape.variation, seen_[2].shape.variation,
+                              b.variation}),
+            (std::vector<int>{0, 0, 0, 0}));
+  for (const auto& r : list_) r->variable = true;
+  seen_.clear();
+  for (const auto& r : list_) SendRecord(*driver_, *r);
+  ASSERT_EQ(seen_.size(), 6u);
+  EXPECT_EQ((std::vector<int>{seen_[0].shape.variation, seen_[1].shape.variation, seen_[2].shape.variation,
+                              seen_[4].barcode.variation}),
+            (std::vector<int>{0xFFFF, 0xFFFF, 0xFFFF, 0x8005}));
+  code.increment = 0;
+  seen_.clear();
+  SendRecord(*driver_, code);
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].barcode.variation, 0xFFFF);
 }
 
 }  // namespace
