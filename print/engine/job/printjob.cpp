@@ -248,7 +248,7 @@ int16_t sPrintJob::SendPage(int16_t status) {
     if (most > 0 && copies > static_cast<uint32_t>(most)) copies = static_cast<uint32_t>(most);
     copies = std::clamp<uint32_t>(copies, 1, 65535);
   }
-  LabelArgs args{static_cast<uint16_t>(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
+  LabelArgs args{PageWord(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
 
   ShowStatus("Sending Graphics");
   SendRecordPass(page_, 1);
@@ -442,6 +442,8 @@ bool AsksKeyboardPerLabel(const sConfig& design) {
       if (e->fromKeyboard && e->promptMode != 0) return true;
   return false;
 }
+
+uint16_t PageWord(uint32_t pageCounter) { return static_cast<uint16_t>(std::min<uint32_t>(pageCounter, 32767)); }
 
 uint16_t IncrementCode(int16_t step) {
   if (step == 0) return 0xFFFF;

@@ -170,3 +170,7 @@ void KeepCounterValues(sElementCombo& combo);
 bool AsksKeyboardPerLabel(const sConfig& design);
 // The 16-bit increment code of a printer-side step.
 uint16_t IncrementCode(int16_t step);
+// The page number a driver gets for the job's page counter: held at 32767,
+// so that a driver reading it as signed sees every page after the first as
+// a page above 1, never as 0 or less.
+uint16_t PageWord(uint32_t pageCounter);

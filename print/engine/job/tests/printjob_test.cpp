@@ -304,6 +304,12 @@ TEST_F(JobTest, PrinterCountsOnlyStepsItsIncrementCodeCarries) {
   }
 }
 
+TEST_F(JobTest, PageWordsHoldAt32767) {
+  const std::pair<uint32_t, uint16_t> rows[] = {{1, 1},         {2, 2},         {32767, 32767},
+                                                {32768, 32767}, {65536, 32767}, {100000, 32767}};
+  for (auto [counter, word] : rows) EXPECT_EQ(PageWord(counter), word) << counter;
+}
+
 TEST_F(JobTest, IncrementCodes) {
   EXPECT_EQ(IncrementCode(0), 0xFFFF);
   EXPECT_EQ(IncrementCode(1), 0x0001);
