@@ -3,15 +3,25 @@
 #include <algorithm>
 #include <cstdint>
 
-std::int32_t PageRecordList::HighestId() const {
-  std::int32_t highest = earlier_ ? earlier_->HighestId() : 0;
-  for (const auto& r : records_) highest = std::max(highest, r->Id());
-  return highest;
+std::int32_t PageRecordList::NextId() const {
+  const std::int32_t floor = earlier_ ? earlier_->last_ : 0;
+  std::int32_t id = std::max(last_, floor) + 1;
+  bool wrapped = wrapped_;
+  if (id > kLastId) {
+    id = floor + 1;
+    wrapped = true;
+  }
+  // Started again, the ids pass over those this list still holds.
+  if (wrapped)
+    while (Find(0, id)) ++id;
+  return id;
 }
 
-std::int32_t PageRecordList::NextId() const {
-  const std::int32_t highest = HighestId();
-  return highest == INT32_MAX ? highest : highest + 1;  // ids never come near it
+std::int32_t PageRecordList::TakeId() {
+  const std::int32_t id = NextId();
+  if (id <= last_) wrapped_ = true;
+  last_ = id;
+  return id;
 }
 
 PageRecord* PageRecordList::Find(std::uint16_t kind, std::int32_t id) const {

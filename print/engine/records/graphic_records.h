@@ -57,17 +57,20 @@ class PageRecordList {
   // Makes a record with the next id and appends it; the list owns it.
   template <typename Record, typename... Args>
   Record& Add(Args&&... args) {
-    auto record = std::make_unique<Record>(NextId(), *this, std::forward<Args>(args)...);
+    auto record = std::make_unique<Record>(TakeId(), *this, std::forward<Args>(args)...);
     Record& r = *record;
     records_.push_back(std::move(record));
     return r;
   }
-  // One more than the highest id in the list (1 for an empty list), and
-  // above every id of the list it follows on from.
+  // The id the next record will get. Ids count on for the life of the list,
+  // clearing included, and above those of the list it follows on from (a
+  // page list after the job's overlay list), so that no two graphics stored
+  // in the printer during a job share a name. They stay below 65536: past
+  // that they start again above the earlier list's, whose pages' graphics
+  // were deleted with their pages.
   std::int32_t NextId() const;
-  // Numbers this list's records after those of earlier (a page list after
-  // the job's overlay list), so that graphics stored by id never share a
-  // name within a job. earlier must outlive this list.
+  // Numbers this list's records after those of earlier; earlier must outlive
+  // this list.
   void FollowOn(const PageRecordList& earlier) { earlier_ = &earlier; }
   // The first record with that id and kind (kind 0: any), or null.
   PageRecord* Find(std::uint16_t kind, std::int32_t id) const;
@@ -76,14 +79,21 @@ class PageRecordList {
   bool empty() const { return records_.empty(); }
   auto begin() const { return records_.begin(); }
   auto end() const { return records_.end(); }
-  // Deletes every record.
-  void Clear() { records_.clear(); }
+  // Deletes every record; the ids count on.
+  void Clear() {
+    records_.clear();
+    wrapped_ = false;
+  }
+
+  static constexpr std::int32_t kLastId = 65535;
 
  private:
-  std::int32_t HighestId() const;
+  std::int32_t TakeId();
 
   std::vector<std::unique_ptr<PageRecord>> records_;
   const PageRecordList* earlier_ = nullptr;
+  std::int32_t last_ = 0;  // the last id given
+  bool wrapped_ = false;   // ids started again while records were in the list
 };
 
 // The graphic's bits: rows top first, bytesPerRow apart, a set bit white.

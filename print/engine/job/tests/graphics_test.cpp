@@ -5,6 +5,9 @@
 // by download (mode 3), draw bitmaps themselves, or repeat pages.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "print/engine/job/tests/job_fixture.h"
 
 namespace {
@@ -66,10 +69,13 @@ TEST_F(JobGraphicsTest, EveryPrinterGetsItsGraphicsPlacedInsideTheLabelOrFormat)
       {"recalls only, format", 1, -1, 0, 0, 0, 1,
        {"G:2", "FB", "FE", "G:6", "G:9", "LB", "R:2", "R:2", "R:6", "R:9", "LE", "D:6", "D:9", "D:2"}},
       {"draws bitmaps", 0, 0, 0, 1, 0, 1, {"B:6", "B:9", "B:2", "B:2", "LB", "LE"}},
-      {"repeats pages, but the host draws the bar code", 1, 1, 0, 0, 1, 2,
+      // Each page's graphics take names of their own, after the overlay's
+      // and the earlier pages'.
+      {"repeats pages, but the host draws the bar code", 1, 1, 0, 0, 1, 3,
        {"G:2", "FB", "R:2", "R:2", "FE",                                       //
         "G:6", "G:9", "LB", "R:6", "R:9", "LE", "D:6", "D:9",                  //
-        "G:6", "G:9", "LB", "R:6", "R:9", "LE", "D:6", "D:9", "D:2"}},
+        "G:c", "G:f", "LB", "R:c", "R:f", "LE", "D:c", "D:f",                  //
+        "G:12", "G:15", "LB", "R:12", "R:15", "LE", "D:12", "D:15", "D:2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +117,13 @@ TEST_F(JobGraphicsTest, EveryPrinterGetsItsGraphicsPlacedInsideTheLabelOrFormat)
     s.saveCounters = 0;
     EXPECT_EQ(Run(*doc, s), JobResult::kDone);
     EXPECT_EQ(events, c.events);
+    // A graphic the printer stores is downloaded once under a name of its own.
+    std::set<std::string> stored;
+    for (const std::string& e : events) {
+      if (c.graphicsStored > 0 && e[0] == 'G') {
+        EXPECT_TRUE(stored.insert(e).second) << e << " downloaded twice";
+      }
+    }
     // The printer never repeats a page whose bar code the host draws.
     for (int copies : PageCopies()) EXPECT_EQ(copies, 1);
   }

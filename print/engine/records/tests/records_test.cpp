@@ -241,9 +241,29 @@ TEST(RecordList, PageListNumbersOnFromTheOverlay) {
   overlay.Add<GraphicFormRecord>();
   EXPECT_EQ(page.Add<GraphicDataRecord>().Id(), 3);
   page.Clear();
-  EXPECT_EQ(page.Add<GraphicDataRecord>().Id(), 3);
-  EXPECT_EQ(page.Add<GraphicFormRecord>().Id(), 4);
+  // The next page counts on: its graphics never take an earlier page's name.
+  EXPECT_EQ(page.Add<GraphicDataRecord>().Id(), 4);
+  EXPECT_EQ(page.Add<GraphicFormRecord>().Id(), 5);
   EXPECT_EQ(overlay.NextId(), 3);
+}
+
+TEST(RecordList, IdsStayBelow65536AndStartAgainAboveTheOverlays) {
+  PageRecordList overlay, page;
+  page.FollowOn(overlay);
+  overlay.Add<GraphicDataRecord>();
+  overlay.Add<GraphicFormRecord>();
+  while (page.NextId() < PageRecordList::kLastId - 1) {
+    page.Add<GraphicFormRecord>();
+    if (page.size() == 100) page.Clear();
+  }
+  page.Clear();
+  const std::int32_t a = page.Add<GraphicDataRecord>().Id();
+  const std::int32_t b = page.Add<GraphicFormRecord>().Id();
+  const std::int32_t c = page.Add<GraphicPlaceRecord>().Id();
+  EXPECT_EQ((std::vector<std::int32_t>{a, b, c}), (std::vector<std::int32_t>{65534, 65535, 3}));
+  EXPECT_EQ(page.Add<GraphicPlaceRecord>().Id(), 4);
+  page.Clear();
+  EXPECT_EQ(page.Add<GraphicPlaceRecord>().Id(), 5) << "the next page counts on from there";
 }
 
 // --- Text ------------------------------------------------------------------
