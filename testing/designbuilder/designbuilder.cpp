@@ -1,4 +1,5 @@
 #include "testing/designbuilder/designbuilder.h"
+#include "protocol/symbology.h"
 
 #include <memory>
 
@@ -121,7 +122,7 @@ ConfigPtr EveryClassDesign() {
 
   BarcodeImage& bars = AddImage<BarcodeImage>(*doc, 200, 500, 1600, 900);
   bars.name = zString("serial");
-  bars.barcode.symbology = 20;
+  bars.barcode.symbology = sym::kUcc128;
   bars.textTemplate = zString("(00) 0 0000000 000000000 0");
   bars.elements.lengthRules.fixedLength = 1;
   sElement& counter = SetConstant(bars, "0001");

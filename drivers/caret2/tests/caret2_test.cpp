@@ -229,7 +229,7 @@ TEST_F(Caret2, OverlayJobStoresTheFormatAndRecallsItInEveryLabel) {
   // dropped and nothing after it either.
   page += Text("CD34", k18x10, 203, 609, 69, 35, 0, 100, 0xFFFF);
   page += Text("1234", k18x10, 203, 203, 69, 35, 0, 100, 0x8005);
-  page += Barcode(14, "AB");
+  page += Barcode(sym::kCode39, "AB");
   ShapeArgs bar{203, 203, 406, 213, 0, 0, 100, kVariableImage};
   host.Send(DRV_BAR, &bar);
   LabelEnd();
@@ -452,61 +452,61 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
     const char* data;
     const char* bytes;
   } rows[] = {
-      {0, "12345678901", "^BY3,3.0^FS\r\n^FO203,203^BUN,203,Y,N,Y^FD12345678901^FS\r\n"},
-      {4, "01234000005", "^BY3,3.0^FS\r\n^FO203,203^B9N,203,Y,N,Y^FD1234000005^FS\r\n"},
-      {6, "123456789012", "^BY3,3.0^FS\r\n^FO203,203^BEN,203,Y,N^FD123456789012^FS\r\n"},
-      {7, "1234567", "^BY3,3.0^FS\r\n^FO203,203^B8N,203,Y,N^FD1234567^FS\r\n"},
-      {9, "A\x01", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>93365^FS\r\n"},
-      {10, "AB>C", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:AB>0C^FS\r\n"},
-      {10, "a^~\x81", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:a><>=>8^FS\r\n"},
-      {11, "\x81" "1234", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>;>81234^FS\r\n"},
-      {12, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,A^FD1234^FS\r\n"},
-      {13, "1234", "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,N,N^FD1234^FS\r\n"},
-      {14, "ABC", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDABC^FS\r\n"},
-      {14, "A^B", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FH^FDA_5eB^FS\r\n"},
-      {16, "Ab", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FDA)B^FS\r\n"},
-      {17, "a\x01 ,:^~", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FD)A&A (L(Z\"N\"S^FS\r\n"},
-      {18, "1234", "^BY3,3.0^FS\r\n^FO203,203^BMN,A,203,Y,N,N^FD1234^FS\r\n"},
-      {21, "12345", "^BY3,3.0^FS\r\n^FO203,203^BZN,203,Y,N^FD12345^FS\r\n"},
+      {sym::kUpcA, "12345678901", "^BY3,3.0^FS\r\n^FO203,203^BUN,203,Y,N,Y^FD12345678901^FS\r\n"},
+      {sym::kUpcE, "01234000005", "^BY3,3.0^FS\r\n^FO203,203^B9N,203,Y,N,Y^FD1234000005^FS\r\n"},
+      {sym::kEan13, "123456789012", "^BY3,3.0^FS\r\n^FO203,203^BEN,203,Y,N^FD123456789012^FS\r\n"},
+      {sym::kEan8, "1234567", "^BY3,3.0^FS\r\n^FO203,203^B8N,203,Y,N^FD1234567^FS\r\n"},
+      {sym::kCode128A, "A\x01", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>93365^FS\r\n"},
+      {sym::kCode128B, "AB>C", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:AB>0C^FS\r\n"},
+      {sym::kCode128B, "a^~\x81", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:a><>=>8^FS\r\n"},
+      {sym::kCode128C, "\x81" "1234", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>;>81234^FS\r\n"},
+      {sym::kCodabar, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,A^FD1234^FS\r\n"},
+      {sym::kInterleaved25, "1234", "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,N,N^FD1234^FS\r\n"},
+      {sym::kCode39, "ABC", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDABC^FS\r\n"},
+      {sym::kCode39, "A^B", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FH^FDA_5eB^FS\r\n"},
+      {sym::kCode93, "Ab", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FDA)B^FS\r\n"},
+      {sym::kExtended93, "a\x01 ,:^~", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FD)A&A (L(Z\"N\"S^FS\r\n"},
+      {sym::kMsi, "1234", "^BY3,3.0^FS\r\n^FO203,203^BMN,A,203,Y,N,N^FD1234^FS\r\n"},
+      {sym::kPostnet, "12345", "^BY3,3.0^FS\r\n^FO203,203^BZN,203,Y,N^FD12345^FS\r\n"},
   };
   for (const Row& r : rows) EXPECT_EQ(Barcode(r.symbology, r.data), r.bytes) << r.symbology;
 
   std::int32_t answer = 0;
-  EXPECT_EQ(Barcode(8, "123", 0, 12, 1, &answer), "");
+  EXPECT_EQ(Barcode(sym::kCode128Auto, "123", 0, 12, 1, &answer), "");
   EXPECT_EQ(answer, 1);
   // The ratio follows the host's reading of the options.
-  EXPECT_EQ(Barcode(14, "A", 0, 1 | 8), "^BY3,2.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDA^FS\r\n");
-  EXPECT_EQ(Barcode(14, "A", 0, 2 | 8), "^BY3,2.5^FS\r\n^FO203,203^B3N,N,203,Y,N^FDA^FS\r\n");
-  EXPECT_EQ(Barcode(14, "A", 0, 8), "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDA^FS\r\n");
+  EXPECT_EQ(Barcode(sym::kCode39, "A", 0, 1 | 8), "^BY3,2.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDA^FS\r\n");
+  EXPECT_EQ(Barcode(sym::kCode39, "A", 0, 2 | 8), "^BY3,2.5^FS\r\n^FO203,203^B3N,N,203,Y,N^FDA^FS\r\n");
+  EXPECT_EQ(Barcode(sym::kCode39, "A", 0, 8), "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDA^FS\r\n");
   // The line placement follows textMode.
-  EXPECT_EQ(Barcode(13, "12", 0, 12, 2), "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,Y,N^FD12^FS\r\n");
-  EXPECT_EQ(Barcode(13, "12", 0, 12, 0), "^BY3,3.0^FS\r\n^FO203,203^B2N,203,N,N,N^FD12^FS\r\n");
+  EXPECT_EQ(Barcode(sym::kInterleaved25, "12", 0, 12, 2), "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,Y,N^FD12^FS\r\n");
+  EXPECT_EQ(Barcode(sym::kInterleaved25, "12", 0, 12, 0), "^BY3,3.0^FS\r\n^FO203,203^B2N,203,N,N,N^FD12^FS\r\n");
   // Turned a quarter: the origin moves by the extent and the bar height.
-  EXPECT_EQ(Barcode(14, "A", 1), "^BY3,3.0^FS\r\n^FO0,203^B3B,N,203,Y,N^FDA^FS\r\n");
+  EXPECT_EQ(Barcode(sym::kCode39, "A", 1), "^BY3,3.0^FS\r\n^FO0,203^B3B,N,203,Y,N^FDA^FS\r\n");
 }
 
 TEST_F(Caret2, UpcAddOnFollowsTheMainSymbol) {
   Open("Zebra 140");
   JobStart();
   Label(1);
-  EXPECT_EQ(Barcode(0, "1234567890112"),
+  EXPECT_EQ(Barcode(sym::kUpcA, "1234567890112"),
             "^BY3,3.0^FS\r\n^FO203,203^BUN,203,Y,N,Y^FD12345678901^FS\r\n"
             "^FO518,223^BSN,203,Y,Y^FD12^FS\r\n");
   // Turned: the main symbol moves by the extent less the add-on's share, the
   // add-on by the main symbol's width as the rotation runs.
-  EXPECT_EQ(Barcode(0, "1234567890112", 1),
+  EXPECT_EQ(Barcode(sym::kUpcA, "1234567890112", 1),
             "^BY3,3.0^FS\r\n^FO0,302^BUB,203,Y,N,Y^FD12345678901^FS\r\n"
             "^FO20,-13^BSB,203,Y,Y^FD12^FS\r\n");
-  EXPECT_EQ(Barcode(0, "1234567890112", 2),
+  EXPECT_EQ(Barcode(sym::kUpcA, "1234567890112", 2),
             "^BY3,3.0^FS\r\n^FO99,396^BUI,203,Y,N,Y^FD12345678901^FS\r\n"
             "^FO-303,386^BSI,203,Y,Y^FD12^FS\r\n");
-  EXPECT_EQ(Barcode(0, "1234567890112", 3),
+  EXPECT_EQ(Barcode(sym::kUpcA, "1234567890112", 3),
             "^BY3,3.0^FS\r\n^FO203,406^BUR,203,Y,N,Y^FD12345678901^FS\r\n"
             "^FO183,721^BSR,203,Y,Y^FD12^FS\r\n");
-  EXPECT_EQ(Barcode(7, "123456712345"),
+  EXPECT_EQ(Barcode(sym::kEan8, "123456712345"),
             "^BY3,3.0^FS\r\n^FO203,203^B8N,203,Y,N^FD1234567^FS\r\n"
             "^FO434,223^BSN,203,Y,Y^FD12345^FS\r\n");
-  EXPECT_EQ(Barcode(6, "12345"), "^BY3,3.0^FS\r\n^FO203,203^BEN,203,Y,N^FD12345^FS\r\n")
+  EXPECT_EQ(Barcode(sym::kEan13, "12345"), "^BY3,3.0^FS\r\n^FO203,203^BEN,203,Y,N^FD12345^FS\r\n")
       << "short data goes unchanged";
 }
 
@@ -598,7 +598,7 @@ TEST_F(Caret2, BradyDoublesEveryVerticalSize) {
   host.Send(DRV_BAR, &bar);
   EXPECT_EQ(host.TakeOutput(), "^FO203,406^GB204,0,19,B^FS\r\n");
   EXPECT_EQ(Text("AB12", k18x10, 203, 406, 69, 35), "^CI0^FO203,728^ADN,108,30^FDAB12^FS\r\n");
-  EXPECT_EQ(Barcode(14, "AB"), "^BY3,3.0^FS\r\n^FO203,406^B3N,N,406,N,N^FDAB^FS\r\n")
+  EXPECT_EQ(Barcode(sym::kCode39, "AB"), "^BY3,3.0^FS\r\n^FO203,406^B3N,N,406,N,N^FDAB^FS\r\n")
       << "no printer text line on Brady printers";
 }
 
@@ -640,7 +640,7 @@ TEST_F(Caret2, UpcAboveSettingAndTheListingItChanges) {
   JobStart();
   Label(1);
   EXPECT_EQ(int(List<BarcodeSpec>(host, DRV_ENUM_BARCODES)[0].rotationCaps), 0x300F);
-  Barcode(0, "12345678901");
+  Barcode(sym::kUpcA, "12345678901");
   EXPECT_EQ(int(List<BarcodeSpec>(host, DRV_ENUM_BARCODES)[0].rotationCaps), 0x100F);
 
   DriverHost below(Driver());
@@ -651,7 +651,7 @@ TEST_F(Caret2, UpcAboveSettingAndTheListingItChanges) {
   below.Send(DRV_LABEL_BEGIN, &l);
   below.TakeOutput();
   BarcodeSpec desc;
-  desc.symbology = 0;
+  desc.symbology = sym::kUpcA;
   desc.height = 203;
   desc.moduleWidth = 3;
   desc.options = 12;
@@ -669,11 +669,11 @@ TEST_F(Caret2, LongDataGrowsWithoutLimit) {
   const std::string out = Text(text.c_str(), kSmooth, 203, 406, 203, 102);
   EXPECT_NE(out.find("^FD" + text + "^FS\r\n"), std::string::npos);
   const std::string code(300, 'A');
-  const std::string bc = Barcode(9, code.c_str());
+  const std::string bc = Barcode(sym::kCode128A, code.c_str());
   std::string digits = ">9";
   for (int i = 0; i < 300; ++i) digits += "33";
   EXPECT_NE(bc.find("^FD" + digits + "^FS"), std::string::npos);
-  EXPECT_EQ(Barcode(9, "A\xC8"), "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>933^FS\r\n")
+  EXPECT_EQ(Barcode(sym::kCode128A, "A\xC8"), "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>933^FS\r\n")
       << "a subset A value above 99 is left out";
 
   std::vector<std::uint8_t> row(125, 0xA5);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/symbology.h"
 #include "testing/driverhost/driver_host.h"
 #include "testing/files/files.h"
 #include "testing/netpbm/netpbm.h"
@@ -93,10 +94,10 @@ TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
   host.Send(DRV_TEXT, &text);
   ShapeArgs bar{203, 203, 406, 213, 0, 0, 100};
   host.Send(DRV_BAR, &bar);
-  Barcode(10, "VTX-1234", 100, 600);
-  Barcode(14, "CODE39", 100, 850);
-  Barcode(6, "123456789012", 100, 1100);
-  Barcode(13, "1234567890", 100, 1350);
+  Barcode(sym::kCode128B, "VTX-1234", 100, 600);
+  Barcode(sym::kCode39, "CODE39", 100, 850);
+  Barcode(sym::kEan13, "123456789012", 100, 1100);
+  Barcode(sym::kInterleaved25, "1234567890", 100, 1350);
   host.Send(DRV_LABEL_END, &label);
   const std::string zpl = host.TakeOutput();
   ASSERT_NE(zpl.find("^BCN"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "print/design/records/records.h"
 #include "print/engine/host/driver.h"
 #include "print/resources/strings/strings.h"
+#include "protocol/symbology.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void TextImage::PrinterIncrement(IncrementInfo& info) {
 zString BarcodeImage::CurrentText() {
   zString text = LayoutText();
   // Code 128 C encodes digit pairs.
-  if (barcode.symbology == 11 && text.size() % 2 == 1) {
+  if (barcode.symbology == sym::kCode128C && text.size() % 2 == 1) {
     zString padded("0");
     padded += text;
     return padded;

@@ -285,13 +285,15 @@ void sPrinterDriver::CompleteBarcodeList() {
   bool has[kSymbologyCount] = {};
   for (int16_t s = 0; s < kSymbologyCount; ++s) {
     has[s] = present(s);
-    if (!has[s] && listedNone && s != 1 && s != 2) AddBarcodeEntry(s, nullptr);
+    if (!has[s] && listedNone && s != sym::kUpcB && s != sym::kUpcC) AddBarcodeEntry(s, nullptr);
   }
   // Derived entries: a printer symbology stands in for a close relative.
   struct Derivation {
     int16_t target, source;
   };
-  static constexpr Derivation kDerived[] = {{15, 14}, {17, 16}, {20, 11}, {19, 14}};
+  static constexpr Derivation kDerived[] = {
+      {sym::kExtended39, sym::kCode39}, {sym::kExtended93, sym::kCode93},
+      {sym::kUcc128, sym::kCode128C}, {sym::kHibc, sym::kCode39}};
   for (const Derivation& d : kDerived) {
     if (!has[d.source] || has[d.target]) continue;
     auto src = std::find_if(barcodeList_.begin(), barcodeList_.end(),

@@ -8,22 +8,13 @@
 #include "print/design/images/image.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/records/pagerecords.h"
+#include "protocol/symbology.h"
 #include "print/engine/records/records_internal.h"
 #include "print/fielddata/render/render.h"
 
 using namespace records_internal;
 
 namespace {
-
-// Symbologies.
-constexpr std::int16_t kCodabar = 12;
-constexpr std::int16_t kInterleaved25 = 13;
-constexpr std::int16_t kExtended39 = 15;
-constexpr std::int16_t kExtended93 = 17;
-constexpr std::int16_t kMsiPlessey = 18;
-constexpr std::int16_t kHibc = 19;
-constexpr std::int16_t kUcc128 = 20;
-constexpr std::int16_t kPostnet = 21;
 
 // Bar-code list flag: the driver wants Postnet as lines.
 constexpr std::int16_t kPostnetAsLines = 8;
@@ -119,7 +110,7 @@ TextRecord* BuildTextRecord(const RecordJob& job, TextImage& image, PageRecordLi
 }
 
 LineRecord* BuildPostnetRecords(const RecordJob& job, BarcodeImage& image, PageRecordList& list) {
-  if (image.barcode.symbology != kPostnet) return nullptr;
+  if (image.barcode.symbology != sym::kPostnet) return nullptr;
   zString text = image.CurrentText();
   if (PrepareBarcode(image.barcode, job.driver, image.textTemplate.view(), text, image.render) != 0) return nullptr;
   const win::UniqueBitmap bitmap = BarcodeToBitmap(image.render);
@@ -138,28 +129,28 @@ PageRecord* BuildBarcodeRecords(const RecordJob& job, BarcodeImage& image, PageR
   const std::uint8_t encoder = image.render.checkChar;
 
   int ok = 1;
-  if ((desc.flags & BarcodeSpec::kDerived) || desc.symbology == kCodabar || desc.symbology == kInterleaved25 ||
-      desc.symbology == kMsiPlessey) {
+  if ((desc.flags & BarcodeSpec::kDerived) || desc.symbology == sym::kCodabar || desc.symbology == sym::kInterleaved25 ||
+      desc.symbology == sym::kMsi) {
     switch (desc.symbology) {
-      case kCodabar:
-      case kMsiPlessey: {
+      case sym::kCodabar:
+      case sym::kMsi: {
         // The host's check characters go into the data the printer gets.
         zString withChecks = text;
         PrepareBarcode(image.barcode, job.driver, image.textTemplate.view(), withChecks, image.render);
         data = withChecks.str();
         break;
       }
-      case kInterleaved25: ok = AdjustInterleaved25(job, encoder, data, desc); break;
-      case kExtended39: ok = SubstituteExtended39(job, data, desc); break;
-      case kExtended93: ok = SubstituteExtended93(job, data, desc); break;
-      case kHibc: ok = SubstituteHibc(job, data, desc); break;
-      case kUcc128: ok = SubstituteUcc128(job, encoder, data, desc); break;
+      case sym::kInterleaved25: ok = AdjustInterleaved25(job, encoder, data, desc); break;
+      case sym::kExtended39: ok = SubstituteExtended39(job, data, desc); break;
+      case sym::kExtended93: ok = SubstituteExtended93(job, data, desc); break;
+      case sym::kHibc: ok = SubstituteHibc(job, data, desc); break;
+      case sym::kUcc128: ok = SubstituteUcc128(job, encoder, data, desc); break;
       default: ok = 0; break;
     }
   }
 
   if ((desc.flags & BarcodeSpec::kDrawnByHost) || !ok) return BarcodeAsGraphic(job, image, desc, list);
-  if ((desc.flags & kPostnetAsLines) && desc.symbology == kPostnet) return BuildPostnetRecords(job, image, list);
+  if ((desc.flags & kPostnetAsLines) && desc.symbology == sym::kPostnet) return BuildPostnetRecords(job, image, list);
 
   auto& record = list.Add<BarcodeRecord>();
   record.data = std::move(data);

@@ -6,13 +6,9 @@
 #include <string_view>
 
 #include "print/engine/records/pagerecords.h"
+#include "protocol/symbology.h"
 
 namespace {
-
-// Symbologies.
-constexpr std::int16_t kCode128C = 11;
-constexpr std::int16_t kCode39 = 14;
-constexpr std::int16_t kCode93 = 16;
 
 // The Code 39 full-ASCII table: the characters that stand for each code 0-127.
 constexpr std::array<std::string_view, 128> kFullAscii = {
@@ -42,7 +38,7 @@ int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& desc)
     if (code < kFullAscii.size()) out.append(kFullAscii[code]);
   }
   data = std::move(out);
-  desc.symbology = kCode39;
+  desc.symbology = sym::kCode39;
   return 1;
 }
 
@@ -52,12 +48,12 @@ int SubstituteHibc(const RecordJob&, std::string& data, BarcodeSpec& desc) {
     if (c != '+') out.push_back(c);
   }
   data = std::move(out);
-  desc.symbology = kCode39;
+  desc.symbology = sym::kCode39;
   return 1;
 }
 
 int SubstituteExtended93(const RecordJob&, std::string&, BarcodeSpec& desc) {
-  desc.symbology = kCode93;
+  desc.symbology = sym::kCode93;
   return 1;
 }
 
@@ -69,7 +65,7 @@ int SubstituteUcc128(const RecordJob&, std::uint8_t encoderChar, std::string& da
   desc.checkDigitMode = 0;
   if (desc.textMode == 1) desc.rotationCaps |= BarcodeSpec::kTextBelowMarked;
   if (desc.textMode == 2) desc.rotationCaps |= BarcodeSpec::kTextAboveMarked;
-  desc.symbology = kCode128C;
+  desc.symbology = sym::kCode128C;
   return 1;
 }
 

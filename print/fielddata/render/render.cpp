@@ -12,22 +12,20 @@
 #include "print/design/transform/transform.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "protocol/symbology.h"
 
 namespace {
 
 constexpr int kWhite = 1;
 constexpr int kBlack = 0;
-constexpr int16_t kPostnet = 21;
-constexpr int16_t kCodabar = 12;
-constexpr int16_t kMsi = 18;
 
 // Symbol length without add-on for each UPC/EAN symbology and variant.
 int BaseLength(int16_t symbology) {
   switch (symbology) {
-    case 0: case 4: return 11;
-    case 3: case 5: return 6;
-    case 6: return 12;
-    case 7: return 7;
+    case sym::kUpcA: case sym::kUpcE: return 11;
+    case sym::kUpcE1: case sym::kUpcE0: return 6;
+    case sym::kEan13: return 12;
+    case sym::kEan8: return 7;
     default: return -1;
   }
 }
@@ -276,9 +274,9 @@ void WhitenAddOn(const BarcodeRenderContext& c, std::span<uint8_t> row) {
 }
 
 void WhitenDigits(const BarcodeRenderContext& c, std::span<uint8_t> row) {
-  if (c.symbology < 0 || c.symbology > 7) return;
+  if (c.symbology < sym::kUpcA || c.symbology > sym::kEan8) return;
   FillBitSpan(kWhite, c.guardUnits, c.groupUnits, row);
-  if (c.symbology == 0 || c.symbology == 6 || c.symbology == 7)
+  if (c.symbology == sym::kUpcA || c.symbology == sym::kEan13 || c.symbology == sym::kEan8)
     FillBitSpan(kWhite, c.guardUnits + c.groupUnits + c.centreUnits, c.groupUnits, row);
 }
 
@@ -325,7 +323,7 @@ int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_vi
   c.family = info->family;
   if (c.symbology >= 8) c.addOn = 0;
   c.ratioBase = info->ratioBased ? 30 : 0;
-  if (c.symbology == kPostnet) {
+  if (c.symbology == sym::kPostnet) {
     ShortPoint tall{120, 120};
     ScalePoint(t, tall);
     c.barHeight = std::max<int16_t>(tall.x, 1);
@@ -360,7 +358,7 @@ int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_vi
   }
 
   // 8. Postnet.
-  if (c.symbology == kPostnet) {
+  if (c.symbology == sym::kPostnet) {
     PreparePostnet(desc, driver, c);
     c.bitmapWidth = c.widthUnits;
     return c.status;
@@ -407,7 +405,7 @@ int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_vi
 
   // 10. Check characters into the caller's text.
   const auto& encoder = BarcodeEncoder();
-  if (c.symbology == kCodabar && encoder.CheckChar != 0) {
+  if (c.symbology == sym::kCodabar && encoder.CheckChar != 0) {
     std::string text = data.str();
     const char last = text.empty() ? '0' : text.back();
     const auto check = static_cast<char>(encoder.CheckChar);
@@ -417,7 +415,7 @@ int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_vi
       text.insert(text.end() - 1, check);
     }
     data = zString(std::move(text));
-  } else if (c.symbology == kMsi) {
+  } else if (c.symbology == sym::kMsi) {
     if (encoder.CheckChar != 0) data += static_cast<char>(encoder.CheckChar);
     if ((c.option == 1 || c.option == 2) && encoder.SecondCheckChar != 0)
       data += static_cast<char>(encoder.SecondCheckChar);
@@ -446,13 +444,13 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   const int64_t width = c.widthUnits;
   if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
   if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
-  if (c.symbology != kPostnet && c.row.size() != RowBytes(width)) return {};
+  if (c.symbology != sym::kPostnet && c.row.size() != RowBytes(width)) return {};
   c.bitmapWidth = static_cast<int16_t>(width);
   std::optional<win::Bitmap> bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
   if (!bitmap) return {};
   const auto row = RowsOf(*bitmap);
 
-  if (c.symbology == kPostnet) {
+  if (c.symbology == sym::kPostnet) {
     // The first rows show the tall bars only, the last ones every bar.
     const int shortRows = std::clamp<int>(c.textRows, 0, rows);
     const int tallRows = rows - shortRows;

@@ -11,6 +11,7 @@
 #include "print/design/transform/transform.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/barcode/encoders.h"
+#include "protocol/symbology.h"
 #include "print/fielddata/render/render.h"
 
 namespace {
@@ -25,12 +26,12 @@ struct UpcEanLayout {
   int16_t minimumData;
 };
 constexpr UpcEanLayout kUpcEanLayouts[] = {
-    {0, 10, 35, 5, 95, 11},  // UPC-A
-    {3, 3, 42, 6, 51, 6},    // UPC-E1, 6 digits
-    {4, 3, 42, 6, 51, 11},   // UPC-E, 11 digits
-    {5, 3, 42, 6, 51, 6},    // UPC-E0, 6 digits
-    {6, 3, 42, 5, 95, 12},   // EAN-13
-    {7, 3, 28, 5, 67, 7},    // EAN-8
+    {sym::kUpcA, 10, 35, 5, 95, 11},
+    {sym::kUpcE1, 3, 42, 6, 51, 6},   // 6 digits
+    {sym::kUpcE, 3, 42, 6, 51, 11},   // 11 digits
+    {sym::kUpcE0, 3, 42, 6, 51, 6},   // 6 digits
+    {sym::kEan13, 3, 42, 5, 95, 12},
+    {sym::kEan8, 3, 28, 5, 67, 7},
 };
 // Add-on with its gap, in modules.
 constexpr int16_t kAddOn2Modules = 29;
@@ -38,8 +39,6 @@ constexpr int16_t kAddOn5Modules = 56;
 // Template of the UCC-128 text when the image has none.
 constexpr std::string_view kUcc128Template = "9999999999999999999_";
 constexpr std::size_t kMaxTextLength = 80;
-constexpr int16_t kUcc128 = 20;
-constexpr int16_t kCodabar = 12;
 
 const UpcEanLayout* FindLayout(int16_t symbology) {
   for (const UpcEanLayout& l : kUpcEanLayouts)
@@ -120,16 +119,16 @@ int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& c) 
     if (static_cast<int>(c.data.size()) < l->minimumData) return 6;
     c.mainWidth = To16(l->main * w);
     width = c.mainWidth;
-  } else if (c.symbology != kUcc128) {
+  } else if (c.symbology != sym::kUcc128) {
     c.guardUnits = c.groupUnits = c.centreUnits = 0;
     c.guardDots = c.groupDots = c.centreDots = 0;
   }
   // Text size: a fixed share of the symbol for UPC/EAN, else 0.08 inch.
   switch (c.symbology) {
-    case 0: c.charWidth = To16(width * 13 / 200); break;
-    case 3: case 4: case 5: c.charWidth = To16(width * 15 / 126); break;
-    case 6: c.charWidth = To16(width * 3 / 48); break;
-    case 7: c.charWidth = To16(width * 5 / 56); break;
+    case sym::kUpcA: c.charWidth = To16(width * 13 / 200); break;
+    case sym::kUpcE1: case sym::kUpcE: case sym::kUpcE0: c.charWidth = To16(width * 15 / 126); break;
+    case sym::kEan13: c.charWidth = To16(width * 3 / 48); break;
+    case sym::kEan8: c.charWidth = To16(width * 5 / 56); break;
     default: {
       ShortPoint p{80, 80};
       ScalePoint(transform, p);
@@ -195,21 +194,21 @@ int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::
   if (const UpcEanLayout* l = FindLayout(c.symbology)) {
     if (static_cast<int>(data.size()) < l->minimumData) return 6;
     switch (c.symbology) {
-      case 0:  // UPC-A
+      case sym::kUpcA:
         AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
         AddLine(desc, driver, c, Part(data, 1, 5), leftGroup);
         AddLine(desc, driver, c, Part(data, 6, 5), rightGroup);
         AddLine(desc, driver, c, check, rightOfSymbol);
         addOnFrom = 11;
         break;
-      case 3:  // UPC-E1 from six digits
-      case 5:  // UPC-E0 from six digits
-        AddLine(desc, driver, c, c.symbology == 3 ? "1" : "0", leftOfSymbol);
+      case sym::kUpcE1:  // from six digits
+      case sym::kUpcE0:
+        AddLine(desc, driver, c, c.symbology == sym::kUpcE1 ? "1" : "0", leftOfSymbol);
         AddLine(desc, driver, c, Part(data, 0, 6), leftGroup);
         AddLine(desc, driver, c, check, rightOfSymbol);
         addOnFrom = 6;
         break;
-      case 4: {  // UPC-E from eleven digits: the six digits of its UPC-E form
+      case sym::kUpcE: {  // from eleven digits: the six digits of its UPC-E form
         // The context's data stays the UPC-A text the bars are encoded from.
         const std::optional<std::string> upce = UpcaToUpce(data);
         if (!upce) return 6;
@@ -219,19 +218,19 @@ int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::
         addOnFrom = 11;
         break;
       }
-      case 6:  // EAN-13
+      case sym::kEan13:
         AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
         AddLine(desc, driver, c, Part(data, 1, 6), leftGroup);
         AddLine(desc, driver, c, Part(data, 7, 5) + check, rightGroup);
         addOnFrom = 12;
         break;
-      case 7:  // EAN-8
+      case sym::kEan8:
         AddLine(desc, driver, c, Part(data, 0, 4), leftGroup);
         AddLine(desc, driver, c, Part(data, 4, 3) + check, rightGroup);
         addOnFrom = 7;
         break;
     }
-  } else if (c.symbology == kUcc128) {
+  } else if (c.symbology == sym::kUcc128) {
     std::string_view tmpl = textTemplate.empty() ? kUcc128Template : textTemplate.substr(0, kMaxTextLength);
     std::string text;
     std::size_t next = 0;
@@ -252,7 +251,7 @@ int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::
     const bool checkIsOptional = s < SymbologyDefaults.size() && (SymbologyDefaults[s].allowedModes & 1u) != 0;
     if (checkIsOptional && c.option != 0 && !check.empty()) {
       const char last = text.empty() ? '0' : text.back();
-      if (c.symbology == kCodabar && !(last >= '0' && last <= '9')) {
+      if (c.symbology == sym::kCodabar && !(last >= '0' && last <= '9')) {
         text.insert(text.end() - 1, check[0]);
       } else {
         text += check;

@@ -7,15 +7,6 @@
 
 #include "print/fielddata/barcode/encoders.h"
 
-// Symbology display names; "Code 128 A " keeps its trailing blank.
-const std::array<const char*, kSymbologyCount + 1> kSymbologyNames = {
-    "UPC-A",        "UPC-B",         "UPC-C",         "UPC-E1: 6 dgt", "UPC-E: 11 dgt",
-    "UPC-E0: 6 dgt", "EAN/JAN-13",   "EAN/JAN-8",     "Code 128 Auto", "Code 128 A ",
-    "Code 128 B",   "Code 128 C",    "Codabar",       "Int 2 of 5",    "3 of 9",
-    "Extended 39",  "Code 93",       "Extended 93",   "MSI Plessey",   "HIBC",
-    "UCC-128",      "Zip+4 Postnet", "",
-};
-
 // Check-digit mode names.
 const std::array<const char*, kCheckDigitModeCount + 1> kCheckDigitModeNames = {
     "None",   "Mod 10",  "Mod 10 (IBM)",   "Mod 11",            "Mod 16",       "Mod 43",
@@ -91,11 +82,11 @@ const SymbologyInfo* FindSymbology(int16_t symbology) {
 
 int16_t EncodingOption(int16_t symbology, int16_t mode) {
   switch (symbology) {
-    case 18:  // MSI Plessey
+    case sym::kMsi:
       return mode == 8 ? 1 : mode == 9 ? 2 : 0;
-    case 12:  // Codabar
+    case sym::kCodabar:
       return mode == 1 ? 2 : mode == 4 ? 1 : 0;
-    case 20:  // UCC-128
+    case sym::kUcc128:
       return mode == 7 ? 1 : 2;
     default:
       return mode == 0 ? 0 : 1;

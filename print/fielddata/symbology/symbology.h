@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/symbology.h"
+
 // Symbology index 0..21 as stored in every bar-code record.
-constexpr int16_t kSymbologyCount = 22;
+constexpr int16_t kSymbologyCount = sym::kCount;
 // Check-digit mode 0..11 as stored beside it.
 constexpr int16_t kCheckDigitModeCount = 12;
 
@@ -66,7 +68,7 @@ struct SymbologyDefault {
 };
 
 // Display names of symbologies 0..21, closed by an empty string.
-extern const std::array<const char*, kSymbologyCount + 1> kSymbologyNames;
+inline constexpr const auto& kSymbologyNames = sym::kNames;
 // Names of check-digit modes 0..11, closed by an empty string.
 extern const std::array<const char*, kCheckDigitModeCount + 1> kCheckDigitModeNames;
 extern const std::array<SymbologyInfo, kSymbologyCount> kSymbologies;

@@ -8,6 +8,7 @@
 
 #include "print/design/document/designfile.h"
 #include "print/design/document/tests/design_fixture.h"
+#include "protocol/symbology.h"
 
 // Designated initializers name only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -178,7 +179,7 @@ Bytes ExpectedEveryClassBody() {
   Image bars{.cls = "BarcodeImage", .x1 = 200, .y1 = 500, .x2 = 1600, .y2 = 900, .name = "serial",
              .textTemplate = "(00) 0 0000000 000000000 0"};
   bars.barcode = BarcodeImageDefaults();
-  bars.barcode.symbology = 20;
+  bars.barcode.symbology = sym::kUcc128;
   bars.rules.fixedLength = 1;
   bars.comboFilter.classes = 4;
   Element counter;

@@ -12,6 +12,7 @@
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
 #include "print/fielddata/render/tests/render_check.h"
+#include "protocol/symbology.h"
 
 namespace {
 
@@ -245,9 +246,9 @@ TEST_F(ImageTest, TextRotationMustBeAmongTheFontsRotations) {
 
 TEST_F(ImageTest, BarcodeChecksRotationSymbologyAndOptions) {
   BarcodeSpec code39;
-  code39.symbology = 1;
+  code39.symbology = sym::kUpcB;
   BarcodeSpec other;
-  other.symbology = 7;
+  other.symbology = sym::kEan8;
   fake().barcodes = {code39, other, code39};
   Answer(CAP_BITMAPS, 0);  // the host draws nothing else
   ConfigPtr doc = Design();
@@ -343,7 +344,7 @@ TEST_F(ImageTest, BarcodeRefitPreparesTheBarcodeAndItsTextLines) {
   settings_->SetMode(Settings::kPrinterLayout);
   ConfigPtr doc = Design();
   BarcodeImage& code = AddImage<BarcodeImage>(*doc, 500, 1000, 0, 0);
-  code.barcode.symbology = 14;  // 3 of 9
+  code.barcode.symbology = sym::kCode39;  // 3 of 9
   code.barcode.filter.classes = CharFilter::kDigits;
   SetConstant(code, "123");
   code.Refit();

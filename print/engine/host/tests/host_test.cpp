@@ -9,6 +9,7 @@
 #include "print/engine/host/callback.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/tests/host_fixture.h"
+#include "protocol/symbology.h"
 
 namespace {
 
@@ -307,17 +308,17 @@ TEST_F(HostTest, BarcodeListWithoutDriverBarcodesHoldsHostDefaults) {
   sPrinterDriver* d = Load();
   const std::vector<BarcodeSpec>& list = d->BeginBarcodeList();
   std::vector<int16_t> expected = {0};
-  for (int16_t s = 3; s <= 21; ++s) expected.push_back(s);
+  for (int16_t s = sym::kUpcE1; s <= sym::kPostnet; ++s) expected.push_back(s);
   EXPECT_EQ(Symbologies(list), expected);
   for (const BarcodeSpec& b : list) {
     EXPECT_TRUE(b.flags & BarcodeSpec::kDrawnByHost) << b.symbology;
     EXPECT_NE(+b.filter.classes, 0) << b.symbology;
-    if (b.symbology != 21) {
+    if (b.symbology != sym::kPostnet) {
       EXPECT_GT(+b.moduleWidth, 0) << b.symbology;
     }
   }
   EXPECT_EQ(+list.back().height, 120);
-  auto code128 = std::find_if(list.begin(), list.end(), [](const BarcodeSpec& b) { return b.symbology == 20; });
+  auto code128 = std::find_if(list.begin(), list.end(), [](const BarcodeSpec& b) { return b.symbology == sym::kUcc128; });
   EXPECT_EQ(+code128->checkDigitMode, 10);
   EXPECT_EQ(code128->textFont.FaceName(), "Courier New");
   d->EndBarcodeList();
@@ -326,17 +327,18 @@ TEST_F(HostTest, BarcodeListWithoutDriverBarcodesHoldsHostDefaults) {
 
 TEST_F(HostTest, BarcodeListDerivesMissingRelatives) {
   fake().barcodes.resize(2);
-  fake().barcodes[0].symbology = 14;
+  fake().barcodes[0].symbology = sym::kCode39;
   fake().barcodes[0].moduleWidth = 3;
-  fake().barcodes[1].symbology = 16;
+  fake().barcodes[1].symbology = sym::kCode93;
   fake().barcodes[1].moduleWidth = 2;
   sPrinterDriver* d = Load();
   const std::vector<BarcodeSpec>& list = d->BeginBarcodeList();
-  EXPECT_EQ(Symbologies(list), (std::vector<int16_t>{14, 15, 16, 17, 19}));
+  EXPECT_EQ(Symbologies(list),
+            (std::vector<int16_t>{sym::kCode39, sym::kExtended39, sym::kCode93, sym::kExtended93, sym::kHibc}));
   for (const BarcodeSpec& b : list) {
-    bool derived = b.symbology == 15 || b.symbology == 17 || b.symbology == 19;
+    bool derived = b.symbology == sym::kExtended39 || b.symbology == sym::kExtended93 || b.symbology == sym::kHibc;
     EXPECT_EQ((b.flags & BarcodeSpec::kDerived) != 0, derived) << b.symbology;
-    EXPECT_EQ(+b.moduleWidth, b.symbology == 16 || b.symbology == 17 ? 2 : 3) << b.symbology;
+    EXPECT_EQ(+b.moduleWidth, b.symbology == sym::kCode93 || b.symbology == sym::kExtended93 ? 2 : 3) << b.symbology;
   }
   d->EndBarcodeList();
   sPrinterDriver::Release(d);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "print/engine/job/tests/job_fixture.h"
+#include "protocol/symbology.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class JobGraphicsTest : public JobTest {
     picture.Layout();
     EXPECT_NE(picture.graphic, nullptr);
     BarcodeImage& code = designbuilder::AddImage<BarcodeImage>(*doc, 100, 350, 100, 350);
-    code.barcode.symbology = 0;
+    code.barcode.symbology = sym::kUpcA;
     code.barcode.flags = BarcodeSpec::kDrawnByHost;
     code.barcode.textMode = 0;
     code.barcode.optionCaps = code.barcode.options;

@@ -11,6 +11,7 @@
 #include "print/design/images/image.h"
 #include "print/engine/host/tests/host_fixture.h"
 #include "print/engine/records/pagerecords.h"
+#include "protocol/symbology.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(Substitute, Ucc128MarksTheTextForTheHost) {
   } cases[] = {{0, 0}, {1, BarcodeSpec::kTextBelowMarked}, {2, BarcodeSpec::kTextAboveMarked}};
   for (const auto& c : cases) {
     BarcodeSpec desc;
-    desc.symbology = 20;
+    desc.symbology = sym::kUcc128;
     desc.textMode = c.textMode;
     desc.rotationCaps = 1;
     std::string data = "1";
@@ -189,7 +190,7 @@ TEST(Substitute, Extended39AsCode39MatchesZintsExtended39) {
   for (const std::string& sample : samples) {
     std::string data = sample;
     BarcodeSpec desc;
-    desc.symbology = 15;
+    desc.symbology = sym::kExtended39;
     SubstituteExtended39({}, data, desc);
     const std::string reference = ZintDump(kZintExtended39, sample);
     ASSERT_FALSE(reference.empty()) << "zint is missing or refused the data: run scripts/setup";
@@ -419,7 +420,7 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   text.text = "Hello";
   auto& code = list_.Add<BarcodeRecord>();
   code.x = 5, code.y = 6, code.rotation = 3, code.colour = 0, code.encoderChar = 'K';
-  code.desc.symbology = 11;
+  code.desc.symbology = sym::kCode128C;
   code.data = "\x81" "12K";
   code.increment = 0x8005;
   auto& data = list_.Add<GraphicDataRecord>();
