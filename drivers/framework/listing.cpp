@@ -102,28 +102,32 @@ std::int16_t FillBarcodeInfo(const DriverState& s, int i, BarcodeSpec& desc) {
   return 1;
 }
 
-std::int16_t EnumFonts(RequestBlock& block) {
+namespace {
+
+// One callback per entry of a listing, each with the entry's spec filled
+// anew.
+template <class Spec>
+std::int16_t Enumerate(RequestBlock& block, int count, int most,
+                       std::int16_t (*fill)(const DriverState&, int, Spec&)) {
   auto* args = static_cast<EnumArgs*>(block.args);
   if (!args) return 0;
   const auto& s = StateOf(block);
-  for (int i = 0; i < s.fontCount && i < kMaxFonts; ++i) {
-    FontSpec desc;
-    FillFontInfo(s, i, desc);
+  for (int i = 0; i < count && i < most; ++i) {
+    Spec desc;
+    fill(s, i, desc);
     EnumerateItem(block, *args, &desc);
   }
   return 0;
 }
 
+}  // namespace
+
+std::int16_t EnumFonts(RequestBlock& block) {
+  return Enumerate<FontSpec>(block, StateOf(block).fontCount, kMaxFonts, FillFontInfo);
+}
+
 std::int16_t EnumBarcodes(RequestBlock& block) {
-  auto* args = static_cast<EnumArgs*>(block.args);
-  if (!args) return 0;
-  const auto& s = StateOf(block);
-  for (int i = 0; i < s.barcodeCount && i < kMaxBarcodes; ++i) {
-    BarcodeSpec desc;
-    FillBarcodeInfo(s, i, desc);
-    EnumerateItem(block, *args, &desc);
-  }
-  return 0;
+  return Enumerate<BarcodeSpec>(block, StateOf(block).barcodeCount, kMaxBarcodes, FillBarcodeInfo);
 }
 
 void MakeBarcodeRecord(RequestBlock& block, const BarcodeArgs& args, BarcodeFieldRecord& r) {

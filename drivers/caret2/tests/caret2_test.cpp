@@ -175,6 +175,14 @@ TEST_F(Caret2, LabelHeaderAndQuantity) {
   EXPECT_EQ(host.TakeOutput(), "^PQ5,0,1,Y^XZ");
   Label(2, 5);
   EXPECT_EQ(host.TakeOutput(), "\r\n^XA^MSY^PF0^FS\r\n");
+  LabelEnd();
+  host.TakeOutput();
+  // The host holds the pages of a long job at 32767: each is still a page
+  // whose quantity is sent.
+  Label(32767, 5);
+  host.TakeOutput();
+  LabelEnd();
+  EXPECT_EQ(host.TakeOutput(), "^PQ5,0,1,Y^XZ");
 
   struct Row {
     const char* cutter;

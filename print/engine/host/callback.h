@@ -1,4 +1,4 @@
-// The host callback: the handler at +8 of every request block. It answers the
+// The host callback: the next handler of every request block. It answers the
 // host's services and a default for every request and capability query a
 // driver leaves open, several of them by asking the driver another query.
 #pragma once
