@@ -20,54 +20,14 @@ const BarcodeCommand* CommandFor(int symbology) {
 }
 
 std::string Code128Data(int symbology, std::string_view data) {
-  const bool subsetA = symbology == sym::kCode128A;
-  std::string out = ">";
-  out += symbology == sym::kCode128A ? '9' : symbology == sym::kCode128B ? ':' : ';';
-  for (char ch : data) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    switch (c) {
-      case 30: case '~': out += ">="; continue;
-      case 31: case 127: out += ">1"; continue;
-      case '>': out += ">0"; continue;
-      case '^': out += "><"; continue;
-      case 0x80: out += ">4"; continue;
-      case 0x81: out += ">8"; continue;
-      case 0x82: out += ">3"; continue;
-      case 0x83: out += ">2"; continue;
-      case 0x84: out += subsetA ? ">7" : ">6"; continue;
-      default: break;
-    }
-    if (subsetA) {
-      const int v = c < 32 ? c + 64 : c - 32;
-      if (v <= 99) out += drv::Format("%02d", v);
-    } else {
-      out += ch;
-    }
-  }
+  std::string out(Code128Start(symbology));
+  for (char ch : data) AppendCode128(out, symbology, static_cast<std::uint8_t>(ch));
   return out;
 }
 
 std::string Code93Data(std::string_view data) {
   std::string out;
-  for (char ch : data) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    switch (Code93Class(c)) {
-      case 0: out += ch; break;
-      case 2: out += '&'; out += static_cast<char>(c + 64); break;
-      case 3: out += '('; out += static_cast<char>(c + 32); break;
-      case 4: out += ')'; out += static_cast<char>(c - 32); break;
-      default:
-        out += '"';
-        if (c == 0) out += 'U';
-        else if (c == 64) out += 'V';
-        else if (c == 96) out += 'W';
-        else if (c >= 27 && c <= 31) out += static_cast<char>(c + 38);
-        else if (c >= 59 && c <= 63) out += static_cast<char>(c + 11);
-        else if (c >= 91 && c <= 95) out += static_cast<char>(c - 16);
-        else out += static_cast<char>(c - 43);
-        break;
-    }
-  }
+  for (char ch : data) AppendCode93(out, static_cast<std::uint8_t>(ch));
   return out;
 }
 
@@ -77,21 +37,13 @@ void SendBarcodeField(RequestBlock& block, std::int32_t x, std::int32_t y, char 
   const State& s = S(block);
   SendCommand(block, "^F%c%s%ld,%ld", OriginLetter(s), s.fieldPrefix ? s.fieldPrefix : "", static_cast<long>(x),
               static_cast<long>(y));
+  BarcodeParams p;
+  p.rotation = rotation;
+  p.barDots = barDots;
+  p.checkDigit = checkDigit;
+  p.textPlacement = t;
   std::string& cmd = WorkOf(block).commandText;
-  cmd = drv::Format("^B%c", letter);
-  for (const char* p = templ; *p; ++p) {
-    if (p != templ) cmd += ',';
-    switch (*p) {
-      case 'a': cmd += kOrientation[rotation & 3]; break;
-      case 'b': cmd += drv::Format("%d", static_cast<int>(static_cast<std::int16_t>(barDots))); break;
-      case 'e': cmd += checkDigit ? 'Y' : 'N'; break;
-      case 'E': cmd += 'A'; break;
-      case 'f': cmd += t != 0 ? 'Y' : 'N'; break;
-      case 'g': cmd += t == 2 ? 'Y' : 'N'; break;
-      case 'h': cmd += 'N'; break;
-      default: cmd += 'A'; break;  // 'k', 'l'
-    }
-  }
+  cmd = BarcodeCommandText(letter, templ, p);
   drv::EmitBytes(block, cmd);
   if (HexEscape(data, false)) drv::EmitBytes(block, "^FH");
   SendCommand(block, "^FD%s^FS\r\n", data.c_str());

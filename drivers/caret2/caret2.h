@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "drivers/caret2/zpl.h"
 #include "drivers/framework/framework.h"
 
 namespace caret2 {
@@ -87,15 +88,11 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& field);
 std::int16_t Caret2Barcode(RequestBlock& block);
 std::int16_t Caret2GraphicBegin(RequestBlock& block, const drv::GraphicField& g);
 std::int16_t Caret2GraphicRow(RequestBlock& block, const drv::GraphicRowField& row);
-std::int16_t Caret2GraphicEnd(RequestBlock& block, const drv::GraphicField& g);
-std::int16_t Caret2GraphicDelete(RequestBlock& block, const drv::GraphicField& g);
 
 // Whether a field is written in the pass now running.
 inline bool PassWrites(const State& s, bool variable) { return drv::PassWrites(s, s.storedFormat != 0, variable); }
 // The field origin command letter: 'T' on stripe printers, 'O' on the others.
 inline char OriginLetter(const State& s) { return s.stripe ? 'T' : 'O'; }
-// The 8-character printer name of a graphic.
-std::string PrinterGraphicName(const char* name);
 // Escapes the field data with "^FH": codes of 128 and above, '~' and '_'
 // when all is set, and '^' always, so that data never ends the field.
 // Answers whether anything was escaped.

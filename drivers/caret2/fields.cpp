@@ -13,70 +13,15 @@ using namespace std::string_view_literals;
 using drv::EmitBytes;
 using drv::SendCommand;
 
-namespace {
-
-// Chooses the national set for a text, rewrites its characters into the
-// standard row and answers the set.
-int NationalSet(std::string& data) {
-  int counts[14] = {};
-  for (int set = 0; set < 14; ++set) {
-    for (char ch : data) {
-      const auto c = static_cast<std::uint8_t>(ch);
-      if (c == 0xFE) continue;
-      if (std::find(std::begin(kNationalSets[set]), std::end(kNationalSets[set]), c) !=
-          std::end(kNationalSets[set])) {
-        ++counts[set];
-      }
-    }
-  }
-  int chosen = 0;
-  for (int set = 1; set < 14; ++set) {
-    if (counts[set] > counts[chosen]) chosen = set;
-  }
-  if (counts[chosen] == 0) return 0;
-  for (char& ch : data) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (c == 0xFE) continue;
-    for (int j = 0; j < 12; ++j) {
-      if (kNationalSets[chosen][j] == c) {
-        ch = static_cast<char>(kStandardRow[j]);
-        break;
-      }
-    }
-  }
-  return chosen;
-}
-
-}  // namespace
-
 bool HexEscape(std::string& data, bool all) {
-  bool needed = false;
-  for (char ch : data) {
+  const bool needed = std::any_of(data.begin(), data.end(), [all](char ch) {
     const auto c = static_cast<std::uint8_t>(ch);
-    if (c == '^' || c == '~' || (all && (c >= 128 || c == '_'))) needed = true;
-  }
+    return c == '^' || c == '~' || (all && (c >= 128 || c == '_'));
+  });
   if (!needed) return false;
-  std::string out;
-  out.reserve(data.size() * 3);
-  for (char ch : data) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (c >= 128 || c == '~' || c == '_' || c == '^') {
-      out += drv::Format("_%02x", static_cast<unsigned>(c));
-    } else {
-      out += ch;
-    }
-  }
-  data = std::move(out);
+  WriteHexEscapes(
+      data, [](std::uint8_t c) { return c >= 128 || c == '~' || c == '_' || c == '^'; }, false);
   return true;
-}
-
-std::string PrinterGraphicName(const char* name) {
-  std::string out;
-  for (const char* p = name ? name : ""; *p && out.size() < 8; ++p) {
-    if (*p != '.') out += *p;
-  }
-  out.resize(8, 'A');
-  return out;
 }
 
 std::int16_t Caret2Box(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
@@ -199,7 +144,7 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
     }
   }
 
-  const int set = NationalSet(data);
+  const int set = ChooseNationalSet(data, 14).set;
   if (set != s.currentCharSet) {
     SendCommand(block, "^CI%d", set);
     s.currentCharSet = static_cast<std::int16_t>(set);
@@ -256,31 +201,7 @@ std::int16_t Caret2GraphicBegin(RequestBlock& block, const drv::GraphicField& g)
 }
 
 std::int16_t Caret2GraphicRow(RequestBlock& block, const drv::GraphicRowField& row) {
-  const State& s = S(block);
-  const std::size_t bytes = row.widthDots > 0 ? static_cast<std::size_t>(row.widthDots + 7) / 8 : 0;
-  std::string& text = WorkOf(block).commandText;
-  text.clear();
-  text.reserve(bytes * 2 + 2);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < bytes && row.bits; ++i) {
-    text += kHex[row.bits[i] >> 4];
-    text += kHex[row.bits[i] & 15];
-  }
-  text += "\r\n";
-  EmitBytes(block, text);
-  if (s.brady) EmitBytes(block, text);
-  return 0;
-}
-
-std::int16_t Caret2GraphicEnd(RequestBlock& block, const drv::GraphicField&) {
-  EmitBytes(block, "               \r\n"sv);
-  return 0;
-}
-
-std::int16_t Caret2GraphicDelete(RequestBlock& block, const drv::GraphicField& g) {
-  EmitBytes(block, "^XA "sv);
-  SendCommand(block, "^ID%s^FS\r\n", PrinterGraphicName(g.name).c_str());
-  EmitBytes(block, "^XZ\r\n"sv);
+  SendGraphicRow(block, row, S(block).brady ? 2 : 1);
   return 0;
 }
 
