@@ -236,7 +236,8 @@ template <auto Field>
 void Sets(RequestBlock& block, std::int32_t value);
 
 // One option as a driver defines it for the sub-types of subTypes (bit n:
-// sub-type n, the first model word). A menu's values are the positions of
+// sub-type n, the first model word; kAllSubTypes also serves a model whose
+// first word is no sub-type). A menu's values are the positions of
 // its choices; a number's lie in [low, high]. A value outside that range
 // takes the default: the model word named by defaultModelWord when it lies
 // within the range, else defaultValue. Applying checks the value against
