@@ -12,13 +12,6 @@ using drv::SendCommand;
 
 namespace {
 
-const BarcodeCommand* CommandFor(int symbology) {
-  for (const BarcodeCommand& c : kBarcodeCommands) {
-    if (c.symbology == symbology) return &c;
-  }
-  return nullptr;
-}
-
 std::string Code128Data(int symbology, std::string_view data) {
   std::string out(Code128Start(symbology));
   for (char ch : data) AppendCode128(out, symbology, static_cast<std::uint8_t>(ch));
@@ -90,7 +83,7 @@ std::int16_t Caret2Barcode(RequestBlock& block) {
     }
   }
 
-  const BarcodeCommand* cmd = CommandFor(rec->symbology);
+  const BarcodeCommand* cmd = CommandFor(kBarcodeCommands, rec->symbology);
   if (!cmd) return 1;
   std::string data = rec->data ? rec->data : "";
   const char* templ = cmd->templ;

@@ -59,9 +59,9 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
   const drv::DriverHooks& hooks = drv::HooksOf(block);
   if (!PassWrites(s, f.variation != 0)) return 0;
   const int i = f.font;
-  if (i < 0 || i >= s.fontCount) return 0;  // not a font of this model
-  const drv::DriverFontEntry& e = s.fonts[i];
-  if (e.width == 0 || e.height == 0) return 0;
+  const drv::DriverFontEntry* font = TextFont(s, i);
+  if (!font) return 0;  // not a font of this model
+  const drv::DriverFontEntry& e = *font;
   const std::uint16_t r = f.rotation & 3;
 
   // Size.
@@ -144,11 +144,7 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
     }
   }
 
-  const int set = ChooseNationalSet(data, 14).set;
-  if (set != s.currentCharSet) {
-    SendCommand(block, "^CI%d", set);
-    s.currentCharSet = static_cast<std::int16_t>(set);
-  }
+  SelectCharSet(block, s.currentCharSet, ChooseNationalSet(data, 14).set);
   const bool escaped = HexEscape(data, true);
 
   if (!scalable && s.smallFontSet && (r == 1 || r == 3)) {
@@ -167,14 +163,7 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
               static_cast<unsigned>(static_cast<std::uint16_t>(aWidth)), f.shade < 50 ? "^FR" : "",
               escaped ? "^FH" : "");
 
-  const std::uint16_t v = f.variation;
-  if (v != 0 && v != kVariableImage) {
-    int step = v & 0x0FFF;
-    if (v & 0x8000) step = -step;
-    SendCommand(block, "^SN%s,%d,Y^FS\r\n", data.c_str(), step);
-  } else {
-    SendCommand(block, "^FD%s^FS\r\n", data.c_str());
-  }
+  SendTextData(block, f.variation, data);
   return 0;
 }
 

@@ -16,10 +16,7 @@ std::int16_t Caret2JobStart(RequestBlock& block) {
   // first text of the job always selects its own.
   s.currentCharSet = -1;
   s.copyCount = 1;
-  if (s.networkAddress != 0) {
-    EmitBytes(block, "~NR"sv);
-    SendCommand(block, "~NC%03d", static_cast<int>(s.networkAddress));
-  }
+  SendNetworkPrefix(block, s.networkAddress);
   EmitBytes(block, "^XA"sv);
   if (s.lastImageArea != 0) {
     SendCommand(block, "^IA%d", 0);
@@ -64,8 +61,7 @@ std::int16_t Caret2LabelBegin(RequestBlock& block, std::uint16_t page) {
 std::int16_t Caret2LabelEnd(RequestBlock& block, std::uint16_t) {
   State& s = S(block);
   if (s.currentPage >= 1) {
-    SendCommand(block, "^PQ%u,%d,1,%c", static_cast<unsigned>(s.copyCount), static_cast<int>(s.cutter),
-                s.pause ? 'N' : 'Y');
+    SendQuantity(block, s.copyCount, s.cutter, s.pause != 0);
     if (s.cutter == 0 && s.pause) EmitBytes(block, "^PP"sv);
   }
   if (s.storedFormat && s.mode == drv::kModeStoredFormat) EmitBytes(block, "^ISQUILLFRG,N^FS\r\n"sv);

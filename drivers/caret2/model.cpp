@@ -41,12 +41,8 @@ constexpr SubType kSubTypes[] = {
     {4000, 203, 30000, FontSet::Large, false, true, false, true},
 };
 
-// The model words of every ZPL II printer; the framework reads only the
-// graphics path of the flag word (bitmap rows) and bit 12 of the feature
-// word.
-constexpr std::uint16_t kFlagWord = 0x000B;
+// The feature word of every ZPL II printer; the framework reads only bit 12.
 constexpr std::uint16_t kFeatureBits = 0x07E8;
-static_assert(drv::GraphicsPathOf(kFlagWord) == drv::kBitmapRowsPath);
 static_assert((kFeatureBits & drv::kFontsUsable) == 0);
 
 const SubType& SubTypeOf(int s) {
@@ -97,15 +93,7 @@ void BuildModelTables(RequestBlock& block) {
   s.stripe = t.stripe ? 1 : 0;
   s.downloadFonts = t.downloadFonts ? 1 : 0;
 
-  s.stateWord5 = 7;
-  s.originMode = 3;
-  s.flagWord = kFlagWord;
-  s.capsA = 1;  // takes downloaded graphics
-  s.capsB = 0;
-  s.maxGraphics = 60;
-  s.recallMode = drv::kModeJob;
-  s.featureWord = t.fontsUsable ? kFeatureBits | drv::kFontsUsable : kFeatureBits;
-  s.maxCopies = 9999;
+  SetZplCommonWords(s, t.fontsUsable ? kFeatureBits | drv::kFontsUsable : kFeatureBits);
 
   s.fontCount = 0;
   std::fill(std::begin(s.fontDotHeight), std::end(s.fontDotHeight), 0);

@@ -76,6 +76,53 @@ NationalChoice ChooseNationalSet(std::string& data, int sets) {
   return {chosen, true};
 }
 
+void SetZplCommonWords(drv::DriverState& s, std::uint16_t featureWord) {
+  // The framework reads only the graphics path of the flag word.
+  constexpr std::uint16_t kFlagWord = 0x000B;
+  static_assert(drv::GraphicsPathOf(kFlagWord) == drv::kBitmapRowsPath);
+  s.stateWord5 = 7;
+  s.originMode = 3;
+  s.flagWord = kFlagWord;
+  s.capsA = 1;  // takes downloaded graphics
+  s.capsB = 0;
+  s.maxGraphics = 60;
+  s.recallMode = drv::kModeJob;
+  s.featureWord = featureWord;
+  s.maxCopies = 9999;
+}
+
+void SendNetworkPrefix(RequestBlock& block, std::int16_t address) {
+  if (address == 0) return;
+  drv::EmitBytes(block, "~NR"sv);
+  drv::SendCommand(block, "~NC%03d", static_cast<int>(address));
+}
+
+const drv::DriverFontEntry* TextFont(const drv::DriverState& s, int font) {
+  if (font < 0 || font >= s.fontCount || font >= drv::kMaxFonts) return nullptr;
+  const drv::DriverFontEntry& e = s.fonts[font];
+  return e.width != 0 && e.height != 0 ? &e : nullptr;
+}
+
+void SelectCharSet(RequestBlock& block, std::int16_t& currentCharSet, int set) {
+  if (set == currentCharSet) return;
+  drv::SendCommand(block, "^CI%d", set);
+  currentCharSet = static_cast<std::int16_t>(set);
+}
+
+void SendTextData(RequestBlock& block, std::uint16_t v, const std::string& data) {
+  if (v != 0 && v != kVariableImage) {
+    int step = v & 0x0FFF;
+    if (v & 0x8000) step = -step;
+    drv::SendCommand(block, "^SN%s,%d,Y^FS\r\n", data.c_str(), step);
+  } else {
+    drv::SendCommand(block, "^FD%s^FS\r\n", data.c_str());
+  }
+}
+
+void SendQuantity(RequestBlock& block, std::uint16_t copies, std::int16_t cutter, bool pause) {
+  drv::SendCommand(block, "^PQ%u,%d,1,%c", static_cast<unsigned>(copies), static_cast<int>(cutter), pause ? 'N' : 'Y');
+}
+
 void AppendEscaped(std::string& out, std::uint8_t c, EscapeTest escape, bool upperCase) {
   if (!escape(c)) {
     out += static_cast<char>(c);

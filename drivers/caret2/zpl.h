@@ -5,6 +5,7 @@
 // rows and the graphic end and delete hooks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,31 @@ struct NationalChoice {
 };
 NationalChoice ChooseNationalSet(std::string& data, int sets);
 
+// The common words of every ZPL printer: state word 5, origin mode 3,
+// bitmap rows for graphics that it takes downloaded, 60 graphics, recalls at
+// job level, 9999 copies; the feature word is the model's.
+void SetZplCommonWords(drv::DriverState& s, std::uint16_t featureWord);
+
+// "~NR~NC%03d", which addresses one printer of a network, unless the
+// address is 0.
+void SendNetworkPrefix(RequestBlock& block, std::int16_t address);
+
+// The entry of a text's font, or null for an index outside the model's list
+// or a font without a size.
+const drv::DriverFontEntry* TextFont(const drv::DriverState& s, int font);
+
+// "^CI%d" with the set, unless it is the one the job has selected.
+void SelectCharSet(RequestBlock& block, std::int16_t& currentCharSet, int set);
+
+// A text's field data: "^SN%s,%d,Y^FS\r\n" for a text the printer counts
+// (the increment in bits 0-11 of the variation word, negative with bit 15),
+// else "^FD%s^FS\r\n".
+void SendTextData(RequestBlock& block, std::uint16_t variation, const std::string& data);
+
+// "^PQ%u,%d,1,%c": a label's copies, the cutter, and 'N' with a pause after
+// each label, else 'Y'.
+void SendQuantity(RequestBlock& block, std::uint16_t copies, std::int16_t cutter, bool pause);
+
 // Writes every byte that escape picks as '_' and its code in two hex digits,
 // for a field sent with "^FH"; answers whether any was written.
 using EscapeTest = bool (*)(std::uint8_t c);
@@ -64,6 +90,15 @@ struct BarcodeParams {
   int textPlacement = 0;        // 'f' and 'g': 0 none, 1 below, 2 above
   char start = 'A', stop = 'A';  // 'k' and 'l'
 };
+// The row of a symbology in a driver's table of bar-code commands, or null.
+template <class Command, std::size_t N>
+const Command* CommandFor(const Command (&commands)[N], int symbology) {
+  for (const Command& c : commands) {
+    if (c.symbology == symbology) return &c;
+  }
+  return nullptr;
+}
+
 // "^B%c" with the command letter, then for each letter of the template a
 // comma and its value, the first comma left out.
 std::string BarcodeCommandText(char letter, const char* templ, const BarcodeParams& p);
