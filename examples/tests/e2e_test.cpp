@@ -16,11 +16,14 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/paths/paths.h"
 #include "testing/dbase/stock_table.h"
 #include "testing/files/files.h"
+#include "testing/pty/pty_pair.h"
+#include "testing/zpl/zpl_check.h"
 
 namespace {
 
@@ -198,6 +201,96 @@ TEST_F(PrintedExample, TenThousandRecordsGiveTenThousandLabels) {
     ASSERT_NE(label.find("^FD" + testing_support::StockEan(i) + "^FS"), std::string::npos) << i << ": " << label;
     ASSERT_NE(label.find("^FDBin " + BinOf(i) + "^FS"), std::string::npos) << i << ": " << label;
   }
+}
+
+// The same designs made for an older ZPL printer: the generator writes them
+// with its settings, as the design program would, taking each bar code from
+// the printer's own listing; vtxprint prints them through CARET1LBL.
+class PrintedForOlderZpl : public PrintedExample {
+ protected:
+  void SetUp() override {
+    PrintedExample::SetUp();
+    std::ofstream(dir_ / "windir/VTX.INI", std::ios::binary)
+        << "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n[Printers]\r\n"
+           "Printer 1=Zebra Model 130/220,CARET1LBL.DLL,FILE:\r\n"
+           "Printer 2=Zebra Model 130/220,CARET1LBL.DLL,COM1:\r\n"
+           "Default=Zebra Model 130/220,FILE:\r\n";
+    const fs::path generator = win::ProgramFile().parent_path() / "make_examples";
+    ASSERT_EQ(testing_support::RunTool({generator.string(), (dir_ / "examples").string(), (dir_ / "windir").string()},
+                                       true)
+                  .exitCode,
+              0);
+  }
+};
+
+TEST_F(PrintedForOlderZpl, EveryRecordGivesItsLabel) {
+  std::string zpl;
+  ASSERT_EQ(Print("SHIP /I=N", zpl), 0);
+  EXPECT_EQ(zpl.rfind("^XA^IA0^PRA^MSY^JMA^XZ\r\n", 0), 0u) << "the older printers' job header";
+  std::vector<std::string> labels = Labels(zpl);
+  const char* names[] = {"Ada Lovelace", "Grace Hopper", "Katherine Johnson", "Alan Turing"};
+  const char* zips[] = {"20500", "22201", "23666", "10001"};
+  ASSERT_EQ(labels.size(), 4u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string& label = labels[i];
+    const std::string n = std::to_string(i + 1);
+    EXPECT_NE(label.find(std::string("^FD") + names[i] + "^FS"), std::string::npos) << label;
+    // The printer counts the serial number on from its label's value.
+    EXPECT_NE(label.find("^SNParcel 0000" + n + ",1,Y^FS"), std::string::npos) << label;
+    // The printer writes Code 128's line itself; the host draws Postnet.
+    EXPECT_NE(label.find("^BCN,121,Y,N,N^FD>:ORD-1000" + n + "^FS"), std::string::npos) << label;
+    EXPECT_TRUE(std::regex_search(label, std::regex("\\^FD[0-9]{2}/[0-9]{2}/[0-9]{2}\\^FS"))) << label;
+    EXPECT_EQ(HostPostnetBars(label), ZintPostnetBars(zips[i])) << zips[i];
+    EXPECT_NE(label.find("^PQ1,0,1,Y^XZ"), std::string::npos) << label;
+  }
+
+  ASSERT_EQ(Print("STOCK /I=N", zpl), 0);
+  labels = Labels(zpl);
+  const char* items[][2] = {{"Hex bolt M8", "400638133393"}, {"Washer 8 mm", "501234567890"},
+                            {"Lock nut M8", "871234567890"}};
+  ASSERT_EQ(labels.size(), 3u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_NE(labels[i].find(std::string("^FD") + items[i][0] + "^FS"), std::string::npos) << labels[i];
+    EXPECT_NE(labels[i].find(std::string("^FD") + items[i][1] + "^FS"), std::string::npos) << labels[i];
+    EXPECT_NE(labels[i].find("^FDBin A10" + std::to_string(i) + "^FS"), std::string::npos) << labels[i];
+  }
+}
+
+TEST_F(PrintedForOlderZpl, LabelsRenderAndTheirBarcodesDecode) {
+  const std::string missing = testing_support::MissingZplTool();
+  ASSERT_EQ(missing, "") << missing << " is missing: run scripts/setup";
+  const struct {
+    const char* args;
+    std::size_t label;
+    const char* barcode;  // as zbarimg reports it
+  } cases[] = {{"SHIP /I=N", 2, "CODE-128:ORD-10003"}, {"STOCK /I=N", 1, "EAN-13:5012345678900"}};
+  for (const auto& c : cases) {
+    std::string zpl;
+    ASSERT_EQ(Print(c.args, zpl), 0) << c.args;
+    const std::vector<std::string> labels = Labels(zpl);
+    ASSERT_GT(labels.size(), c.label) << c.args;
+    const fs::path png = dir_ / "label.png";
+    ASSERT_EQ(testing_support::RenderZpl(labels[c.label], png, 102, 76, 8), "") << c.args;
+    const std::string decoded = testing_support::DecodeBarcodes(png);
+    EXPECT_NE(decoded.find(c.barcode), std::string::npos) << c.args << ": " << decoded;
+  }
+}
+
+// A serial printer behind a pseudo-terminal gets the bytes a file gets.
+TEST_F(PrintedForOlderZpl, SerialPrinterGetsWhatTheFileGets) {
+  std::string file;
+  ASSERT_EQ(Print("SHIP /I=N", file), 0);
+  testing_support::PtyPair printer;
+  printer.Link(dir_ / "windir", "com1");
+  std::string arrived;
+  std::thread reader([&] { arrived = printer.ReadFar(file.size(), std::chrono::seconds(20)); });
+  const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
+  const int status = Shell("cd '" + (dir_ / "examples").string() + "' && VTX_HEADLESS=1 VTX_WINDIR='" +
+                           (dir_ / "windir").string() + "' '" + program.string() +
+                           "' SHIP /I=N /O=COM1: </dev/null 2>/dev/null");
+  reader.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(arrived, file);
 }
 
 }  // namespace
