@@ -411,6 +411,16 @@ TEST_F(Caret1, ClientRunsStoreTheFormatAndPrintInBatches) {
   EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &run), 1);
   // The run begins each batch at job level, where no format is recalled.
   EXPECT_EQ(host.TakeOutput(), "^XA\r\n^PQ9999,0,1,Y^XZ\r\n^XA\r\n^PQ2001,0,1,Y^XZ\r\n");
+  const std::vector<std::uint16_t> batch = {CLIENT_BATCH_BEGIN, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
+                                            CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B, CLIENT_BATCH_END};
+  std::vector<std::uint16_t> calls = {CLIENT_LABEL_COUNT};
+  calls.insert(calls.end(), batch.begin(), batch.end());
+  calls.insert(calls.end(), batch.begin(), batch.end());
+  EXPECT_EQ(host.ClientNumbers(), calls);
+  // The stored format's fields are not rendered again.
+  ASSERT_TRUE(host.clientLog[3].render);
+  EXPECT_EQ(host.clientLog[3].render->firstMask, 31);
+  EXPECT_EQ(host.clientLog[3].render->secondMask, 0);
   host.Send(DRV_FINISH_RUN, &run);
   EXPECT_EQ(host.TakeOutput(), "^XA\r\n^IDQUILLFRG\r\n^XZ\r\n");
 }
