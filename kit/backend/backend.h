@@ -34,12 +34,17 @@ class Backend {
   virtual void RunModal(zDialog& dialog) = 0;
   // The queue is empty: wait for something to happen (input, a close).
   virtual void Idle(zApp& app) = 0;
+  // The queue is empty: take what input the screen has, without waiting.
+  virtual void Poll();
   // A context to paint w with, for one WM_PAINT.
   virtual std::unique_ptr<zPaintContext> BeginPaint(zWindow& w) = 0;
   // Keyboard handling of dialog w took m.
   virtual bool IsDialogMessage(zWindow& w, const zMessage& m) = 0;
   // The screen's rectangle.
   virtual zRect Desktop() const = 0;
+  // The dialog base units: the average character width and the character
+  // height of the dialogs' 8-point font, in pixels.
+  virtual zSize DialogBaseUnits() const;
   virtual void Beep() = 0;
 
   // A window's look changed (shown, moved, text, enabled); a screen mirrors it.
@@ -50,11 +55,16 @@ class Backend {
   // visibility, enabling); a screen mirrors it. What the user does on a
   // screen comes back through Control::Type and zDialog::Press.
   virtual void ControlChanged(Control& c);
+  // The keyboard focus moved to w.
+  virtual void FocusChanged(zWindow* w);
 };
 
 // The backend in use: the one a ScopedBackend installed, else the program's
-// default (headless when VTX_HEADLESS=1 or there is no display).
+// default: the screen's when a program installed one, else headless.
 Backend& CurrentBackend();
+// The program's default backend from now on (null: headless again). A
+// program installs its screen's backend at start-up.
+void SetDefaultBackend(Backend* b);
 
 // Installs a backend for its lifetime (tests, scripted runs).
 class ScopedBackend {

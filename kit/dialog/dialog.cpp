@@ -23,7 +23,8 @@ bool BeginsIgnoringCase(std::string_view item, std::string_view prefix) {
 }  // namespace
 
 zRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  return {x * kBaseUnitX / 4, y * kBaseUnitY / 8, width * kBaseUnitX / 4, height * kBaseUnitY / 8};
+  const zSize base = CurrentBackend().DialogBaseUnits();
+  return {x * base.width / 4, y * base.height / 8, width * base.width / 4, height * base.height / 8};
 }
 
 Control::Control(zDialog& dialog, const ControlTemplate& t)
@@ -100,16 +101,25 @@ void Control::SetSelection(int start, int end) {
   Redraw();
 }
 
-bool Control::Type(std::string_view text) {
+bool Control::Type(std::string_view text, int caret) {
   if (!visible_ || !enabled_) return false;
   if (kind_ == ControlKind::ComboBox) return SelectPrefix(text) >= 0;
   if (kind_ != ControlKind::Edit) return false;
   std::string_view kept = text.substr(0, std::min(text.size(), limit_));
   const bool changed = text_ != kept;
   text_ = kept;
-  selStart_ = selEnd_ = static_cast<int>(text_.size());
+  const int n = static_cast<int>(text_.size());
+  selStart_ = selEnd_ = (caret < 0 || caret > n) ? n : caret;
   Redraw();
   if (changed) Changed();
+  return true;
+}
+
+bool Control::Choose(int index) {
+  if (!visible_ || !enabled_ || kind_ != ControlKind::ComboBox) return false;
+  if (index < 0 || index >= Count()) return false;
+  selection_ = index;
+  Redraw();
   return true;
 }
 
@@ -165,6 +175,7 @@ bool zDialog::Press(int id) {
 bool zDialog::RunModal() {
   ended_ = false;
   endedOk_ = false;
+  kit::ModalScope modal(Parent(), true);
   Show();
   kit::CurrentBackend().RunModal(*this);
   if (!ended_) EndDialog(false);
@@ -192,6 +203,24 @@ bool zDialog::OnCommand(int id, std::int64_t) {
 }
 
 void zDialog::OnClose() { EndDialog(false); }
+
+std::int64_t zDialog::HandleMessage(unsigned message, std::uint64_t wParam, std::int64_t lParam) {
+  switch (message) {
+    case kit::WM_KIT_PRESS:
+      return Press(static_cast<int>(wParam)) ? 1 : 0;
+    case kit::WM_KIT_FOCUSITEM:
+      if (Has(static_cast<int>(wParam))) focus_ = static_cast<int>(wParam);
+      return 0;
+    default:
+      return zWindow::HandleMessage(message, wParam, lParam);
+  }
+}
+
+std::optional<zColour> zDialog::ControlColour(std::optional<kit::ControlKind>) const { return std::nullopt; }
+
+std::optional<zColour> CentredDialog::ControlColour(std::optional<kit::ControlKind> kind) const {
+  return CtlColorGrey(kind);
+}
 
 CentredDialog::CentredDialog(zWindow* parent, const kit::DialogTemplate& t) : zDialog(parent, t) {
   SetBackground(kLightGrey);

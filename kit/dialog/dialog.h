@@ -27,6 +27,8 @@ inline constexpr std::uint32_t kRightAligned = 0x0004;   // static text
 inline constexpr std::uint32_t kAutoScroll = 0x0008;     // edit scrolls sideways
 inline constexpr std::uint32_t kBorder = 0x0010;
 inline constexpr std::uint32_t kVerticalScroll = 0x0020;  // combo box list
+inline constexpr std::uint32_t kCentred = 0x0040;         // static text
+inline constexpr std::uint32_t kBlackFrame = 0x0080;      // a static drawn as a black frame
 
 inline constexpr int kNoId = -1;  // a static that is never addressed
 
@@ -48,11 +50,10 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;
 };
 
-// Dialog units to pixels for the dialogs' 8-point font: a horizontal unit is
-// a quarter of the average character width, a vertical one an eighth of the
-// character height.
-inline constexpr int kBaseUnitX = 6;
-inline constexpr int kBaseUnitY = 13;
+// Dialog units to pixels for the dialogs' 8-point font, as the backend
+// measures it (Backend::DialogBaseUnits): a horizontal unit is a quarter of
+// the average character width, a vertical one an eighth of the character
+// height.
 zRect DialogUnitsToPixels(int x, int y, int width, int height);
 
 // One control of a dialog. Programmatic changes and the user's (Type,
@@ -104,8 +105,10 @@ class Control {
   void OnChange(std::function<void(Control&)> handler) { onChange_ = std::move(handler); }
 
   // The user replaces the text of an edit or combo box (within the limit);
-  // the caret goes to the end.
-  bool Type(std::string_view text);
+  // the caret goes to caret (clamped to the text), by default to the end.
+  bool Type(std::string_view text, int caret = -1);
+  // The user picks item index of a combo box.
+  bool Choose(int index);
 
  private:
   void Changed();
@@ -156,7 +159,8 @@ class zDialog : public zWindow {
   bool Press(int id);
 
   // Shows the dialog and runs it until it ends; hides it again. Answers
-  // whether it ended with OK.
+  // whether it ended with OK. While it runs the main window and the parent's
+  // window take no input.
   bool RunModal();
   // Shows the dialog and returns at once; its commands arrive as presses.
   void ShowModeless();
@@ -168,6 +172,12 @@ class zDialog : public zWindow {
   // OK (1) and Cancel (2) end the dialog; other commands do nothing.
   bool OnCommand(int id, std::int64_t param) override;
   void OnClose() override;  // the close box is Cancel
+  // The screen's presses and focus changes (WM_KIT_PRESS, WM_KIT_FOCUSITEM).
+  std::int64_t HandleMessage(unsigned message, std::uint64_t wParam, std::int64_t lParam) override;
+
+  // The control-colour hook: the background of a control of kind (the
+  // dialog itself for none), or none for the system's colours.
+  virtual std::optional<zColour> ControlColour(std::optional<kit::ControlKind> kind) const;
 
  private:
   const kit::DialogTemplate& template_;
@@ -178,10 +188,12 @@ class zDialog : public zWindow {
   bool endedOk_ = false;
 };
 
-// The program's dialog base: light grey and centred on the screen.
+// The program's dialog base: light grey and centred on the screen, its
+// statics, buttons and check boxes grey (CtlColorGrey).
 class CentredDialog : public zDialog {
  public:
   CentredDialog(zWindow* parent, const kit::DialogTemplate& t);
+  std::optional<zColour> ControlColour(std::optional<kit::ControlKind> kind) const override;
 };
 
 // The background of a control in a grey dialog: grey for buttons, statics

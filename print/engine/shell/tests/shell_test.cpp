@@ -98,6 +98,8 @@ class RecordingPaint : public zPaintContext {
   void TextOut(int x, int y, std::string_view text, bool transparent) override {
     texts.push_back({x, y, std::string(text), transparent});
   }
+  void DrawBitmap(const zBitmap&, const zRect&, const zRect&) override {}
+  void DrawMonoBitmap(const win::Bitmap&, const zRect&, const zRect&) override {}
   struct Text {
     int x, y;
     std::string text;
