@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace win {
 class Bitmap;
@@ -19,6 +20,12 @@ struct zRect {
   int width = 0;
   int height = 0;
   friend bool operator==(const zRect&, const zRect&) = default;
+};
+
+struct zPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const zPoint&, const zPoint&) = default;
 };
 
 struct zSize {
