@@ -95,6 +95,7 @@ inline constexpr unsigned WM_KIT_PRESS = 0x7F01;      // a dialog control or but
 inline constexpr unsigned WM_KIT_FOCUSITEM = 0x7F02;  // a dialog control took the focus (wParam: id)
 inline constexpr unsigned WM_KIT_ACTIVATE = 0x7F03;   // the screen activated a top-level window
 inline constexpr unsigned WM_KIT_SETFOCUS = 0x7F04;   // the screen gave a window the focus
+inline constexpr unsigned WM_KIT_CHOOSE = 0x7F05;     // a combo box item picked (wParam: id, lParam: index)
 
 // Whether a message is keyboard or mouse input.
 bool IsInputMessage(unsigned message);

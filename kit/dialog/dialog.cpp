@@ -211,6 +211,8 @@ std::int64_t zDialog::HandleMessage(unsigned message, std::uint64_t wParam, std:
     case kit::WM_KIT_FOCUSITEM:
       if (Has(static_cast<int>(wParam))) focus_ = static_cast<int>(wParam);
       return 0;
+    case kit::WM_KIT_CHOOSE:
+      return Has(static_cast<int>(wParam)) && Item(static_cast<int>(wParam)).Choose(static_cast<int>(lParam)) ? 1 : 0;
     default:
       return zWindow::HandleMessage(message, wParam, lParam);
   }
