@@ -127,7 +127,7 @@ int ScreenBackend::MessageBox(zWindow*, std::string_view text, std::string_view 
   fl_font(font.font, font.size);
   int tw = 360, th = 0;
   fl_measure(body.c_str(), tw, th, 0);
-  tw = std::max(tw, 60);
+  tw = std::max(tw + 8, 60);  // the label's own margins
   th = std::max(th, icon ? 32 : 0);
   const int textX = icon ? 60 : 16;
   const int bw = 80, bh = std::max(24, fl_height() + 10), gap = 8;

@@ -22,6 +22,7 @@
 #include "kit/dialog/msgbox.h"
 #include "kit/screen/screen_internal.h"
 #include "kit/string/ansi.h"
+#include "platform/font/font.h"
 
 namespace kit {
 
@@ -653,6 +654,7 @@ Screen::Screen(std::string_view program) {
     return;
   }
   fl_open_display(display);
+  win::ShareFontconfig();  // the toolkit's fonts hold fontconfig's caches to the end
   backend_ = std::make_unique<ScreenBackend>();
   SetDefaultBackend(backend_.get());
 }

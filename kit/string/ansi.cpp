@@ -3,19 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/font/font.h"
+
 namespace kit {
 
 namespace {
-
-// Code points of 0x80 to 0x9F; the rest of the upper half is Latin-1.
-constexpr std::array<char32_t, 32> kHigh{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
-};
-
-char32_t CodePoint(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c; }
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -32,8 +24,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::optional<unsigned char> AnsiCode(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
-  for (std::size_t i = 0; i < kHigh.size(); ++i)
-    if (kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  for (int b = 0x80; b < 0xA0; ++b)
+    if (win::AnsiCodePoint(static_cast<unsigned char>(b)) == cp) return static_cast<unsigned char>(b);
   return std::nullopt;
 }
 
@@ -42,7 +34,7 @@ std::optional<unsigned char> AnsiCode(char32_t cp) {
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
-  for (char c : ansi) AppendUtf8(out, CodePoint(static_cast<unsigned char>(c)));
+  for (char c : ansi) AppendUtf8(out, win::AnsiCodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -1,7 +1,7 @@
 // Windows ANSI (Windows-1252) texts and UTF-8: the program's texts are ANSI,
 // a screen's are UTF-8. The five codes Windows-1252 leaves undefined (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls of the same value, as
-// Windows maps them.
+// Windows maps them (win::AnsiCodePoint).
 #pragma once
 
 #include <optional>
