@@ -32,19 +32,42 @@ ScreenBackend* current = nullptr;
 
 std::string Label(std::string_view ansi) { return AnsiToUtf8(ansi); }
 
-// Draws a kit window's own paint, then the widgets inside it.
-template <class Base>
-void DrawKitWindow(Base& widget, zWindow* w, bool whole) {
-  if (whole && w && current) {
-    ScreenPaint pc(current->Fonts(), widget, w->ClientRect());
-    w->Paint(pc);
-  }
+void ShowState(Fl_Widget& widget, bool visible, bool enabled) {
+  if (visible && !widget.visible()) widget.show();
+  if (!visible && widget.visible()) widget.hide();
+  if (enabled)
+    widget.activate();
+  else
+    widget.deactivate();
+  widget.redraw();
 }
 
-// A top-level kit window (a frame): its close box and keys go to the kit.
-class TopWindow : public Fl_Double_Window {
+// Draws a kit window's own paint, then the widgets inside it (only those
+// that changed, when nothing else did).
+template <class Group>
+class KitDrawn : public Group {
  public:
-  TopWindow(zWindow& w) : Fl_Double_Window(1, 1), window_(&w) {
+  using Group::Group;
+
+ protected:
+  void DrawKit(zWindow* w, bool fill) {
+    const bool whole = this->damage() & ~FL_DAMAGE_CHILD;
+    if (whole && fill) fl_rectf(0, 0, this->w(), this->h(), this->color());
+    if (whole && w && current) {
+      ScreenPaint pc(current->Fonts(), *this, w->ClientRect());
+      w->Paint(pc);
+    }
+    if (whole)
+      this->draw_children();
+    else
+      for (int i = 0; i < this->children(); ++i) this->update_child(*this->child(i));
+  }
+};
+
+// A top-level kit window (a frame): its close box and keys go to the kit.
+class TopWindow : public KitDrawn<Fl_Double_Window> {
+ public:
+  TopWindow(zWindow& w) : KitDrawn(1, 1), window_(&w) {
     resizable(nullptr);
     box(FL_FLAT_BOX);
     color(ToFl(kLightGrey));
@@ -53,15 +76,7 @@ class TopWindow : public Fl_Double_Window {
   }
   void Forget() { window_ = nullptr; }
 
-  void draw() override {
-    const bool whole = damage() & ~FL_DAMAGE_CHILD;
-    if (whole) fl_rectf(0, 0, w(), h(), color());
-    DrawKitWindow(*this, window_, whole);
-    if (whole)
-      draw_children();
-    else
-      for (int i = 0; i < children(); ++i) update_child(*child(i));
-  }
+  void draw() override { DrawKit(window_, true); }
 
   int handle(int event) override {
     if (window_ && event == FL_FOCUS) win::PostMessage(window_, WM_KIT_ACTIVATE, 0, 0);
@@ -90,23 +105,16 @@ class TopWindow : public Fl_Double_Window {
 
 // A kit child window (a pane, a bitmap button): painted by the kit, its
 // mouse, keys and focus handed to the kit.
-class ChildWidget : public Fl_Group {
+class ChildWidget : public KitDrawn<Fl_Group> {
  public:
-  ChildWidget(zWindow& w, bool pane) : Fl_Group(0, 0, 1, 1), window_(&w), pane_(pane) {
+  ChildWidget(zWindow& w, bool pane) : KitDrawn(0, 0, 1, 1), window_(&w), pane_(pane) {
     resizable(nullptr);
     end();
     box(FL_NO_BOX);
   }
   void Forget() { window_ = nullptr; }
 
-  void draw() override {
-    const bool whole = damage() & ~FL_DAMAGE_CHILD;
-    DrawKitWindow(*this, window_, whole);
-    if (whole)
-      draw_children();
-    else
-      for (int i = 0; i < children(); ++i) update_child(*child(i));
-  }
+  void draw() override { DrawKit(window_, false); }
 
   int handle(int event) override {
     if (!window_) return Fl_Group::handle(event);
@@ -526,15 +534,7 @@ void ScreenBackend::UpdateControl(const Control& c, Fl_Widget& widget) {
     }
   }
   if (c.Kind() == ControlKind::CheckBox) static_cast<Fl_Check_Button&>(widget).value(c.Check());
-  if (c.IsVisible())
-    widget.show();
-  else
-    widget.hide();
-  if (c.IsEnabled())
-    widget.activate();
-  else
-    widget.deactivate();
-  widget.redraw();
+  ShowState(widget, c.IsVisible(), c.IsEnabled());
 }
 
 void ScreenBackend::ControlChanged(Control& c) {
@@ -594,16 +594,10 @@ void ScreenBackend::Update(zWindow& w, Fl_Widget& widget) {
       widget.Fl_Widget::resize(px + r.x, py + r.y, std::max(1, r.width), std::max(1, r.height));
     }
     if (dynamic_cast<zButton*>(&w)) widget.copy_label(Label(w.Text()).c_str());
-    if (w.IsVisible())
-      widget.show();
-    else
-      widget.hide();
+    ShowState(widget, w.IsVisible(), w.IsEnabled());
+    return;
   }
-  if (w.IsEnabled())
-    widget.activate();
-  else
-    widget.deactivate();
-  widget.redraw();
+  ShowState(widget, widget.visible(), w.IsEnabled());
 }
 
 void ScreenBackend::WindowChanged(zWindow& w) {

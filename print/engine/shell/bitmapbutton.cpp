@@ -82,6 +82,27 @@ void BitmapButton::Capture() {
   captured_ = 1;
 }
 
+void BitmapButton::SetValueInRange(std::int16_t v) {
+  if (v < 0)
+    v = (flags_ & 1) ? std::int16_t{-1} : std::int16_t{0};
+  else if (v >= count_)
+    v = Wrap(v, count_);
+  value_ = v;
+  SetColumn(v == -1 ? count_ : v);
+}
+
+void BitmapButton::PressLeft(const zMouseEvent& e, std::int16_t pressed) {
+  if (quiet_ || e.button != 1) return;
+  Capture();
+  SetFrame(pressed, pressed);
+}
+
+void BitmapButton::TrackPress(const zMouseEvent& e, std::int16_t pressed, std::int16_t rest) {
+  if (!captured_) return;
+  const std::int16_t c = Inside(e) ? pressed : rest;
+  SetFrame(c, c);
+}
+
 void BitmapButton::Release() {
   if (win::GetCapture() == this) win::ReleaseCapture();
   captured_ = 0;
@@ -102,14 +123,7 @@ BitmapCycleButton::BitmapCycleButton(zWindow* parent, zPoint position, int resou
   SetValue(-1);
 }
 
-void BitmapCycleButton::SetValue(std::int16_t v) {
-  if (v < 0)
-    v = (flags_ & 1) ? std::int16_t{-1} : std::int16_t{0};
-  else if (v >= count_)
-    v = Wrap(v, count_);
-  value_ = v;
-  SetColumn(v == -1 ? count_ : v);
-}
+void BitmapCycleButton::SetValue(std::int16_t v) { SetValueInRange(v); }
 
 void BitmapCycleButton::Step(std::int16_t d) {
   std::int16_t next = 0;
@@ -166,19 +180,9 @@ BitmapPushButton::BitmapPushButton(zWindow* parent, zPoint position, int resourc
   commandId_ = static_cast<std::int16_t>(commandId);
 }
 
-void BitmapPushButton::OnMouseDown(const zMouseEvent& e) {
-  if (quiet_ || e.button != 1) return;
-  Capture();
-  SetFrame(1, 1);
-}
+void BitmapPushButton::OnMouseDown(const zMouseEvent& e) { PressLeft(e, 1); }
 
-void BitmapPushButton::OnMouseMove(const zMouseEvent& e) {
-  if (!captured_) return;
-  if (Inside(e))
-    SetFrame(1, 1);
-  else
-    SetFrame(0, 0);
-}
+void BitmapPushButton::OnMouseMove(const zMouseEvent& e) { TrackPress(e, 1, 0); }
 
 void BitmapPushButton::OnMouseUp(const zMouseEvent& e) {
   if (!captured_) return;
@@ -194,19 +198,9 @@ BitmapToggleButton::BitmapToggleButton(zWindow* parent, zPoint position, int res
   commandId_ = static_cast<std::int16_t>(commandId);
 }
 
-void BitmapToggleButton::OnMouseDown(const zMouseEvent& e) {
-  if (quiet_ || e.button != 1) return;
-  Capture();
-  SetFrame(2, 2);
-}
+void BitmapToggleButton::OnMouseDown(const zMouseEvent& e) { PressLeft(e, 2); }
 
-void BitmapToggleButton::OnMouseMove(const zMouseEvent& e) {
-  if (!captured_) return;
-  if (Inside(e))
-    SetFrame(2, 2);
-  else
-    SetFrame(value_, value_);
-}
+void BitmapToggleButton::OnMouseMove(const zMouseEvent& e) { TrackPress(e, 2, value_); }
 
 void BitmapToggleButton::OnMouseUp(const zMouseEvent& e) {
   if (!captured_) return;
@@ -230,14 +224,7 @@ BitmapStateButton::BitmapStateButton(zWindow* parent, zPoint position, int resou
   flags_ = withNoValue ? 1 : 0;
 }
 
-void BitmapStateButton::SetValue(std::int16_t v) {
-  if (v < 0)
-    v = (flags_ & 1) ? std::int16_t{-1} : std::int16_t{0};
-  else if (v >= count_)
-    v = Wrap(v, count_);
-  value_ = v;
-  SetColumn(v == -1 ? count_ : v);
-}
+void BitmapStateButton::SetValue(std::int16_t v) { SetValueInRange(v); }
 
 void BitmapStateButton::StepValue(int d) {
   SetValue(value_ == -1 ? std::int16_t{0} : Wrap(value_ + d, count_));

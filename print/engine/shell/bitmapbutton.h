@@ -56,6 +56,14 @@ class BitmapButton : public zWindow {
   // Starts the press: the capture, the captured flag.
   void Capture();
   void Release();
+  // The value of a kind with count values and, with flags bit 0, the
+  // no-value column: a negative v is -1 (with bit 0) or 0, one not below the
+  // count wraps into range; the column follows.
+  void SetValueInRange(std::int16_t v);
+  // The one-row kinds: a left press captures and shows frame (pressed,
+  // pressed); a move while captured shows it inside, (rest, rest) outside.
+  void PressLeft(const zMouseEvent& e, std::int16_t pressed);
+  void TrackPress(const zMouseEvent& e, std::int16_t pressed, std::int16_t rest);
 
   std::unique_ptr<zMemoryDC> strip_;
   std::int16_t columns_;
