@@ -21,6 +21,7 @@ void Backend::WindowChanged(zWindow&) {}
 void Backend::WindowDestroyed(zWindow&) {}
 void Backend::ControlChanged(Control&) {}
 void Backend::FocusChanged(zWindow*) {}
+bool Backend::FolderDialog(win::BrowseFolder&) { return false; }
 
 Backend& CurrentBackend() { return installed ? *installed : DefaultBackend(); }
 

@@ -14,6 +14,7 @@ class zDialog;
 struct zMessage;
 
 namespace win {
+struct BrowseFolder;
 struct OpenFileName;
 }
 
@@ -25,11 +26,15 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // A message box; answers IDOK, IDYES, IDNO or IDCANCEL.
+  // A message box (MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL); answers
+  // IDOK, IDYES, IDNO or IDCANCEL.
   virtual int MessageBox(zWindow* owner, std::string_view text, std::string_view caption,
                          unsigned flags) = 0;
   // The open or save file dialog; answers whether a file was chosen (into ofn.file).
   virtual bool FileDialog(bool save, win::OpenFileName& ofn) = 0;
+  // The folder dialog; answers whether a folder was chosen (into
+  // bf.folder). A backend without one keeps the folder offered.
+  virtual bool FolderDialog(win::BrowseFolder& bf);
   // Runs dialog modally: returns once it has ended (or left unended: Cancel).
   virtual void RunModal(zDialog& dialog) = 0;
   // The queue is empty: wait for something to happen (input, a close).

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 #include <map>
+#include <span>
 
 #include "kit/app/app.h"
 #include "kit/dialog/dialog.h"
@@ -88,32 +89,44 @@ int HeadlessBackend::MessageBox(zWindow*, std::string_view text, std::string_vie
   shown += ": ";
   shown += text;
   input_.Tell(shown);
-  const unsigned buttons = flags & win::MB_TYPEMASK;
-  if (buttons != win::MB_YESNO && buttons != win::MB_YESNOCANCEL && buttons != win::MB_OKCANCEL) return win::IDOK;
-  const bool offersCancel = buttons != win::MB_YESNO;
-  const bool offersOk = buttons == win::MB_OKCANCEL;
+  // Each answer letter and what it answers; at the end of input the last
+  // one answers.
+  struct Letter {
+    char letter;
+    int answer;
+  };
+  static constexpr Letter kYesNo[] = {{'y', win::IDYES}, {'n', win::IDNO}};
+  static constexpr Letter kYesNoCancel[] = {{'y', win::IDYES}, {'n', win::IDNO}, {'c', win::IDCANCEL}};
+  static constexpr Letter kOkCancel[] = {{'o', win::IDOK}, {'y', win::IDOK}, {'n', win::IDCANCEL}, {'c', win::IDCANCEL}};
+  std::span<const Letter> letters;
+  switch (flags & win::MB_TYPEMASK) {
+    case win::MB_YESNO: letters = kYesNo; break;
+    case win::MB_YESNOCANCEL: letters = kYesNoCancel; break;
+    case win::MB_OKCANCEL: letters = kOkCancel; break;
+    default: return win::IDOK;
+  }
   // The first letter of a line answers; a line that answers nothing is
   // skipped, so a stray blank line does not decide the question.
   std::string line;
   while (input_.ReadLine(line)) {
     std::size_t i = line.find_first_not_of(" \t");
     if (i == std::string::npos) continue;
-    switch (std::tolower(static_cast<unsigned char>(line[i]))) {
-      case 'o':
-        if (offersOk) return win::IDOK;
-        break;
-      case 'y':
-        return offersOk ? win::IDOK : win::IDYES;
-      case 'n':
-        return offersOk ? win::IDCANCEL : win::IDNO;
-      case 'c':
-        if (offersCancel) return win::IDCANCEL;
-        break;
-      default:
-        break;
-    }
+    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+    for (const Letter& l : letters)
+      if (l.letter == first) return l.answer;
   }
-  return offersCancel ? win::IDCANCEL : win::IDNO;
+  return letters.back().answer;
+}
+
+bool HeadlessBackend::FolderDialog(win::BrowseFolder& bf) {
+  input_.Tell(bf.title + ": " + bf.folder);
+  std::string line;
+  if (!input_.ReadLine(line)) return false;
+  std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;  // an empty line keeps the folder
+  std::size_t last = line.find_last_not_of(" \t");
+  bf.folder = line.substr(first, last - first + 1);
+  return true;
 }
 
 bool HeadlessBackend::FileDialog(bool, win::OpenFileName& ofn) {

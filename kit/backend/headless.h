@@ -1,8 +1,10 @@
 // The headless backend: windows and dialogs are plain objects. A message box
 // writes "caption: text" to the error stream; one that asks a question reads
-// its answer as a line (y, n, c) and answers No at the end of input (Cancel
-// where it offers Cancel). A file dialog reads a path as a line and is
-// cancelled at the end of input. A modal dialog is filled by the handler
+// its answer as a line (y, n, c; o or y for OK and c or n for Cancel in an
+// OK/Cancel box) and answers No at the end of input (Cancel where it offers
+// Cancel). A file dialog reads a path as a line and is cancelled at the end
+// of input; a folder dialog reads a folder as a line, and an empty line (or
+// the end of input) keeps the folder offered. A modal dialog is filled by the handler
 // registered for its template, else cancelled. When the queue is idle the
 // input is read to its end, then the main window is closed. A paint is
 // recorded, not drawn.
@@ -61,6 +63,7 @@ class HeadlessBackend : public Backend {
   int MessageBox(zWindow* owner, std::string_view text, std::string_view caption,
                  unsigned flags) override;
   bool FileDialog(bool save, win::OpenFileName& ofn) override;
+  bool FolderDialog(win::BrowseFolder& bf) override;
   void RunModal(zDialog& dialog) override;
   void Idle(zApp& app) override;
   std::unique_ptr<zPaintContext> BeginPaint(zWindow& w) override;

@@ -22,4 +22,6 @@ bool GetSaveFileName(OpenFileName& ofn) {
   return kit::CurrentBackend().FileDialog(true, ofn);
 }
 
+bool GetFolderName(BrowseFolder& bf) { return kit::CurrentBackend().FolderDialog(bf); }
+
 }  // namespace win

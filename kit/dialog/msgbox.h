@@ -55,4 +55,16 @@ struct OpenFileName {
 bool GetOpenFileName(OpenFileName& ofn);
 bool GetSaveFileName(OpenFileName& ofn);
 
+// One run of the folder dialog: folder holds the folder offered and, after a
+// choice, the folder chosen.
+struct BrowseFolder {
+  zWindow* owner = nullptr;
+  std::string title;
+  std::string folder;
+};
+
+// Answers whether a folder was chosen; false (the folder as it was) when the
+// dialog was cancelled or kept the folder offered.
+bool GetFolderName(BrowseFolder& bf);
+
 }  // namespace win
