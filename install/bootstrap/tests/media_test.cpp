@@ -78,10 +78,17 @@ int RunWith(const std::vector<std::string>& args, const fs::path& input, const f
 
 class MediaTest : public ::testing::Test {
  protected:
-  // The media are made once, from the build's bin/.
+  // The media made of the build's bin/: by the test run once before these
+  // ($VTX_TEST_MEDIA), else here.
   static void SetUpTestSuite() {
-    built_ = std::make_unique<testing_support::TempFolder>("vtx media ");
-    const auto run = RunTool({(kSource / "install/make-media.sh").string(), BinDir().string(), (*built_ / "made").string()}, true);
+    setenv("VTX_HEADLESS", "1", 1);  // the programs started run without windows
+    if (const char* made = std::getenv("VTX_TEST_MEDIA")) {
+      made_ = made;
+      return;
+    }
+    built_ = std::make_unique<testing_support::TempFolder>("vtxmedia");
+    made_ = *built_ / "made";
+    const auto run = RunTool({(kSource / "install/make-media.sh").string(), BinDir().string(), made_.string()}, true);
     ASSERT_TRUE(run.started);
     ASSERT_EQ(run.exitCode, 0) << run.output;
   }
@@ -100,7 +107,7 @@ class MediaTest : public ::testing::Test {
     fs::create_symlink(root_ / "drive c", root_ / "windir/dosdevices/c:");
     testing_support::WriteArgvStub(root_ / "bin/xdg-open", root_ / "xdg-open.rec");
     // The media copied into a folder with blanks, where a test may change them.
-    fs::copy(*built_ / "made", media_, fs::copy_options::recursive);
+    fs::copy(made_, media_, fs::copy_options::recursive);
   }
 
   fs::path Disk(int n) const { return media_ / ("disk" + std::to_string(n)); }
@@ -125,6 +132,7 @@ class MediaTest : public ::testing::Test {
   }
 
   static std::unique_ptr<testing_support::TempFolder> built_;
+  static fs::path made_;
   testing_support::TempFolder root_{"vtxmedia"};
   testing_support::ScratchXdg xdg_;
   testing_support::ScopedEnv windir_, tmp_, path_;
@@ -132,6 +140,7 @@ class MediaTest : public ::testing::Test {
 };
 
 std::unique_ptr<testing_support::TempFolder> MediaTest::built_;
+fs::path MediaTest::made_;
 
 const char kAbortNotice[] =
     "Abort Install: Veltrascribe failed to install.  You must run install again before you may run Veltrascribe.";
