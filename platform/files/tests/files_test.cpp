@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "testing/files/files.h"
+#include "testing/install/install_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -15,16 +16,11 @@ namespace {
 
 class TempFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtxfilesXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::size_t Entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  testing_support::TempFolder temp_{"vtxfiles"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(TempFileTest, CommitReplacesTheTargetWholeWithTheMode) {

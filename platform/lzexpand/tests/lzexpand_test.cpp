@@ -13,6 +13,7 @@
 
 #include "testing/command/command.h"
 #include "testing/files/files.h"
+#include "testing/install/install_fixtures.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFileBytes;
@@ -42,13 +43,8 @@ Expanded ExpandFile(const fs::path& path, std::size_t blockSize, std::size_t sto
 
 class LzExpandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtxlzXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing_support::TempFolder temp_{"vtxlz"};
+  const fs::path dir_ = temp_.path();
 };
 
 // The fixtures (mscompress, lengths around the window and the blocks), in

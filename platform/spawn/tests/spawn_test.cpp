@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testing/files/files.h"
+#include "testing/install/install_fixtures.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFileText;
@@ -17,12 +18,6 @@ namespace {
 
 class SpawnTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtxspawnXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Starts a shell script with further arguments ($1, $2, ...) and waits for
   // it; answers its exit status. The start is what is tested, not the shell.
@@ -36,7 +31,8 @@ class SpawnTest : public ::testing::Test {
     waitpid(s.pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  fs::path dir_;
+  testing_support::TempFolder temp_{"vtxspawn"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(SpawnTest, ArgumentsReachTheProgramAsTheyAre) {
