@@ -115,9 +115,16 @@ class MediaTest : public ::testing::Test {
 
   void Answer(const std::string& lines) { std::ofstream(root_ / "answers") << lines; }
 
-  // The setup program run on disk 1; answers what it showed.
+  // The setup program run on disk 1; answers what it showed. Run as
+  // another user, it is a copy in the scratch folder, which that user can
+  // reach wherever the build lies.
   std::vector<std::string> RunSetup(const ChildSetup& setup = {}) {
-    EXPECT_EQ(RunWith({(BinDir() / "qfinst").string(), Disk(1).string() + "/"}, root_ / "answers", root_ / "shown", setup), 0);
+    fs::path program = BinDir() / "qfinst";
+    if (setup.asNobody) {
+      fs::copy_file(program, root_ / "qfinst");
+      program = root_ / "qfinst";
+    }
+    EXPECT_EQ(RunWith({program.string(), Disk(1).string() + "/"}, root_ / "answers", root_ / "shown", setup), 0);
     return Lines(ReadFileText(root_ / "shown"));
   }
 
