@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes installation media of a build: two disk folders, OUT/disk1 and
 # OUT/disk2, from the build's bin/ folder (vtxprint, its shared library, the
-# drivers in DRIVERS/, and the installation programs install, qfinst and
-# tidy), with the readme README.md as read.me.
+# drivers in DRIVERS/ but those of the tests alone, and the installation
+# programs install, qfinst and tidy), with the readme README.md as read.me.
 #
 #   install/make-media.sh BIN OUT
 #
@@ -82,7 +82,9 @@ tail -c +$((size / 2 + 1)) "$bin/vtxprint" >"$work/vtxprint.2"
 ship 1 "$work/vtxprint.1" vtxprint.1
 ship 2 "$work/vtxprint.2" vtxprint.2
 echo "-J vtxprint.1 + vtxprint.2 = vtxprint" >>"$list"
+# The drivers of the tests alone stay out of the product.
 for driver in "$bin"/DRIVERS/*.so; do
+  if [ -f "$bin/test-drivers.txt" ] && grep -qxF "$(basename "$driver")" "$bin/test-drivers.txt"; then continue; fi
   ship 2 "$driver" "DRIVERS\\$(basename "$driver")"
 done
 echo "media in $out/disk1 and $out/disk2" >&2

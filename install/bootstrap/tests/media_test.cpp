@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -172,7 +174,18 @@ TEST_F(MediaTest, TwoDisksInstallThroughTheBootstrap) {
             (std::vector<std::string>{"Install Directory: c:\\vtx\\", "Install: Please insert disk #2",
                                       "Folder of disk #2: " + Disk(1).string() + "/",
                                       "Success: Veltrascribe Installed Successfully"}));
-  std::vector<fs::path> expected{"DRIVERS/caret2lbl.so", "DRIVERS/fakedrv.so", "SHIP.FRM", "libvtxshared.so", "read.me", "vtxprint"};
+  // Every driver of the build is installed but those of the tests alone.
+  const std::string testDrivers = ReadFileText(BinDir() / "test-drivers.txt");
+  std::vector<fs::path> drivers;
+  for (const auto& e : fs::directory_iterator(BinDir() / "DRIVERS")) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() == ".so" && testDrivers.find(name + "\n") == std::string::npos)
+      drivers.push_back(fs::path("DRIVERS") / name);
+  }
+  ASSERT_NE(testDrivers.find("fakedrv.so\n"), std::string::npos);
+  std::vector<fs::path> expected = drivers;
+  for (const char* f : {"SHIP.FRM", "libvtxshared.so", "read.me", "vtxprint"}) expected.emplace_back(f);
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(InstalledFiles(), expected);
   EXPECT_EQ(ReadFileText(Installed() / "SHIP.FRM"), "mine");
 
@@ -186,7 +199,6 @@ TEST_F(MediaTest, TwoDisksInstallThroughTheBootstrap) {
       {"libvtxshared.so", BinDir() / "libvtxshared.so", {Disk(1) / "libvtxshared.so_"}},
       {"read.me", kSource / "README.md", {Disk(1) / "read.me_"}},
       {"DRIVERS/caret2lbl.so", BinDir() / "DRIVERS/caret2lbl.so", {Disk(2) / "caret2lbl.so_"}},
-      {"DRIVERS/fakedrv.so", BinDir() / "DRIVERS/fakedrv.so", {Disk(2) / "fakedrv.so_"}},
   };
   for (const Shipped& s : shipped) {
     const auto installed = ReadFileBytes(Installed() / s.installed);
