@@ -36,10 +36,17 @@ class Stx : public drivertest::DriverTest {
   // Opens the model with options and a 4 x 3 inch print area, starts a job
   // and a label; the bytes so far are dropped.
   void InLabel(const char* model, std::map<std::string, std::string> options = {}) {
-    Open(model, std::move(options));
+    Reopen(model, std::move(options));
     JobStart();
     Label(1);
     host.TakeOutput();
+  }
+
+  // Opens the model, closing the driver object opened before.
+  void Reopen(const char* model, std::map<std::string, std::string> options = {},
+              PrintAreaArgs area = {0, 0, 4000, 3000}) {
+    if (host.state()) host.Close();
+    Open(model, std::move(options), area);
   }
 
   // A label's own bytes: the label begin and end around the given records.
