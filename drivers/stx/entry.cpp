@@ -6,20 +6,28 @@
 namespace stx {
 namespace {
 
-const drv::DriverHooks kHooks = [] {
+drv::DriverHooks StxHooks() {
   drv::DriverHooks h = drv::Skeleton<State, kFixedSize, Work>();
   h.graphicsStoredAnswer = 1;
   h.models = kModels;
   h.options = kOptionRows;
+  h.ToDeviceX = StxToDeviceX;
+  h.ToDeviceY = StxToDeviceY;
+  // Models, fitting and measuring (model.cpp), the notes (options.cpp).
   h.InitModel = StxInitModel;
-  h.MeasureText = StxMeasureText;
   h.TextMetrics = StxTextMetrics;
+  h.MeasureText = StxMeasureText;
+  h.NotesText = StxNotesText;
+  // Job, label and copies (job.cpp), the reply (reply.cpp).
   h.JobStart = StxJobStart;
-  h.JobEnd = StxJobEnd;
   h.LabelBegin = StxLabelBegin;
   h.LabelEnd = StxLabelEnd;
   h.RepeatLabel = StxRepeatLabel;
   h.CopiesDone = StxCopiesDone;
+  h.JobEnd = StxJobEnd;
+  h.ErrorText = StxErrorText;
+  h.KeepsPortInput = StxKeepsPortInput;
+  // Field records (fields.cpp, barcode.cpp, graphics.cpp).
   h.Box = StxBox;
   h.Text = StxText;
   h.Barcode = StxBarcode;
@@ -27,16 +35,14 @@ const drv::DriverHooks kHooks = [] {
   h.GraphicRow = StxGraphicRow;
   h.GraphicEnd = StxGraphicEnd;
   h.GraphicDelete = StxGraphicDelete;
-  h.PrintCopies = StxPrintCopies;
+  // Client runs (job.cpp).
   h.StoreFormat = StxStoreFormat;
+  h.PrintCopies = StxPrintCopies;
   h.FinishRun = StxFinishRun;
-  h.KeepsPortInput = StxKeepsPortInput;
-  h.NotesText = StxNotesText;
-  h.ErrorText = StxErrorText;
-  h.ToDeviceX = StxToDeviceX;
-  h.ToDeviceY = StxToDeviceY;
   return h;
-}();
+}
+
+const drv::DriverHooks kHooks = StxHooks();
 
 }  // namespace
 }  // namespace stx

@@ -14,6 +14,7 @@
 #include "drivers/stx/tests/stx_fixture.h"
 #include "testing/command/command.h"
 #include "testing/netpbm/netpbm.h"
+#include "testing/windir/temp_windir.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ using testing_support::RunTool;
 
 class StxGraphics : public stxtest::Stx {
  protected:
-  void SetUp() override {
-    Stx::SetUp();
-    char pattern[] = "/tmp/vtx-stx-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
 
   // Runs a tool; its standard output, or a failure when it is missing or fails.
   std::string Tool(std::vector<std::string> args) {
@@ -44,12 +35,13 @@ class StxGraphics : public stxtest::Stx {
     return run.output;
   }
   fs::path Write(const char* name, const std::string& bytes) {
-    const fs::path file = dir / name;
+    const fs::path file = scratch_.path() / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
   }
 
-  fs::path dir;
+  // A fresh folder for the pictures, gone with the test.
+  testing_support::TempWindowsDir scratch_;
 };
 
 std::string Pbm(const Picture& p) {
@@ -81,7 +73,7 @@ std::string DownloadAsPbm(const std::string& out, int height) {
 }
 
 TEST_F(StxGraphics, DownloadedRowsAreTheBitmapMirroredAndTheBarCodeReads) {
-  const fs::path png = dir / "ean.png";
+  const fs::path png = scratch_.path() / "ean.png";
   Tool({"zint", "-b", "13", "-d", "501234567890", "--filetype=png", "-o", png.string()});
   const Picture sent = ReadNetpbm(Tool({"pngtopnm", png.string()}));
   ASSERT_GT(sent.width, 100);

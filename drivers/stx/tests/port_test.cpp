@@ -85,6 +85,12 @@ class StxPort : public ::testing::Test {
   // Lets bytes the far end sent reach the port's input queue.
   static void Settle() { std::this_thread::sleep_for(50ms); }
 
+  void Unload(sPrinterDriver& d) {
+    CloseOutputPort(d);
+    sPrinterDriver::Release(&d);
+    std::erase(loaded_, &d);
+  }
+
   testing_support::TempWindowsDir windir_;
   testing_support::PtyPair pty_;
   std::unique_ptr<Settings> settings_;
@@ -120,80 +126,39 @@ TEST_F(StxPort, EndOfLabelReplyEndsAtItsSeparatorOrTheWaitLimit) {
   EXPECT_EQ(stx::StxReadLabelReply(block, 5), 0) << "no port open";
 }
 
-TEST_F(StxPort, WithoutWaitingForPageDoneNothingIsReadAndInputIsDiscarded) {
-  testing_support::ScriptedAnswerer user;
-  UseSettings("Wait For Page Done:=No\n");
-  sPrinterDriver& d = Load();
-  RequestBlock block = BlockFor(d);
-  ASSERT_TRUE(pty_.WriteFar("junk\x1E"));
-  Settle();
-  EXPECT_EQ(stx::StxReadLabelReply(block, 2), 0);
-  EXPECT_EQ(d.Query(CAP_KEEPS_PORT_INPUT), 0);
-  d.Request(DRV_JOB_START);
-  EXPECT_FALSE(pty_.ReadFar(1).empty());
-  char buffer[16] = {};
-  EXPECT_EQ(ReadOutputPort(buffer, 10, 0x1E, sizeof buffer, d), 0) << "the waiting bytes went before the write";
+// Before each write the print program discards what the printer sent,
+// unless the driver waits for its end-of-label reply.
+TEST_F(StxPort, PendingInputIsKeptOnlyWhileWaitingForPageDone) {
+  struct Row {
+    const char* setting;
+    int keeps;
+    const char* reply;  // what the driver reads as the reply of label 2
+  } rows[] = {{"No", 0, ""}, {"Yes", 1, "done\x1E"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setting);
+    testing_support::ScriptedAnswerer user;
+    UseSettings(std::string("Wait For Page Done:=") + r.setting + "\n");
+    sPrinterDriver& d = Load();
+    EXPECT_EQ(d.Query(CAP_KEEPS_PORT_INPUT), r.keeps);
+    RequestBlock block = BlockFor(d);
+    ASSERT_TRUE(pty_.WriteFar("done\x1E"));
+    Settle();
+    d.Request(DRV_JOB_START);
+    EXPECT_FALSE(pty_.ReadFar(1).empty());
+    EXPECT_EQ(stx::StxReadLabelReply(block, 2), 0);
+    EXPECT_EQ(Reply(d), r.reply);
+    ASSERT_TRUE(pty_.WriteFar("\x1E"));
+    Settle();
+    char buffer[16] = {};
+    EXPECT_EQ(ReadOutputPort(buffer, 10, 0x1E, sizeof buffer, d), -1);
+    EXPECT_EQ(std::string(buffer), "\x1E") << "only what came after the write";
+    Unload(d);
+  }
 }
 
-TEST_F(StxPort, WaitingForPageDoneKeepsInputAcrossWrites) {
-  testing_support::ScriptedAnswerer user;
-  UseSettings("Wait For Page Done:=Yes\n");
-  sPrinterDriver& d = Load();
-  RequestBlock block = BlockFor(d);
-  EXPECT_EQ(d.Query(CAP_KEEPS_PORT_INPUT), 1);
-  ASSERT_TRUE(pty_.WriteFar("done\x1E"));
-  Settle();
-  d.Request(DRV_JOB_START);
-  EXPECT_FALSE(pty_.ReadFar(1).empty());
-  EXPECT_EQ(stx::StxReadLabelReply(block, 2), 0);
-  EXPECT_EQ(Reply(d), "done\x1E");
-  EXPECT_TRUE(user.Boxes().empty());
-}
-
-// One job, sent to the serial printer and to a file.
+// The sample job to a driver of the program's host.
 void SendJob(sPrinterDriver& d) {
-  PageGeometry g;
-  g.maxWidth = 4100;
-  g.maxLength = 99990;
-  g.requestedWidth = 4000;
-  g.requestedLength = 3000;
-  GeometryArgs ga{&g};
-  d.Request(DRV_FIT_PAGE, &ga);
-  PrintAreaArgs area{0, 0, 4000, 3000};
-  d.Request(DRV_SET_PRINT_AREA, &area);
-  d.Request(DRV_JOB_START);
-  const std::uint8_t row[4] = {0x80, 0x01, 0xF0, 0};
-  GraphicRequest graphic;
-  graphic.width = 20;
-  graphic.height = 1;
-  graphic.rowBytes = 4;
-  graphic.name = "7";
-  d.Request(DRV_GRAPHIC_STORE_BEGIN, &graphic);
-  graphic.bits = row;
-  d.Request(DRV_GRAPHIC_STORE_ROW, &graphic);
-  d.Request(DRV_GRAPHIC_STORE_END, &graphic);
-  LabelArgs label{1, 1, 2, &g};
-  d.Request(DRV_LABEL_BEGIN, &label);
-  FontSpec font;
-  font.kind = FontSpec::kDevice;
-  font.index = stxtest::kTriumvirate;
-  font.height = 34;
-  font.averageWidth = 21;
-  d.DrawText("Serial 0001", font, 203, 406, 0, 0, 100, 0x0001);
-  BarcodeSpec code;
-  code.symbology = sym::kCode128B;
-  code.height = 100;
-  code.moduleWidth = 2;
-  code.textMode = 0;
-  d.DrawBarcode("A\x01" "B", code, 203, 600, 0, 0, 0, kVariableImage);
-  d.DrawShape(DRV_BAR, 100, 100, 500, 104, 0, 0, 100, kConstantImage);
-  graphic.x0 = 300;
-  graphic.y0 = 300;
-  graphic.x1 = 320;
-  d.Request(DRV_GRAPHIC_RECALL, &graphic);
-  d.Request(DRV_LABEL_END, &label);
-  d.Request(DRV_GRAPHIC_DELETE, &graphic);
-  d.Request(DRV_JOB_END);
+  stxtest::SendSampleJob([&](std::uint16_t number, void* args) { return d.Request(number, args); });
 }
 
 TEST_F(StxPort, TheSerialPrinterGetsTheBytesOfTheFileOutput) {
@@ -206,7 +171,7 @@ TEST_F(StxPort, TheSerialPrinterGetsTheBytesOfTheFileOutput) {
   CloseOutputPort(toFile);
   const std::string expected = testing_support::ReadFileText(file);
   ASSERT_NE(expected.find(X + "L\r\n"), std::string::npos);
-  ASSERT_NE(expected.find(X + "R7\r\n"), std::string::npos);
+  ASSERT_NE(expected.find(X + "R1a\r\n"), std::string::npos);
 
   sPrinterDriver& serial = Load();
   SendJob(serial);

@@ -39,38 +39,36 @@ const ModelRow kModelRows[] = {
     {"Unimark U500", 15, 4100, 2, 'K'},
 };
 
-TEST_F(Stx, EveryModelListsItsFontsSymbologiesAndLimits) {
+// What every model answers alike, then what its model class decides.
+TEST_F(Stx, ModelTableGivesEachClassItsListsAndAnswers) {
   EXPECT_EQ(host.Send(DRV_STATE_SIZE), 1943);
   EXPECT_EQ(host.Open("fargo prodigy"), 0) << "model names match exactly";
+  const std::vector<std::pair<std::uint16_t, int>> alike = {
+      {CAP_ORIGIN_MODE, 2}, {CAP_FLIP_X, 1}, {CAP_FLIP_Y, 0}, {CAP_STATE_WORD5, 7},
+      {CAP_MAX_GRAPHICS, 10}, {CAP_RECALL_MODE, 7}, {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1},
+      {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0}, {CAP_FEATURES, 0}, {CAP_GRAPHICS_STORED, 1},
+      {CAP_STORED_FORMAT, 0}, {CAP_SEND_ALL_IMAGES, 0}, {CAP_FONTS_USABLE, 1},
+      {CAP_KEEPS_PORT_INPUT, 0}, {CAP_DPI_X, 203}, {CAP_DPI_Y, 203}};
   for (const ModelRow& m : kModelRows) {
-    SCOPED_TRACE(m.name);
-    DriverHost h(Driver());
-    ASSERT_EQ(h.Open(m.name), 1);
-    const auto fonts = List<FontSpec>(h, DRV_ENUM_FONTS);
-    ASSERT_EQ(static_cast<int>(fonts.size()), m.fonts);
-    EXPECT_EQ(List<BarcodeSpec>(h, DRV_ENUM_BARCODES).size(), 13u);
-    PageGeometry g;
-    GeometryArgs ga{&g};
-    h.Send(DRV_GET_GEOMETRY, &ga);
-    EXPECT_EQ(g.maxWidth, m.maxWidth);
-    EXPECT_EQ(g.maxLength, 99990);
-    EXPECT_EQ(g.requestedWidth, 4500);
-    EXPECT_EQ(g.requestedLength, 4500);
-    EXPECT_EQ(g.widthDots, m.maxWidth * 203 / 1000);
-    EXPECT_EQ(h.Send(CAP_MODEL_PARAM), m.modelParam);
-    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_ORIGIN_MODE, 2}, {CAP_FLIP_X, 1}, {CAP_FLIP_Y, 0}, {CAP_STATE_WORD5, 7},
-             {CAP_MAX_GRAPHICS, 10}, {CAP_RECALL_MODE, 7}, {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1},
-             {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0}, {CAP_FEATURES, 0}, {CAP_GRAPHICS_STORED, 1},
-             {CAP_STORED_FORMAT, 0}, {CAP_SEND_ALL_IMAGES, 0}, {CAP_FONTS_USABLE, 1},
-             {CAP_KEEPS_PORT_INPUT, 0}, {CAP_DPI_X, 203}, {CAP_DPI_Y, 203}}) {
-      EXPECT_EQ(h.Send(query), answer) << query;
-    }
-    h.Send(DRV_JOB_START);
-    LabelArgs l{1, 1, 1, &geometry};
-    h.TakeOutput();
-    h.Send(DRV_LABEL_BEGIN, &l);
-    EXPECT_NE(h.TakeOutput().find(std::string("P") + m.speed + "\r\nS" + m.speed + "\r\n"), std::string::npos);
+    DriverHost model(Driver());
+    ASSERT_EQ(model.Open(m.name), 1) << m.name;
+    for (const auto& [query, answer] : alike) EXPECT_EQ(model.Send(query), answer) << m.name << " " << query;
+    EXPECT_EQ(model.Send(CAP_MODEL_PARAM), m.modelParam) << m.name;
+    EXPECT_EQ(static_cast<int>(List<FontSpec>(model, DRV_ENUM_FONTS).size()), m.fonts) << m.name;
+    EXPECT_EQ(List<BarcodeSpec>(model, DRV_ENUM_BARCODES).size(), 13u) << m.name;
+    PageGeometry limits;
+    GeometryArgs request{&limits};
+    model.Send(DRV_GET_GEOMETRY, &request);
+    EXPECT_EQ(std::vector<std::int32_t>({limits.maxWidth, limits.maxLength, limits.requestedWidth,
+                                         limits.requestedLength, limits.widthDots}),
+              std::vector<std::int32_t>({m.maxWidth, 99990, 4500, 4500, m.maxWidth * 203 / 1000}))
+        << m.name;
+    model.Send(DRV_JOB_START);
+    LabelArgs first{1, 1, 1, &geometry};
+    model.TakeOutput();
+    model.Send(DRV_LABEL_BEGIN, &first);
+    EXPECT_NE(model.TakeOutput().find(std::string("P") + m.speed + "\r\nS" + m.speed + "\r\n"), std::string::npos)
+        << m.name;
   }
 
   struct Codes {
@@ -439,66 +437,6 @@ TEST_F(Stx, LabelFormatHeaderQuantityAndEnd) {
   EXPECT_EQ(host.TakeOutput(), "") << "format number 0 starts no label format";
 }
 
-// One job of each model class as the print program sends it: a graphic
-// downloaded, then a label with a constant and a counted text, a UPC-A with
-// its two-digit add-on, a bar one dot high and the graphic recalled; the
-// graphic deleted after the label.
-std::string WholeJob(DriverHost& h, const PageGeometry& geometry) {
-  PageGeometry fit = geometry;
-  fit.maxWidth = 4000;
-  fit.maxLength = 99990;
-  GeometryArgs ga{&fit};
-  h.Send(DRV_FIT_PAGE, &ga);
-  PrintAreaArgs area{0, 0, 4000, 3000};
-  h.Send(DRV_SET_PRINT_AREA, &area);
-  h.Send(DRV_JOB_START);
-  const std::uint8_t rows[2][4] = {{0x80, 0x00, 0xF0, 0}, {0xFF, 0xFF, 0xF0, 0}};
-  GraphicRequest g;
-  g.width = 20;
-  g.height = 2;
-  g.rowBytes = GraphicRequest::RowBytesFor(20);
-  g.name = "1a";
-  h.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
-  for (const auto& row : rows) {
-    g.bits = row;
-    h.Send(DRV_GRAPHIC_STORE_ROW, &g);
-  }
-  g.bits = nullptr;
-  h.Send(DRV_GRAPHIC_STORE_END, &g);
-  LabelArgs label{1, 1, 1, &geometry};
-  h.Send(DRV_LABEL_BEGIN, &label);
-  h.Send(DRV_SET_PRINT_AREA, &area);
-  FontSpec font;
-  font.kind = FontSpec::kDevice;
-  font.index = k9x13;
-  font.height = 16;
-  font.averageWidth = 9;
-  TextArgs constant{"AB12", &font, 203, 406, 0, 0, 100, 0};
-  h.Send(DRV_TEXT, &constant);
-  TextArgs counted{"0001", &font, 203, 609, 0, 0, 100, 0x8005};
-  h.Send(DRV_TEXT, &counted);
-  BarcodeSpec upc;
-  upc.symbology = sym::kUpcA;
-  upc.height = 203;
-  upc.moduleWidth = 3;
-  upc.extent = 1000;
-  upc.options = 16 | 8;
-  upc.textMode = 1;
-  BarcodeArgs code{"1234567890112", &upc, 203, 812, 0, 0, 0, kVariableImage};
-  h.Send(DRV_BARCODE, &code);
-  ShapeArgs bar{203, 1015, 406, 1016, 0, 0, 100};
-  h.Send(DRV_BAR, &bar);
-  g.x0 = 203;
-  g.y0 = 1218;
-  g.x1 = 223;
-  g.y1 = 1220;
-  h.Send(DRV_GRAPHIC_RECALL, &g);
-  h.Send(DRV_LABEL_END, &label);
-  h.Send(DRV_GRAPHIC_DELETE, &g);
-  h.Send(DRV_JOB_END);
-  return h.TakeOutput();
-}
-
 TEST_F(Stx, WholeJobsOfEachModelClass) {
   const std::string download = X + "XCG\r\n" + X + "ICF1a\r\n\r\n80030F0001\r\n80030FFFFF\r\nFFFF\r\n";
   const std::string remove = "\r\n" + X + "R1a\r\n";
@@ -540,7 +478,8 @@ TEST_F(Stx, WholeJobsOfEachModelClass) {
   for (const Row& r : rows) {
     DriverHost h(Driver());
     ASSERT_EQ(h.Open(r.model), 1);
-    const std::string out = WholeJob(h, geometry);
+    SendSampleJob([&](std::uint16_t number, void* args) { return h.Send(number, args); });
+    const std::string out = h.TakeOutput();
     EXPECT_EQ(out, r.bytes) << r.model << "\n" << drivertest::Readable(out);
   }
 }
