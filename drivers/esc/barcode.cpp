@@ -147,13 +147,7 @@ std::int16_t EscBarcode(RequestBlock& block) {
   const std::uint16_t r = rec->rotation;
   const std::int32_t h = rec->barHeight;
   std::int32_t x = rec->x, y = rec->y;
-  switch (r) {
-    case 0: y -= h; break;
-    case 1: x -= h; break;
-    case 2: y += h; break;
-    case 3: x += h; break;
-    default: break;
-  }
+  TowardTop(r, h, x, y);  // the anchor is the bars' foot
   const BarcodeCommand* cmd = CommandFor(rec->symbology);
   if (!cmd) return 1;
   std::int32_t barDots = static_cast<std::int32_t>(std::int64_t{h} * s.dpiY / 1000);

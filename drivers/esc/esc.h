@@ -104,6 +104,10 @@ inline const drv::DriverFontEntry* FontOf(const State& s, int i) {
   return i >= 0 && i < s.fontCount && i < drv::kMaxFonts ? &s.fonts[i] : nullptr;
 }
 
+// Moves a point by d towards the top of a field written with r quarter
+// turns: up for r 0, left for 1, down for 2, right for 3.
+void TowardTop(std::uint16_t r, std::int32_t d, std::int32_t& x, std::int32_t& y);
+
 // "ESC V%04ld ESC H%04ld": a position, down then across.
 void SendPosition(RequestBlock& block, std::int32_t y, std::int32_t x);
 

@@ -96,6 +96,16 @@ std::int16_t EscShapeBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, 
   return FillBox(block, x0, y0, x1, y1, shade);
 }
 
+void TowardTop(std::uint16_t r, std::int32_t d, std::int32_t& x, std::int32_t& y) {
+  switch (r) {
+    case 0: y -= d; break;
+    case 1: x -= d; break;
+    case 2: y += d; break;
+    case 3: x += d; break;
+    default: break;
+  }
+}
+
 std::string WithoutFraming(std::string_view data) {
   std::string out;
   out.reserve(data.size());

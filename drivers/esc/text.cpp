@@ -44,17 +44,6 @@ Run Measure(const State& s, const drv::DriverFontEntry& e, const drv::TextField&
   return run;
 }
 
-// The top of the characters, from the baseline anchor along the rotation.
-void MoveToTop(std::uint16_t r, std::int32_t ascent, std::int32_t& x, std::int32_t& y) {
-  switch (r) {
-    case 0: y -= ascent; break;
-    case 1: x -= ascent; break;
-    case 2: y += ascent; break;
-    case 3: x += ascent; break;
-    default: break;
-  }
-}
-
 struct Box {
   std::int32_t left, top, right, bottom;
 };
@@ -131,7 +120,7 @@ std::int16_t EscText(RequestBlock& block, const drv::TextField& f) {
   const std::uint16_t r = f.rotation;
   const std::int32_t x0 = EscToDeviceX(block, f.x), y0 = EscToDeviceY(block, f.y);
   std::int32_t x = x0, y = y0;
-  MoveToTop(r, run.ascent, x, y);
+  TowardTop(r, run.ascent, x, y);  // from the baseline to the characters' top
   std::string& data = FieldData(block, f.text);
   const bool proportional = (e.fontFlags & drv::kFontOwnWidths) != 0;
   if (drv::ClipTextRun(s, x, y, run.advance, r, data, proportional) == 1) return 0;

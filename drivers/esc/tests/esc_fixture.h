@@ -3,6 +3,7 @@
 // (<ESC>, <STX>, <ETX>, <NUL>, <CR>, <LF> and a line break).
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,42 @@ class EscTest : public drivertest::DriverTest {
     JobStart();
     Page();
   }
+  // A second printer on the same library, as InLabel leaves the first.
+  void InLabel(drivertest::DriverHost& h, const char* model, std::map<std::string, std::string> options = {}) {
+    h.options = std::move(options);
+    ASSERT_EQ(h.Open(model), 1);
+    h.Send(DRV_JOB_START);
+    LabelArgs l{1, 1, 1, &geometry};
+    h.Send(DRV_LABEL_BEGIN, &l);
+    h.Send(DRV_SET_PRINT_AREA, &area);
+    h.TakeOutput();
+  }
+  // A text at 1 by 2 inches and a bar code with its foot there, on such a
+  // printer; their bytes.
+  static std::string TextOn(drivertest::DriverHost& h, const char* text, std::int16_t font, std::int32_t heightDots,
+                            std::int32_t widthDots, std::uint16_t shade = 100) {
+    FontSpec desc;
+    desc.kind = FontSpec::kDevice;
+    desc.index = font;
+    desc.height = heightDots;
+    desc.averageWidth = widthDots;
+    TextArgs args{text, &desc, 203, 406, 0, 0, shade, kVariableImage};
+    h.TakeOutput();
+    h.Send(DRV_TEXT, &args);
+    return Readable(h.TakeOutput());
+  }
+  static std::string CodeOn(drivertest::DriverHost& h, std::int16_t symbology, const char* data) {
+    BarcodeSpec desc;
+    desc.symbology = symbology;
+    desc.height = 203;
+    desc.moduleWidth = 3;
+    desc.options = 12;
+    BarcodeArgs args{data, &desc, 203, 406, 0, 0, 0, kVariableImage};
+    h.TakeOutput();
+    h.Send(DRV_BARCODE, &args);
+    return Readable(h.TakeOutput());
+  }
+
   // Text and bars in the readable form.
   std::string T(const char* text, std::int16_t font, std::int32_t x, std::int32_t y, std::int32_t heightDots,
                 std::int32_t widthDots, std::uint16_t rotation = 0, std::uint16_t shade = 100,

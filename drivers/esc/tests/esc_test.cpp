@@ -379,27 +379,13 @@ TEST_F(EscTest, EditedOptionsAreListedAppliedAndSaved) {
 // Two printers on one loaded library keep their own settings.
 TEST_F(EscTest, EachDriverObjectKeepsItsOwnFontCodesAndOverlay) {
   DriverHost fixed(Driver());
-  fixed.options = {{"Vector Font Spacing:", "Fixed"}, {"Use Overlay Buffer:", "No"}};
-  ASSERT_EQ(fixed.Open("Sato 4638 Mark II"), 1);
+  InLabel(fixed, "Sato 4638 Mark II", {{"Vector Font Spacing:", "Fixed"}, {"Use Overlay Buffer:", "No"}});
   InLabel("Sato 4638 Mark II");
   EXPECT_EQ(fixed.Send(CAP_STORED_FORMAT), 0);
   EXPECT_EQ(fixed.Send(CAP_RECALL_MODE), 3);
   EXPECT_EQ(host.Send(CAP_STORED_FORMAT), 2);
   EXPECT_EQ(host.Send(CAP_RECALL_MODE), 0);
-  PrintAreaArgs area{0, 0, 4000, 3000};
-  fixed.Send(DRV_SET_PRINT_AREA, &area);
-  fixed.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  fixed.Send(DRV_LABEL_BEGIN, &l);
-  fixed.TakeOutput();
-  FontSpec desc;
-  desc.kind = FontSpec::kDevice;
-  desc.index = kStandardVector;
-  desc.height = 41;
-  desc.averageWidth = 21;
-  TextArgs args{"AB", &desc, 203, 406, 0, 0, 100, kVariableImage};
-  fixed.Send(DRV_TEXT, &args);
-  EXPECT_EQ(Readable(fixed.TakeOutput()), "<ESC>$B,44,40,0<ESC>V0374<ESC>H0221<ESC>$=AB");
+  EXPECT_EQ(TextOn(fixed, "AB", kStandardVector, 41, 21), "<ESC>$B,44,40,0<ESC>V0374<ESC>H0221<ESC>$=AB");
   EXPECT_EQ(T("AB", kStandardVector, 203, 406, 41, 21), "<ESC>$A,44,40,0<ESC>V0374<ESC>H0221<ESC>$=AB");
 }
 

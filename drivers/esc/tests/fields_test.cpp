@@ -55,20 +55,8 @@ TEST_F(EscTest, TextByFontRotationAndMagnification) {
   EXPECT_EQ(T("AB", -1, 203, 406, 41, 21), "");
 
   DriverHost rough(Driver());
-  rough.options = {{"Smooth Text:", "Disabled"}};
-  ASSERT_EQ(rough.Open("Sato 4638 Mark II"), 1);
-  rough.Send(DRV_SET_PRINT_AREA, &area);
-  rough.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  rough.Send(DRV_LABEL_BEGIN, &l);
-  rough.TakeOutput();
-  FontSpec desc;
-  desc.index = kSmoothL;
-  desc.height = 40;
-  desc.averageWidth = 20;
-  TextArgs args{"AB", &desc, 203, 406, 0, 0, 100, kVariableImage};
-  rough.Send(DRV_TEXT, &args);
-  EXPECT_EQ(Readable(rough.TakeOutput()), "<ESC>WB0<ESC>L0101<ESC>V0380<ESC>H0221AB");
+  InLabel(rough, "Sato 4638 Mark II", {{"Smooth Text:", "Disabled"}});
+  EXPECT_EQ(TextOn(rough, "AB", kSmoothL, 40, 20), "<ESC>WB0<ESC>L0101<ESC>V0380<ESC>H0221AB");
 }
 
 TEST_F(EscTest, WhiteTextIsReversedOnABlackBox) {
@@ -90,20 +78,8 @@ TEST_F(EscTest, WhiteTextIsReversedOnABlackBox) {
 
   // Fixed spacing: each character as wide as its ESC $ command, 44 dots.
   DriverHost fixed(Driver());
-  fixed.options = {{"Vector Font Spacing:", "Fixed"}};
-  ASSERT_EQ(fixed.Open("Sato 4638 Mark II"), 1);
-  fixed.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  fixed.Send(DRV_LABEL_BEGIN, &l);
-  fixed.Send(DRV_SET_PRINT_AREA, &area);
-  fixed.TakeOutput();
-  FontSpec desc;
-  desc.index = kStandardVector;
-  desc.height = 41;
-  desc.averageWidth = 21;
-  TextArgs args{"AB", &desc, 203, 406, 0, 0, 0, kVariableImage};
-  fixed.Send(DRV_TEXT, &args);
-  EXPECT_EQ(Readable(fixed.TakeOutput()),
+  InLabel(fixed, "Sato 4638 Mark II", {{"Vector Font Spacing:", "Fixed"}});
+  EXPECT_EQ(TextOn(fixed, "AB", kStandardVector, 41, 21, 0),
             "<ESC>V0375<ESC>H0221<ESC>FW41H0089<ESC>V0375<ESC>H0221<ESC>(089,041"
             "<ESC>$B,44,40,0<ESC>V0374<ESC>H0221<ESC>$=AB"
             "<ESC>V0375<ESC>H0221<ESC>(089,041");
@@ -335,11 +311,7 @@ TEST_F(EscTest, HostileFieldDataStaysData) {
   for (const CodeRow& r : codes) EXPECT_EQ(C(Case(r)), r.bytes) << sym::kNames[r.symbology];
 
   DriverHost family(Driver());
-  ASSERT_EQ(family.Open("Sato 8400"), 1);
-  family.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  family.Send(DRV_LABEL_BEGIN, &l);
-  family.Send(DRV_SET_PRINT_AREA, &area);
+  InLabel(family, "Sato 8400");
   const struct {
     std::int16_t symbology;
     const char* data;
@@ -350,15 +322,7 @@ TEST_F(EscTest, HostileFieldDataStaysData) {
       {sym::kCode128C, "12\x1B" "34", ">I1234"},
   };
   for (const auto& r : family_rows) {
-    BarcodeSpec desc;
-    desc.symbology = r.symbology;
-    desc.height = 203;
-    desc.moduleWidth = 3;
-    desc.options = 12;
-    BarcodeArgs args{r.data, &desc, 203, 406, 0, 0, 0, kVariableImage};
-    family.TakeOutput();
-    family.Send(DRV_BARCODE, &args);
-    EXPECT_EQ(Readable(family.TakeOutput()), std::string("<ESC>V0203<ESC>H0221<ESC>BG03203") + r.written);
+    EXPECT_EQ(CodeOn(family, r.symbology, r.data), std::string("<ESC>V0203<ESC>H0221<ESC>BG03203") + r.written);
   }
 }
 
@@ -375,22 +339,10 @@ TEST_F(EscTest, LongFieldDataIsCut) {
   EXPECT_EQ(C(Case({sym::kMsi, text.c_str(), ""})), "<ESC>V0203<ESC>H0221<ESC>BA03203" + std::string(255, 'A'));
 
   DriverHost family(Driver());
-  ASSERT_EQ(family.Open("Sato 8400"), 1);
-  family.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  family.Send(DRV_LABEL_BEGIN, &l);
-  family.Send(DRV_SET_PRINT_AREA, &area);
-  family.TakeOutput();
-  const std::string arrows(200, '>');
-  BarcodeSpec desc;
-  desc.symbology = sym::kCode128B;
-  desc.height = 203;
-  desc.moduleWidth = 3;
-  BarcodeArgs args{arrows.c_str(), &desc, 203, 406, 0, 0, 0, kVariableImage};
-  family.Send(DRV_BARCODE, &args);
+  InLabel(family, "Sato 8400");
   std::string pairs = ">H";
   for (int i = 0; i < 126; ++i) pairs += ">J";
-  EXPECT_EQ(Readable(family.TakeOutput()), "<ESC>V0203<ESC>H0221<ESC>BG03203" + pairs)
+  EXPECT_EQ(CodeOn(family, sym::kCode128B, std::string(200, '>').c_str()), "<ESC>V0203<ESC>H0221<ESC>BG03203" + pairs)
       << "255 characters at most, no escape pair split";
 }
 
