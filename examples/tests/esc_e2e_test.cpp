@@ -1,5 +1,5 @@
 // The example designs printed for real on SATO printers: vtxprint runs
-// headless with the SATO settings of examples/settings/sato, the designs'
+// headless with the example settings and SATO printers in them, the designs'
 // printer is a SATO model, and the SATO driver writes to a file or to a
 // serial port whose far end is a pseudo-terminal.
 #include <gtest/gtest.h>
@@ -37,7 +37,18 @@ class SatoExample : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::copy(kSource / "examples", dir_ / "examples", fs::copy_options::recursive);
-    fs::copy(kSource / "examples/settings/sato", dir_ / "windir", fs::copy_options::recursive);
+    // The example settings with SATO printers: one on a file, one on COM1:.
+    fs::create_directories(dir_ / "windir");
+    fs::copy(kSource / "examples/settings/WIN.INI", dir_ / "windir/WIN.INI");
+    std::ofstream(dir_ / "windir/VTX.INI") << "[Options]\n"
+                                              "Delimeter=44\n"
+                                              "Default Save Increments=0\n"
+                                              "\n"
+                                              "[Printers]\n"
+                                              "Printer 1=Sato 4638 Mark II,ESCLBL.DLL,FILE:\n"
+                                              "Printer 2=Sato 4638 Mark II,ESCLBL.DLL,COM1:\n"
+                                              "Printer 3=Sato 8400,ESCLBL.DLL,FILE:\n"
+                                              "Default=Sato 4638 Mark II,FILE:\n";
   }
   void TearDown() override { fs::remove_all(dir_); }
 

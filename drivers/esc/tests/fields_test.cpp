@@ -291,6 +291,18 @@ TEST_F(EscTest, Code128OnThe8400FamilyStartsAndEscapes) {
   for (const CodeRow& r : rows) EXPECT_EQ(C(Case(r)), r.bytes) << r.data;
 }
 
+// The 4760 takes a quarter inch off every y: a bar code whose bars start
+// above that goes out with a negative position, as the printer is sent it.
+TEST_F(EscTest, NearTheTopOfThe4760PositionsGoNegative) {
+  InLabel("Sato 4760");
+  BarcodeCase c;
+  c.symbology = sym::kCode39;
+  c.data = "A";
+  c.y = 102;
+  c.height = 81;
+  EXPECT_EQ(C(c), "<ESC>V-029<ESC>H0203<ESC>B103080*A*");
+}
+
 // --- Field data that must never become commands ----------------------------------
 
 TEST_F(EscTest, HostileFieldDataStaysData) {
