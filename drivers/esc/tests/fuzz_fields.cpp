@@ -50,13 +50,7 @@ struct Input {
 struct Driver {
   std::vector<std::uint8_t> state;
   std::int32_t Send(std::uint16_t number, void* args = nullptr) {
-    RequestBlock block;
-    block.state = state.data();
-    block.head = DISPATCH;
-    block.next = Host;
-    block.number = number;
-    block.args = args;
-    return DISPATCH(&block);
+    return SendRequest(state.data(), DISPATCH, Host, number, args, nullptr);
   }
 };
 
