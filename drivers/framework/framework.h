@@ -221,6 +221,7 @@ inline constexpr char kOptionMenu = 'M';
 inline constexpr char kOptionNumber = 'I';
 inline constexpr char kOptionMeasure = '3';  // a number in thousandths of an inch
 
+// Every sub-type, also one outside 0-31 (a model row's -1).
 inline constexpr std::uint32_t kAllSubTypes = 0xFFFFFFFF;
 constexpr std::uint32_t SubTypes(std::initializer_list<int> subTypes) {
   std::uint32_t bits = 0;

@@ -47,7 +47,8 @@ const OptionRow* FindOptionRow(RequestBlock& block, std::int16_t index) {
   const int sub = s.modelWords[0];
   const std::uint32_t bit = sub >= 0 && sub < 32 ? std::uint32_t{1} << sub : 0;
   for (const OptionRow& row : HooksOf(block).options) {
-    if (row.index == index && (row.subTypes & bit)) return &row;
+    // A row of every sub-type also serves a model whose sub-type has no bit (-1).
+    if (row.index == index && (row.subTypes == kAllSubTypes || (row.subTypes & bit))) return &row;
   }
   return nullptr;
 }

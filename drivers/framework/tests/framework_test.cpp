@@ -84,6 +84,7 @@ std::int32_t centring = 0;  // added by ToDeviceX, as a driver that centres its 
 constexpr drv::ModelEntry kModels[] = {
     {"Alpha", "VX,MW", {1, -1, 0x10005, 0, 0x1234}},
     {"Beta", "MW", {2, 1, 0, 0, 0}},
+    {"Gamma", "GA", {-1, 0, 0, 0, 0}},
     {nullptr, nullptr, {}},
 };
 
@@ -557,6 +558,9 @@ TEST_F(Framework, OptionRowsDefineApplyAndKeepTheValueHanded) {
       {"Alpha", {{"Stock Type:", "labels"}, {"Count:", "7"}}, {1, 7, 0, 0}, 1, 0, 0, nullptr},
       {"Alpha", {{"Count:", "1200 or so"}}, {1, 1200, 0, 0}, 1, 0, 0, nullptr},
       {"Beta", {{"Speed:", "Faster"}, {"Margin:", "41000"}}, {1, 5, 2, 41000}, 1, 0, 2, nullptr},
+      // Sub-type -1 has no bit: only the rows of every sub-type serve it.
+      {"Gamma", {{"Stock Type:", "Continuous"}, {"Speed:", "Fast"}}, {0, 5, 0, 0}, 0, 0, 0,
+       "init; stock=0; applied 0; applied 1; "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.model);
