@@ -106,7 +106,7 @@ std::size_t Code128Data(std::int16_t symbology, std::string_view data, std::stri
 // Code 39 data between its asterisks, with the printer's counting length
 // inside when the printer counts.
 std::size_t Code39Data(std::string_view data, bool counted, std::string& out) {
-  auto insert = [](std::size_t n) { return drv::Format("\";BSAL;%d;\"", static_cast<int>(n)); };
+  auto insert = [](std::size_t n) { return drv::Format("\";BSAL;%d;\"", D16(static_cast<std::int64_t>(n))); };
   std::size_t n = data.size();
   while (n > 0 && 2 + n + (counted ? insert(n).size() : 0) > kDataLength) --n;
   out = "*";
@@ -158,20 +158,20 @@ void WriteCommand(RequestBlock& block, const drv::BarcodeFieldRecord& r, Modules
                   std::size_t length, std::int16_t step) {
   const State& s = S(block);
   if (s.printerModel != kTx240) {
-    SendCommand(block, "BSYM;%d;%d;", static_cast<int>(p.code), static_cast<int>(r.rotation + 1));
+    SendCommand(block, "BSYM;%d;%d;", D16(p.code), D16(r.rotation + 1));
   } else {
     if (QuarterTurned(r.rotation)) p.code = static_cast<std::int16_t>(p.code + (p.umag == kUnset ? 1 : 30));
-    SendCommand(block, "BDEF;%d;", static_cast<int>(p.code));
+    SendCommand(block, "BDEF;%d;", D16(p.code));
   }
   SendCommand(block, "BCSH;%ld;", static_cast<long>(bcsh));
   const std::pair<const char*, std::int32_t> modules[] = {
       {"BCPI;%d;", p.bcpi}, {"BNEW;%d;", p.bnew}, {"BWEW;%d;", p.bwew}, {"UMAG;%d;", p.umag}};
   for (const auto& [format, value] : modules) {
-    if (value != kUnset) SendCommand(block, format, static_cast<int>(static_cast<std::int16_t>(value)));
+    if (value != kUnset) SendCommand(block, format, D16(value));
   }
-  if (s.counterMarked) SendCommand(block, "BCID;%d;", static_cast<int>(step));
+  if (s.counterMarked) SendCommand(block, "BCID;%d;", D16(step));
   SendCommand(block, "BCST;\"%s\";", WorkOf(block).dataText.c_str());
-  if (s.counterMarked && r.symbology != sym::kCode39) SendCommand(block, "BSAL;%d;", static_cast<int>(length));
+  if (s.counterMarked && r.symbology != sym::kCode39) SendCommand(block, "BSAL;%d;", D16(static_cast<std::int64_t>(length)));
   drv::EmitBytes(block, std::string_view("BSTP;\r\n"));
 }
 

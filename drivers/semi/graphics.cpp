@@ -21,8 +21,7 @@ std::int16_t RowsInBlock(const State& s) {
 
 void LogoHeader(RequestBlock& block) {
   const State& s = S(block);
-  SendCommand(block, "LOGO;%d;%d;\r\n", static_cast<int>(static_cast<std::int16_t>(s.graphicRowBytes)),
-              static_cast<int>(s.graphicRowsInBlock));
+  SendCommand(block, "LOGO;%d;%d;\r\n", D16(s.graphicRowBytes), D16(s.graphicRowsInBlock));
 }
 
 // The next block in a new segment, placed where the row lies as the first

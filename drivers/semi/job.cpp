@@ -23,8 +23,7 @@ void OpenSegment(RequestBlock& block, std::int16_t n) {
   State& s = S(block);
   const bool continued = s.segmentBytes != 0;
   if (continued) EmitBytes(block, "BRK;\\\r\n"sv);
-  SendCommand(block, "%s^\"%s%03d\";%d;0;%u;0;\r\n", "~", s.formatName, static_cast<int>(s.segmentSeq),
-              static_cast<int>(static_cast<std::int16_t>(s.copyCount)), static_cast<unsigned>(s.labelLengthUnits));
+  SendCommand(block, "%s^\"%s%03d\";%d;0;%u;0;\r\n", "~", s.formatName, D16(s.segmentSeq), D16(s.copyCount), static_cast<unsigned>(s.labelLengthUnits));
   ++s.segmentSeq;
   if (continued || (s.pageNumber > 1 && n == -1)) EmitBytes(block, "RSPB;\r\n"sv);
   if (s.pageNumber > 1 && n == -2) EmitBytes(block, "SPB;\r\n"sv);
@@ -117,7 +116,7 @@ std::int16_t SemiJobStart(RequestBlock& block) {
   SemiFieldMode(block, 2);
   if (!VerifiesPages(s)) return 0;
   SemiFieldMode(block, 6);
-  if (s.printerModel != kTr1) SendCommand(block, "AQL;%d;\r\n", static_cast<int>(s.qualityLevel));
+  if (s.printerModel != kTr1) SendCommand(block, "AQL;%d;\r\n", D16(s.qualityLevel));
   EmitBytes(block, s.cutterEnabled ? "CTON;\r\n"sv : "CTOF;\r\n"sv);
   return 0;
 }

@@ -140,4 +140,7 @@ std::int16_t SemiText(RequestBlock& block, const drv::TextField& field);
 
 inline bool QuarterTurned(std::uint16_t rotation) { return (rotation & 1) != 0; }
 
+// A "%d" value as the printer's 16-bit formatting prints it.
+inline int D16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+
 }  // namespace semi

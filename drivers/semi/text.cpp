@@ -147,7 +147,7 @@ void WriteField(RequestBlock& block, const drv::TextField& f, const Metrics& m, 
   const State& s = S(block);
   const char* code = s.fonts[f.font].fontCode ? s.fonts[f.font].fontCode : "";
   const std::string& data = WorkOf(block).dataText;
-  const int turn = f.rotation + 1;
+  const int turn = D16(f.rotation + 1);
   switch (m.kind) {
     case Kind::Proportional:
       SendCommand(block, "DSF;%s;1;1;DCH;%ld;DCW;%ld;SFO;%d;%d;", code, static_cast<long>(v.dch),
@@ -155,17 +155,17 @@ void WriteField(RequestBlock& block, const drv::TextField& f, const Metrics& m, 
       break;
     case Kind::Fixed:
       SendCommand(block, "DHR;%u;DCH;%ld;DCW;%ld;ICS;%d;", static_cast<unsigned>(header), static_cast<long>(v.dch),
-                  static_cast<long>(v.dcw), static_cast<int>(v.ics));
+                  static_cast<long>(v.dcw), D16(v.ics));
       break;
     case Kind::Dot:
-      SendCommand(block, "DDF;%s;1;DFM;%d;%d;DFS;%d;DFO;%d;1;", code, static_cast<int>(m.magX),
-                  static_cast<int>(m.magY), static_cast<int>(static_cast<std::int16_t>(v.dfs)), turn);
+      SendCommand(block, "DDF;%s;1;DFM;%d;%d;DFS;%d;DFO;%d;1;", code, D16(m.magX), D16(m.magY),
+                  D16(v.dfs), turn);
       break;
   }
   SemiMoveTo(block, X, Y);
-  if (s.counterMarked) SendCommand(block, "IDF;%d;", static_cast<int>(step));
+  if (s.counterMarked) SendCommand(block, "IDF;%d;", D16(step));
   SendCommand(block, "%c%s%c;", '"', data.c_str(), '"');
-  if (s.counterMarked) SendCommand(block, "SAL;%d;", static_cast<int>(data.size()));
+  if (s.counterMarked) SendCommand(block, "SAL;%d;", D16(static_cast<std::int64_t>(data.size())));
   drv::EmitBytes(block, std::string_view("\r\n"));
 }
 
