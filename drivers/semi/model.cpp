@@ -40,6 +40,7 @@ void AddFonts(State& s) {
     s.dotFontCellHeight[i] = row.dotCellHeight;
     s.dotFontCharWidth[i] = row.dotCharWidth;
   }
+  if (s.fontCount < drv::kMaxFonts) s.fontNames[s.fontCount] = "";
 }
 
 void AddSymbologies(State& s) {

@@ -14,6 +14,8 @@ namespace {
 
 enum class Kind { Proportional, Fixed, Dot };
 
+constexpr std::int32_t kLargestSize = 1 << 24;  // thousandths of an inch
+
 // What the hook works out for one field, in device units: the advance A of
 // a character along the writing direction, the height Hb across it, the
 // extent's offsets c and d, the dot fonts' magnifications and the clipping
@@ -171,8 +173,13 @@ void WriteField(RequestBlock& block, const drv::TextField& f, const Metrics& m, 
 
 }  // namespace
 
-std::int16_t SemiText(RequestBlock& block, const drv::TextField& f) {
+std::int16_t SemiText(RequestBlock& block, const drv::TextField& field) {
   State& s = S(block);
+  // Sizes beyond any label are taken as such, so that no product of them
+  // leaves 32 bits.
+  drv::TextField f = field;
+  f.height = std::clamp(f.height, -kLargestSize, kLargestSize);
+  f.width = std::clamp(f.width, -kLargestSize, kLargestSize);
   const std::uint16_t v = f.variation;
   if (s.mode != drv::kModeLabel || !ValidFont(s, f.font)) return 0;
   if (s.pageNumber > 1 && v == 0 && s.labelHasGraphics) return 0;  // already on the re-used page

@@ -65,10 +65,12 @@ void SendField(Job& job, Input& in) {
       FontSpec font;
       font.kind = FontSpec::kDevice;
       font.index = index;
-      font.height = h;
-      font.averageWidth = w;
+      // Bit 7 of the kind: sizes far beyond any label.
+      const std::int32_t scale = (kind & 0x80) ? 60000 : 1;
+      font.height = h * scale;
+      font.averageWidth = w * scale;
       font.driverWord = static_cast<std::int16_t>(kind >> 4);
-      TextArgs args{data.c_str(), &font, x, y, rotation, 0, static_cast<std::uint16_t>(kind), variation};
+      TextArgs args{data.c_str(), &font, x * scale, y * scale, rotation, 0, static_cast<std::uint16_t>(kind), variation};
       job.Send(DRV_TEXT, &args);
       break;
     }
