@@ -723,6 +723,29 @@ TEST_F(Semi, BarcodeCommandsBySymbology) {
               std::string("HBR;100;VBR;100;") + r.command)
         << sym::kNames[r.symbology] << " turned " << r.rotation;
   }
+  End();
+  // The same bar codes counted by the printer, on a label of two copies:
+  // each erased where it lay, its step before the data and its length
+  // after it (inside the data for Code 39).
+  Page(2, 2);
+  for (const Row& r : rows) {
+    std::string counted = r.command;
+    const std::size_t data = counted.find("BCST;");
+    const std::size_t end = counted.find("\";BSTP;");
+    ASSERT_NE(end, std::string::npos);
+    const std::string length = "BSAL;" + std::to_string(std::string(r.data).size()) + ";";
+    if (r.symbology == sym::kCode39) {
+      counted.insert(end - 1, "\";" + length + "\"");
+    } else {
+      counted.insert(end + 2, length);
+    }
+    counted.insert(data, "BCID;-4;");
+    const std::string out = Code(r.symbology, r.data, 100, 200, 0x8004, r.rotation, r.options, r.module);
+    EXPECT_EQ(Count(out, "DWBX;"), 1) << out;
+    EXPECT_NE(out.find("HBR;100;VBR;100;" + counted), std::string::npos)
+        << sym::kNames[r.symbology] << " turned " << r.rotation << ": " << out;
+  }
+  EXPECT_EQ(End(), "RET;" + kEnd);
   for (std::int16_t refused : {sym::kPostnet, sym::kUpcE0, sym::kExtended39}) {
     std::int32_t answer = 0;
     EXPECT_EQ(Code(refused, "12345", 100, 200, kVariableImage, 0, 12, 3, &answer), "");
