@@ -36,15 +36,9 @@ struct Job {
     if (a->size > 0) a->value[value.copy(a->value, static_cast<std::size_t>(a->size - 1))] = '\0';
     return 1;
   }
+  // The host's block carries the options where the program's driver object goes.
   std::int32_t Send(std::uint16_t number, void* args = nullptr) {
-    RequestBlock block;
-    block.state = state.data();
-    block.head = DISPATCH;
-    block.next = Host;
-    block.number = number;
-    block.args = args;
-    block.host = reinterpret_cast<sPrinterDriver*>(&options);
-    return DISPATCH(&block);
+    return SendRequest(state.data(), DISPATCH, Host, number, args, reinterpret_cast<sPrinterDriver*>(&options));
   }
 };
 

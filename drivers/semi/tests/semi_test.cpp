@@ -206,22 +206,26 @@ TEST_F(Semi, FitsFontsByIndexAndMeasuresProportionalOnes) {
     EXPECT_EQ(int(desc.driverWord), r.fittedSpacing);
   }
 
-  // "AB" at average width 50: 34 + 35 = 69, answered in tens.
-  FontSpec prop;
-  prop.index = kProportional;
-  prop.averageWidth = 50;
-  MeasureArgs m{"AB", &prop, 0};
-  EXPECT_EQ(host.Send(DRV_MEASURE_TEXT, &m), 60);
-  EXPECT_EQ(m.width, 60);
-  prop.averageWidth = 4320;
-  MeasureArgs high{"\xE9\xFF", &prop, 0};  // codes from 128 on have their own widths
-  EXPECT_EQ(host.Send(DRV_MEASURE_TEXT, &high), 3410);
-  FontSpec fixed;
-  fixed.index = kMonospace;
-  fixed.averageWidth = 50;
-  MeasureArgs f{"AB", &fixed, 0};
-  EXPECT_EQ(host.Send(DRV_MEASURE_TEXT, &f), 0) << "the host measures the other fonts";
-  EXPECT_EQ(f.width, 100);
+  // Proportional fonts are measured from the width table, in tens; the
+  // host measures the others (characters times the average width).
+  struct Measure {
+    std::int16_t font;
+    std::int32_t averageWidth;
+    const char* text;
+    int answer, width;
+  } measures[] = {
+      {kProportional, 50, "AB", 60, 60},            // 34 + 35 = 69
+      {kSwissSmooth, 4320, "\xE9\xFF", 3410, 3410},  // codes from 128 on have widths of their own
+      {kMonospace, 50, "AB", 0, 100},
+  };
+  for (const Measure& r : measures) {
+    FontSpec font;
+    font.index = r.font;
+    font.averageWidth = r.averageWidth;
+    MeasureArgs args{r.text, &font, 0};
+    EXPECT_EQ(host.Send(DRV_MEASURE_TEXT, &args), r.answer) << r.font;
+    EXPECT_EQ(args.width, r.width) << r.font;
+  }
 }
 
 TEST_F(Semi, FitsBarcodeHeights) {
