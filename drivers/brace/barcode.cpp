@@ -13,8 +13,8 @@ enum class Conversion { None, Code128, Code93 };
 
 struct BarcodeCommand {
   sym::Symbology symbology;
-  char code;          // the code character without an add-on
-  char addOnBase;     // with add-on R (1-3): this character + R; 0 when the code is fixed
+  char code;       // the code character without an add-on
+  char addOnBase;  // with add-on R (1-3): this character + R; 0 when the code is fixed
   const char* classText;
   Conversion conversion;
   const char* prefix;  // Code 128: the start subset
@@ -91,6 +91,37 @@ std::string ConvertedData(const State& s, const BarcodeCommand& command, std::st
   }
 }
 
+// A "%d" value as the printer's 16-bit formatting takes it.
+int Int16(std::int32_t v) { return static_cast<std::int16_t>(v); }
+
+const drv::DriverBarcodeEntry* EntryFor(const State& s, std::int16_t symbology) {
+  const int n = std::min<int>(s.barcodeCount, drv::kMaxBarcodes);
+  for (int i = 0; i < n && symbology >= 0; ++i) {
+    if (s.barcodes[i].symbology == static_cast<std::uint16_t>(symbology)) return &s.barcodes[i];
+  }
+  return nullptr;
+}
+
+// The increment and the readable text of a definition, and its flag: the
+// printer writes the text below UPC and EAN, in its own font. Only a word
+// that counts carries a step, "D" counting down.
+struct ReadablePart {
+  std::string text;
+  char flag;
+};
+
+ReadablePart Readable(State& s, const drv::DriverBarcodeEntry& entry, const drv::BarcodeFieldRecord& r) {
+  const std::uint16_t word = r.minusDataFlag;
+  const bool counts = word != kConstantImage && word != kVariableImage;
+  const char letter = counts && (word & 0x8000) ? 'D' : 'I';
+  const int step = counts ? word & 0xFFF : 0;
+  if (counts) s.incrementUsed = 1;
+  if (entry.textFontIndex == s.readableFontIndex && r.textPlacement == 1) {
+    return {drv::Format(",%c%05d,%03d", letter, step, r.moduleWidth > 2 ? 20 : 15), '1'};
+  }
+  return {drv::Format(",%c%05d,000", letter, step), '0'};
+}
+
 }  // namespace
 
 std::string Code128Escapes(std::string_view data) {
@@ -153,46 +184,35 @@ std::int16_t BraceBarcode(RequestBlock& block) {
   State& s = S(block);
   const auto* r = static_cast<const drv::BarcodeFieldRecord*>(block.args);
   if (!r) return 0;
-  const auto* entry = std::find_if(s.barcodes, s.barcodes + std::min<int>(s.barcodeCount, drv::kMaxBarcodes),
-                                   [r](const drv::DriverBarcodeEntry& e) { return e.symbology == static_cast<std::uint16_t>(r->symbology); });
-  if (r->symbology < 0 || entry == s.barcodes + std::min<int>(s.barcodeCount, drv::kMaxBarcodes)) {
+  const drv::DriverBarcodeEntry* entry = EntryFor(s, r->symbology);
+  if (!entry) {
     ++s.barcodeFieldCount;  // not the model's: the number still goes
     return 0;
   }
   const BarcodeCommand* command = CommandFor(r->symbology);
   if (!command) return 1;  // Postnet: the host draws it
-  // Only a word that counts carries a step; "D" counts it down.
-  const std::uint16_t word = r->minusDataFlag;
-  const bool counts = word != kConstantImage && word != kVariableImage;
-  const char letter = counts && (word & 0x8000) ? 'D' : 'I';
-  const int step = counts ? word & 0xFFF : 0;
-  if (counts) s.incrementUsed = 1;
-  const std::int32_t m = r->moduleWidth;
-  const std::int32_t wide = r->ratio == 1 ? 2 * m + m / 2 : r->ratio == 2 ? 3 * m : 2 * m;
-  const drv::DriverHooks& h = drv::HooksOf(block);
-  std::int32_t x = h.ToDeviceX(block, r->x), y = h.ToDeviceY(block, r->y);
-  const std::int32_t bars = TenthsOfMm(r->barHeight);
   std::string& data = WorkOf(block).dataText;
   data = ConvertedData(s, *command, r->data ? r->data : "");
   StripFraming(data);
   CutData(data, command->conversion == Conversion::Code128);
-  const bool printsText = entry->textFontIndex == s.readableFontIndex && r->textPlacement == 1;
-  const std::string readable = printsText ? drv::Format(",%c%05d,%03d", letter, step, m > 2 ? 20 : 15)
-                                          : drv::Format(",%c%05d,000", letter, step);
+  const ReadablePart readable = Readable(s, *entry, *r);
+  const drv::DriverHooks& h = drv::HooksOf(block);
+  std::int32_t x = h.ToDeviceX(block, r->x), y = h.ToDeviceY(block, r->y);
+  const std::int32_t bars = TenthsOfMm(r->barHeight);
   const unsigned turns = r->rotation & 3;
   if (turns == 0) y -= bars;
   if (turns == 1) x -= bars;
   if (s.mode == drv::kModeStoredFormat) {
+    const std::int32_t m = r->moduleWidth;
+    const std::int32_t wide = r->ratio == 1 ? 2 * m + m / 2 : r->ratio == 2 ? 3 * m : 2 * m;
     const bool batch = s.subType == 3 || s.subType == 5;
-    BraceSendCommand(block, drv::Format("XNB%02d;%04ld,%04ld,%c%s,%03d,%03d,%d,%04ld%s,%c,%s",
-                                        static_cast<int>(s.barcodeFieldCount++), static_cast<long>(x),
-                                        static_cast<long>(y), CodeCharacter(s, *command, r->option45),
-                                        command->classText, static_cast<int>(static_cast<std::int16_t>(m)),
-                                        static_cast<int>(static_cast<std::int16_t>(wide)),
-                                        kBarcodeRotationCodes[turns], static_cast<long>(bars), readable.c_str(),
-                                        printsText ? '1' : '0', batch ? "" : "000"));
+    BraceSendCommand(block,
+                     drv::Format("XNB%02d;%04ld,%04ld,%c%s,%03d,%03d,%d,%04ld%s,%c,%s", s.barcodeFieldCount++,
+                                 static_cast<long>(x), static_cast<long>(y), CodeCharacter(s, *command, r->option45),
+                                 command->classText, Int16(m), Int16(wide), kBarcodeRotationCodes[turns],
+                                 static_cast<long>(bars), readable.text.c_str(), readable.flag, batch ? "" : "000"));
   } else if (s.mode == drv::kModeLabel) {
-    BraceSendCommand(block, drv::Format("rB%02d;%s", static_cast<int>(s.barcodeFieldCount++), data.c_str()));
+    BraceSendCommand(block, drv::Format("rB%02d;%s", s.barcodeFieldCount++, data.c_str()));
   } else {
     return 0;
   }

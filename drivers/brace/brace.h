@@ -32,14 +32,14 @@ struct State : drv::DriverState {
   std::int16_t ribbonCode;         // 0 none, 1 ribbon, 4 multi pass
   std::int16_t sensorType;
   std::int16_t paperType;
-  std::int32_t lastFeedLength;     // label length of the last "T" command, 0.1 mm
+  std::int32_t lastFeedLength;  // label length of the last "T" command, 0.1 mm
   std::int16_t ribbonZonesSent;
-  std::int16_t incrementUsed;      // a field of this label asked the printer to count
+  std::int16_t incrementUsed;       // a field of this label asked the printer to count
   char leadIn, separator, trailer;  // the framing bytes
-  std::int16_t graphicRowCount;    // rows written of the current graphic
-  std::int16_t graphicCount;       // graphics started in this job
-  std::int32_t minFeedHeight;      // thousandths
-  std::int32_t feedAdjust;         // thousandths
+  std::int16_t graphicRowCount;     // rows written of the current graphic
+  std::int16_t graphicCount;        // graphics started in this job
+  std::int32_t minFeedHeight;       // thousandths
+  std::int32_t feedAdjust;          // thousandths
   std::int16_t centreLabel;
   std::int16_t subType;
   // The graphic being written: its place (x in 0.1 mm, y in thousandths),
@@ -69,11 +69,9 @@ inline bool ValidFont(const State& s, int font) { return font >= 0 && font < s.f
 std::int16_t BraceInitModel(RequestBlock& block);
 std::int16_t BraceTextMetrics(RequestBlock& block, std::int16_t font, drv::FontFit& fit);
 std::int16_t BraceBarcodeMetrics(RequestBlock& block, std::int16_t symbology, drv::BarcodeFit& fit);
-std::int32_t BraceCharWidth(const State& s, int font, std::int32_t width, std::int16_t spacing,
-                            std::uint8_t c);
-std::int16_t BraceMeasureText(RequestBlock& block, std::int16_t font, std::int32_t height,
-                              std::int32_t width, std::int16_t spacing, std::int16_t shade,
-                              std::int16_t rotation, const char* text);
+std::int32_t BraceCharWidth(const State& s, int font, std::int32_t width, std::int16_t spacing, std::uint8_t c);
+std::int16_t BraceMeasureText(RequestBlock& block, std::int16_t font, std::int32_t height, std::int32_t width,
+                              std::int16_t spacing, std::int16_t shade, std::int16_t rotation, const char* text);
 
 // Options.
 std::int16_t BraceNotesText(RequestBlock& block, std::int16_t line, std::string& text);
@@ -91,18 +89,18 @@ std::int16_t BraceLabelEnd(RequestBlock& block, std::uint16_t number);
 std::int16_t BraceStoreFormat(RequestBlock& block);
 std::int16_t BracePrintCopies(RequestBlock& block);
 std::int16_t BraceFinishRun(RequestBlock& block);
-std::int16_t BraceRibbonZone(RequestBlock& block, std::uint16_t count, std::uint16_t index,
-                             std::int32_t start, std::int32_t end);
+std::int16_t BraceRibbonZone(RequestBlock& block, std::uint16_t count, std::uint16_t index, std::int32_t start,
+                             std::int32_t end);
 
 // Field commands.
-std::int16_t BraceBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                      std::int32_t y1, std::uint16_t shade, std::uint16_t colour);
-std::int16_t BraceShapeBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                           std::int32_t y1, std::uint16_t shade);
-std::int16_t BraceEmitArea(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                           std::int32_t y1, std::uint16_t shade);
-std::int16_t BraceLine(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                       std::int32_t y1, std::int32_t thickness);
+std::int16_t BraceBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                      std::uint16_t shade, std::uint16_t colour);
+std::int16_t BraceShapeBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                           std::uint16_t shade);
+std::int16_t BraceEmitArea(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                           std::uint16_t shade);
+std::int16_t BraceLine(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       std::int32_t thickness);
 std::int16_t BraceText(RequestBlock& block, const drv::TextField& field);
 std::int16_t BraceBarcode(RequestBlock& block);
 std::int16_t BraceGraphicBegin(RequestBlock& block, const drv::GraphicField& g);

@@ -42,8 +42,8 @@ std::string IncrementText(RequestBlock& block, std::uint16_t variation) {
 
 // Moves the anchor from the base line to the top of the characters, as the
 // rotation runs.
-void PlaceText(const State& s, int font, std::uint16_t r, const TextSize& t, std::int32_t advance,
-               std::int32_t& x, std::int32_t& y) {
+void PlaceText(const State& s, int font, std::uint16_t r, const TextSize& t, std::int32_t advance, std::int32_t& x,
+               std::int32_t& y) {
   const std::int32_t descent = t.height - t.ascent;
   const bool readable = font == s.readableFontIndex;
   switch (r) {
@@ -74,10 +74,10 @@ void DotFontField(RequestBlock& block, const drv::TextField& f, const drv::Drive
   const int field = s.textFieldCount++;
   if (data.empty()) data = " ";  // the printer takes no empty text
   if (s.mode == drv::kModeStoredFormat) {
-    BraceSendCommand(block, drv::Format("PC%02d;%04ld,%04ld,%c,%c,%s,%02d,%s%s", field, static_cast<long>(x),
-                                        static_cast<long>(y), Magnification(t.across), Magnification(t.down),
-                                        e.fontCode, kTextRotationCodes[f.rotation & 3], f.shade < 50 ? "W" : "B",
-                                        increment.c_str()));
+    BraceSendCommand(
+        block, drv::Format("PC%02d;%04ld,%04ld,%c,%c,%s,%02d,%s%s", field, static_cast<long>(x), static_cast<long>(y),
+                           Magnification(t.across), Magnification(t.down), e.fontCode,
+                           kTextRotationCodes[f.rotation & 3], f.shade < 50 ? "W" : "B", increment.c_str()));
   } else {
     BraceSendCommand(block, drv::Format("rC%02d;%s", field, data.c_str()));
   }
@@ -99,10 +99,10 @@ void OutlineField(RequestBlock& block, const drv::TextField& f, const drv::Drive
     width -= f.driverWord <= 2 ? f.driverWord : f.driverWord + 1;
     style = drv::Format("H%02d", static_cast<int>(static_cast<std::int16_t>(f.driverWord + 1)));
   }
-  BraceSendCommand(block, drv::Format("PV%02d;%04ld,%04ld,%04ld,%04ld,%s,%02d,%s%s", field, static_cast<long>(x),
-                                      static_cast<long>(y), static_cast<long>(width), static_cast<long>(t.ascent),
-                                      e.fontCode, kTextRotationCodes[f.rotation & 3], style.c_str(),
-                                      increment.c_str()));
+  BraceSendCommand(block,
+                   drv::Format("PV%02d;%04ld,%04ld,%04ld,%04ld,%s,%02d,%s%s", field, static_cast<long>(x),
+                               static_cast<long>(y), static_cast<long>(width), static_cast<long>(t.ascent), e.fontCode,
+                               kTextRotationCodes[f.rotation & 3], style.c_str(), increment.c_str()));
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ constexpr int kPartRows = 99 * 8;
 void PartHeader(RequestBlock& block, int firstRow) {
   State& s = S(block);
   const int rows = std::clamp(s.graphicHeight - firstRow, 1, kPartRows);
-  const auto y = static_cast<std::int32_t>(std::int64_t{s.graphicY} + std::int64_t{firstRow} * 1000 / (s.dpiY ? s.dpiY : 1));
-  drv::EmitBytes(block, std::string_view(drv::Format("%cSG0;%04ld,%04ld,%02d,%03d,", s.leadIn, static_cast<long>(s.graphicX),
-                                                     static_cast<long>(BraceToDeviceY(block, y)), (rows + 7) / 8,
-                                                     (s.graphicWidth + 7) / 8)));
+  // The part's first row in thousandths below the graphic's top.
+  const std::int64_t below = s.dpiY ? std::int64_t{firstRow} * 1000 / s.dpiY : 0;
+  const std::int32_t y = BraceToDeviceY(block, static_cast<std::int32_t>(s.graphicY + below));
+  const std::string header = drv::Format("%cSG0;%04ld,%04ld,%02d,%03d,", s.leadIn, static_cast<long>(s.graphicX),
+                                         static_cast<long>(y), (rows + 7) / 8, (s.graphicWidth + 7) / 8);
+  drv::EmitBytes(block, std::string_view(header));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr const char* kIssueCommands[2][2] = {
 void SendLabelSize(RequestBlock& block, std::int32_t length) {
   const State& s = S(block);
   BraceSendCommand(block, drv::Format("D%04ld%c%cE%04d", static_cast<long>(length), s.separator, s.leadIn,
-             static_cast<int>(static_cast<std::int16_t>(PaperFeedCode(s)))));
+                                      static_cast<int>(static_cast<std::int16_t>(PaperFeedCode(s)))));
 }
 
 void SendFileMessage(RequestBlock& block) {
@@ -44,8 +44,9 @@ void SendFeed(RequestBlock& block, std::int32_t width, std::int32_t length) {
   LineBreak(block);
   const bool lengthChanged = (s.subType == 2 || s.subType == 4) && length != s.lastFeedLength;
   if (s.minFeedHeight >= s.labelLength || lengthChanged) {
-    BraceSendCommand(block, drv::Format("T%d%d%c%d%d", static_cast<int>(s.sensorType), static_cast<int>(s.issueMode & 1),
-               (s.issueMode & 2) ? 'D' : 'C', static_cast<int>(s.printSpeed), static_cast<int>(s.ribbonCode)));
+    BraceSendCommand(block, drv::Format("T%d%d%c%d%d", static_cast<int>(s.sensorType),
+                                        static_cast<int>(s.issueMode & 1), (s.issueMode & 2) ? 'D' : 'C',
+                                        static_cast<int>(s.printSpeed), static_cast<int>(s.ribbonCode)));
     s.lastFeedLength = length;
   }
   if (s.subType > 1) BraceSendCommand(block, drv::Format("LW;%04ld", static_cast<long>(width)));
@@ -123,10 +124,12 @@ std::int16_t BraceJobStart(RequestBlock& block) {
   if (s.paperType < 2) SendFeed(block, width, length);
   BraceSendCommand(block, "C");
   // Clears the whole label area.
-  BraceSendCommand(block, drv::Format("XR;0000,0000,%04ld,%04ld,A", static_cast<long>(width), static_cast<long>(length)));
+  BraceSendCommand(block,
+                   drv::Format("XR;0000,0000,%04ld,%04ld,A", static_cast<long>(width), static_cast<long>(length)));
   LineBreak(block);
   if ((s.issueMode & 2) && s.feedAdjust != 0) {
-    BraceSendCommand(block, drv::Format("AX;D%04d", static_cast<int>(static_cast<std::int16_t>(TenthsOfMm(s.feedAdjust)))));
+    BraceSendCommand(block,
+                     drv::Format("AX;D%04d", static_cast<int>(static_cast<std::int16_t>(TenthsOfMm(s.feedAdjust)))));
   }
   LineBreak(block);
   s.graphicCount = 0;

@@ -20,9 +20,7 @@ constexpr std::uint16_t kDotPitch = 49;
 static_assert(drv::GraphicsPathOf(kFlagWord) == drv::kBitmapRowsPath);
 static_assert((kFeatureWord & drv::kFontsUsable) != 0);
 
-const SubTypeRow& SubTypeOf(int s) {
-  return kSubTypes[s >= 0 && s < static_cast<int>(std::size(kSubTypes)) ? s : 0];
-}
+const SubTypeRow& SubTypeOf(int s) { return kSubTypes[s >= 0 && s < static_cast<int>(std::size(kSubTypes)) ? s : 0]; }
 
 void AddFont(State& s, const FontRow& row, const OutlineSizes* sizes = nullptr) {
   drv::DriverFontEntry e{};
@@ -155,8 +153,7 @@ std::int16_t BraceBarcodeMetrics(RequestBlock& block, std::int16_t, drv::Barcode
   return fit.narrowWidth != narrow ? 1 : 0;
 }
 
-std::int32_t BraceCharWidth(const State& s, int font, std::int32_t width, std::int16_t spacing,
-                            std::uint8_t c) {
+std::int32_t BraceCharWidth(const State& s, int font, std::int32_t width, std::int16_t spacing, std::uint8_t c) {
   unsigned t = 0;
   if (c >= 0x20 && c <= 0xBF) t = kCharWidths[c - 0x20];
   if (c >= 0xE0) t = kCharWidths[c - 0xE0 + 160];

@@ -13,15 +13,15 @@ constexpr std::uint32_t kBatchModels = SubTypes({3, 5});  // the B-600 family an
 constexpr std::uint32_t kCItoh = SubTypes({4, 5});
 
 constexpr const char* kSensors[] = {"None", "Reflective", "Transmissive 1", "Transmissive 2", "Peel Off"};
-constexpr const char* kSensorsCt60[] = {"None",     "Reflective 1", "Transmissive 1",
-                                        "Transmissive 2", "Peel Off", "Reflective 2"};
+constexpr const char* kSensorsCt60[] = {"None",           "Reflective 1", "Transmissive 1",
+                                        "Transmissive 2", "Peel Off",     "Reflective 2"};
 constexpr const char* kRibbons[] = {"No", "Yes"};
 constexpr const char* kRibbonsCItoh[] = {"No", "Yes", "Multi Pass"};
 constexpr const char* kPapers[] = {"Label", "Tag", "Label (no initial feed)", "Tag (no initial feed)"};
-constexpr const char* kIssueModes[] = {"No Cut, Batch Dispensing", "Cut, Batch Dispensing",
-                                       "No Cut, On Demand", "Cut, On Demand"};
+constexpr const char* kIssueModes[] = {"No Cut, Batch Dispensing", "Cut, Batch Dispensing", "No Cut, On Demand",
+                                       "Cut, On Demand"};
 constexpr const char* kBatchIssueModes[] = {"Demand (no feed)", "Batch (I)", "Demand (feed)", "Batch (C)",
-                                            "Batch (F)", "Batch (G)", "Batch (H)"};
+                                            "Batch (F)",        "Batch (G)", "Batch (H)"};
 constexpr const char* kFramings[] = {"Mainframe", "Standard"};
 constexpr const char* kSpeeds[] = {"2\" Per Second", "3\" Per Second", "4\" Per Second", "5\" Per Second",
                                    "6\" Per Second"};
@@ -57,8 +57,8 @@ constexpr std::uint16_t kRibbonSaveModule = 0x2000;  // bit 13 of the feature wo
 
 void SetRibbonSave(RequestBlock& block, std::int32_t value) {
   State& s = S(block);
-  s.featureWord = static_cast<std::uint16_t>(value ? s.featureWord | kRibbonSaveModule
-                                                   : s.featureWord & ~kRibbonSaveModule);
+  s.featureWord =
+      static_cast<std::uint16_t>(value ? s.featureWord | kRibbonSaveModule : s.featureWord & ~kRibbonSaveModule);
 }
 
 // A measurement of 0 to 40000 thousandths (range word 5).

@@ -8,6 +8,8 @@
 
 namespace brace {
 
+// clang-format off
+
 // The model table: name, product codes, sub-type, -1, -1, -1 and the answer
 // to CAP_MODEL_PARAM.
 inline constexpr drv::ModelEntry kModels[] = {
@@ -146,5 +148,7 @@ inline constexpr int kBarcodeRotationCodes[] = {0, 3, 2, 1};
 
 // The issue letters of sub-types 3 and 5 by "Cut\Issue Mode:".
 inline constexpr char kIssueLetters[] = "DIECFGH";
+
+// clang-format on
 
 }  // namespace brace

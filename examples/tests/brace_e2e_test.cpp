@@ -118,7 +118,8 @@ std::vector<std::string> Labels(const std::string& bytes) {
 }
 
 int Count(const std::string& text, const std::regex& pattern) {
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
 }
 
 // A field's data command in Standard framing or in Mainframe framing.
@@ -147,7 +148,8 @@ TEST_F(TecExample, ShippingLabelsCarryEveryRecord) {
     EXPECT_NE(labels[i].find(Field(std::string("rC01;") + names[i], true)), std::string::npos) << Readable(labels[i]);
     EXPECT_NE(labels[i].find(Field(std::string("rC02;") + cities[i], true)), std::string::npos);
     EXPECT_NE(labels[i].find(Field("rC03;Parcel 0000" + n, true)), std::string::npos);
-    EXPECT_TRUE(std::regex_search(labels[i], std::regex("\x1BrC04;[0-9]{2}/[0-9]{2}/[0-9]{2}\n"))) << Readable(labels[i]);
+    EXPECT_TRUE(std::regex_search(labels[i], std::regex("\x1BrC04;[0-9]{2}/[0-9]{2}/[0-9]{2}\n")))
+        << Readable(labels[i]);
     EXPECT_NE(labels[i].find(Field("rB00;>6ORD-1000" + n, true)), std::string::npos);
     EXPECT_EQ(labels[i].find("PC"), std::string::npos) << "no definitions in a label";
   }
@@ -159,7 +161,8 @@ TEST_F(TecExample, StockLabelsLeaveTheEanTextToThePrinter) {
   ASSERT_EQ(Print("STOCK /I=N", out), 0);
   // EAN-13 in the printer's own code, its digits printed below by the
   // printer (the flag after the readable part), not by the host.
-  EXPECT_TRUE(std::regex_search(out, std::regex(R"(\{XNB00;\d{4},\d{4},E,3,\d{3},\d{3},0,\d{4},I00000,0(20|15),1,000\|\})")))
+  EXPECT_TRUE(
+      std::regex_search(out, std::regex(R"(\{XNB00;\d{4},\d{4},E,3,\d{3},\d{3},0,\d{4},I00000,0(20|15),1,000\|\})")))
       << Readable(out);
   const std::vector<std::string> labels = Labels(out);
   const char* items[] = {"Hex bolt M8", "Washer 8 mm", "Lock nut M8"};

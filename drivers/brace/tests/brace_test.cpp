@@ -67,7 +67,7 @@ struct ModelRow {
 };
 
 const ModelRow kModelRows[] = {
-    {"TEC B-30", 0, 3150, 9800, 9, -1},          {"TEC B-65", 1, 10000, 40000, 12, -1},
+    {"TEC B-30", 0, 3150, 9800, 9, -1},           {"TEC B-65", 1, 10000, 40000, 12, -1},
     {"TEC B-400 Series", 2, 4570, 12900, 12, -1}, {"TEC B-600 Series", 3, 6690, 39360, 15, 2},
     {"Century 600D", 3, 6690, 39360, 15, 0},      {"Century 1000D", 1, 10000, 40000, 12, 0},
     {"C.Itoh CT-40", 4, 4570, 12900, 12, 1},      {"C.Itoh CT-60", 5, 6690, 39360, 15, 2},
@@ -98,12 +98,28 @@ TEST_F(Brace, EveryModelListsItsFontsSymbologiesAndLimits) {
     EXPECT_EQ(g.maxLength, m.maxLength);
     EXPECT_EQ(g.requestedWidth, m.maxWidth);
     EXPECT_EQ(g.requestedLength, 4000);
-    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_MODEL_PARAM, m.modelParam}, {CAP_DPI_X, 203}, {CAP_ORIGIN_MODE, 3}, {CAP_FLIP_X, 0},
-             {CAP_FLIP_Y, 0}, {CAP_STATE_WORD5, 7}, {CAP_MAX_GRAPHICS, 60}, {CAP_RECALL_MODE, 0},
-             {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1}, {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},
-             {CAP_FEATURES, 0}, {CAP_BARCODE_FEATURES, 0}, {CAP_GRAPHICS_STORED, 0}, {CAP_STORED_FORMAT, -1},
-             {CAP_SEND_ALL_IMAGES, 1}, {CAP_FONTS_USABLE, 1}, {CAP_KEEPS_PORT_INPUT, 0}}) {
+    const std::pair<std::uint16_t, int> answers[] = {
+        {CAP_MODEL_PARAM, m.modelParam},
+        {CAP_DPI_X, 203},
+        {CAP_ORIGIN_MODE, 3},
+        {CAP_FLIP_X, 0},
+        {CAP_FLIP_Y, 0},
+        {CAP_STATE_WORD5, 7},
+        {CAP_MAX_GRAPHICS, 60},
+        {CAP_RECALL_MODE, 0},
+        {CAP_MAX_COPIES, 9999},
+        {CAP_REPLICATES, 1},
+        {CAP_GRAPHIC_DOWNLOAD, 1},
+        {CAP_GRAPHIC_FILE, 0},
+        {CAP_FEATURES, 0},
+        {CAP_BARCODE_FEATURES, 0},
+        {CAP_GRAPHICS_STORED, 0},
+        {CAP_STORED_FORMAT, -1},
+        {CAP_SEND_ALL_IMAGES, 1},
+        {CAP_FONTS_USABLE, 1},
+        {CAP_KEEPS_PORT_INPUT, 0},
+    };
+    for (auto [query, answer] : answers) {
       EXPECT_EQ(h.Send(query), answer) << query;
     }
     int usable = 0;
@@ -124,9 +140,12 @@ TEST_F(Brace, ListedFontsAndSymbologies) {
     int height, width, classes;
     const char* extra;
   } rows[] = {
-      {0, "Standard", 118, 84, 31, ""},       {4, "OCR-MA", 103, 98, 13, "$+-./<>"},
-      {7, "Reduced OCR-B", 79, 54, 12, "HN"}, {8, "FONT0", 118, 79, 13, "$^-,./"},
-      {9, "FONT1", 118, 79, 63, ""},          {13, "Highlight FONT1 Prop", 118, 79, 63, ""},
+      {0, "Standard", 118, 84, 31, ""},
+      {4, "OCR-MA", 103, 98, 13, "$+-./<>"},
+      {7, "Reduced OCR-B", 79, 54, 12, "HN"},
+      {8, "FONT0", 118, 79, 13, "$^-,./"},
+      {9, "FONT1", 118, 79, 63, ""},
+      {13, "Highlight FONT1 Prop", 118, 79, 63, ""},
       {14, "", 79, 54, 12, "HN"},
   };
   for (const auto& r : rows) {
@@ -146,8 +165,8 @@ TEST_F(Brace, ListedFontsAndSymbologies) {
   EXPECT_EQ(int(big[10].averageWidth), 165);
 
   const auto codes = List<BarcodeSpec>(host, DRV_ENUM_BARCODES);
-  const sym::Symbology order[] = {sym::kUpcA,   sym::kUpcE0,        sym::kEan8,      sym::kEan13,     sym::kInterleaved25,
-                                  sym::kCode39, sym::kCode93,       sym::kMsi,       sym::kCode128Auto, sym::kCode128A,
+  const sym::Symbology order[] = {sym::kUpcA,     sym::kUpcE0,    sym::kEan8,    sym::kEan13,       sym::kInterleaved25,
+                                  sym::kCode39,   sym::kCode93,   sym::kMsi,     sym::kCode128Auto, sym::kCode128A,
                                   sym::kCode128B, sym::kCode128C, sym::kCodabar, sym::kPostnet};
   for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(int(codes[i].symbology), int(order[i])) << i;
   // UPC: ratios offered by their bit 3 alone, both add-ons; the printer
@@ -173,17 +192,17 @@ TEST_F(Brace, FontsSnapToCellsAndScalableFontsToTheirLimits) {
     std::int16_t fitSpacing;
     int answer;
   } rows[] = {
-      {kStandard, 200, 100, 2, 236, 84, 4, 1},  // two cells high, one wide
-      {kStandard, 30, 10, 4, 118, 84, 4, 1},    // at least one cell
-      {kStandard, 236, 84, 4, 236, 84, 4, 0},   // already whole cells
+      {kStandard, 200, 100, 2, 236, 84, 4, 1},       // two cells high, one wide
+      {kStandard, 30, 10, 4, 118, 84, 4, 1},         // at least one cell
+      {kStandard, 236, 84, 4, 236, 84, 4, 0},        // already whole cells
       {kStandard, 5000, 5000, 4, 1888, 1344, 4, 1},  // 16 cells at most
       {kFont0, 5000, 5000, 4, 3543, 3543, 4, 1},
       {kFont0, 30, 10, 4, 118, 79, 4, 1},
-      {kFont0, 500, 300, 7, 500, 300, 4, 1},  // only the spacing
+      {kFont0, 500, 300, 7, 500, 300, 4, 1},       // only the spacing
       {kHighlight0, 500, 300, 7, 500, 300, 7, 0},  // the highlight fonts keep their spacing
-      {14, 100, 60, 4, 79, 54, 4, 1},        // the readable-text font is a dot font
+      {14, 100, 60, 4, 79, 54, 4, 1},              // the readable-text font is a dot font
       {-1, 100, 60, 2, 100, 60, 2, 0},
-      {15, 100, 60, 2, 100, 60, 2, 0},       // not a font of the model
+      {15, 100, 60, 2, 100, 60, 2, 0},  // not a font of the model
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.font);
@@ -219,8 +238,8 @@ TEST_F(Brace, ProportionalFontsAreMeasuredFromTheWidthTable) {
     std::int16_t spacing;
     int answer;
   } rows[] = {
-      {kFont1Prop, "AB", 100, 4, 150},      // (84 + 75) / 10
-      {kHighlightProp, "AB", 100, 4, 200},  // each character 24 wider: (108 + 99) / 10
+      {kFont1Prop, "AB", 100, 4, 150},            // (84 + 75) / 10
+      {kHighlightProp, "AB", 100, 4, 200},        // each character 24 wider: (108 + 99) / 10
       {kFont1Prop, "\xBF\xE0\xFF", 256, 4, 790},  // 286 + 222 + 286 (255 counts as 256)
       {kFont1Prop, "\x1F\xC0", 256, 4, 570},      // outside the table: 256 each
       {kFont1Prop, "", 100, 4, 0},
@@ -266,44 +285,32 @@ TEST_F(Brace, OptionsAreCheckedAndStored) {
       {"TEC B-30", {{"Cut\\Issue Mode:", "Batch (H)"}}, &brace::State::issueMode, 0},
   };
   for (const auto& r : rows) {
-    DriverHost h(Driver());
-    h.options = r.options;
-    ASSERT_EQ(h.Open(r.model), 1);
-    EXPECT_EQ(static_cast<brace::State*>(h.state())->*r.field, r.value) << r.model;
+    Open(r.model, r.options);
+    EXPECT_EQ(St().*r.field, r.value) << r.model;
   }
   const struct {
     const char* text;
     std::int32_t value;
   } heights[] = {{"40001", 1000}, {"-5", 1000}, {"40000", 40000}, {"0", 0}, {"", 1000}};
   for (const auto& r : heights) {
-    DriverHost h(Driver());
-    h.options = {{"Min Hgt To Feed Extra:", r.text}, {"Feed Length Fine Adjust Amount:", r.text}};
-    ASSERT_EQ(h.Open("TEC B-30"), 1);
-    const auto& s = *static_cast<brace::State*>(h.state());
-    EXPECT_EQ(s.minFeedHeight, r.value) << r.text;
-    EXPECT_EQ(s.feedAdjust, r.value == 1000 ? 0 : r.value) << r.text;
+    Open("TEC B-30", {{"Min Hgt To Feed Extra:", r.text}, {"Feed Length Fine Adjust Amount:", r.text}});
+    EXPECT_EQ(St().minFeedHeight, r.value) << r.text;
+    EXPECT_EQ(St().feedAdjust, r.value == 1000 ? 0 : r.value) << r.text;
   }
   const struct {
     const char* text;
     int dpi, pitch;
   } resolutions[] = {{"150 dpi", 150, 67}, {"192 dpi", 192, 52}, {"267 dpi", 267, 37}, {"300 dpi", 203, 49}};
   for (const auto& r : resolutions) {
-    DriverHost h(Driver());
-    h.options = {{"Printer Resolution:", r.text}};
-    ASSERT_EQ(h.Open("TEC B-30"), 1);
-    const auto& s = *static_cast<brace::State*>(h.state());
-    EXPECT_EQ(h.Send(CAP_DPI_Y), r.dpi) << r.text;
-    EXPECT_EQ(s.dotPitchX, r.pitch) << r.text;
-    EXPECT_EQ(s.imageDpiX, r.dpi) << r.text;
+    Open("TEC B-30", {{"Printer Resolution:", r.text}});
+    EXPECT_EQ(host.Send(CAP_DPI_Y), r.dpi) << r.text;
+    EXPECT_EQ(St().dotPitchX, r.pitch) << r.text;
+    EXPECT_EQ(St().imageDpiX, r.dpi) << r.text;
   }
-  DriverHost saving(Driver());
-  saving.options = {{"Ribbon Save Module?", "Yes"}};
-  ASSERT_EQ(saving.Open("TEC B-600 Series"), 1);
-  EXPECT_EQ(static_cast<brace::State*>(saving.state())->featureWord, 0x37E8);
-  DriverHost citoh(Driver());
-  citoh.options = {{"Ribbon Save Module?", "Yes"}};
-  ASSERT_EQ(citoh.Open("C.Itoh CT-60"), 1);
-  EXPECT_EQ(static_cast<brace::State*>(citoh.state())->featureWord, 0x17E8) << "no ribbon-save module";
+  Open("TEC B-600 Series", {{"Ribbon Save Module?", "Yes"}});
+  EXPECT_EQ(St().featureWord, 0x37E8);
+  Open("C.Itoh CT-60", {{"Ribbon Save Module?", "Yes"}});
+  EXPECT_EQ(St().featureWord, 0x17E8) << "no ribbon-save module";
 }
 
 TEST_F(Brace, OptionsRoundTripThroughVtxIni) {
@@ -326,11 +333,10 @@ TEST_F(Brace, OptionsRoundTripThroughVtxIni) {
   EXPECT_EQ(St().minFeedHeight, 2500);
   host.Close();
   const std::string ini = windir.Read("VTX.INI");
-  const char* lines[] = {"Sensor Type:=Reflective 2",     "Ribbon Used:=Multi Pass",
-                         "Paper Type:=Label",             "Cut\\Issue Mode:=Batch (F)",
-                         "Communication Mode:=Standard",  "Min Hgt To Feed Extra:=2500",
-                         "Printer Speed:=5\" Per Second", "Printer Resolution:=203 dpi",
-                         "Feed Length Fine Adjust Amount:=0"};
+  const char* lines[] = {
+      "Sensor Type:=Reflective 2",     "Ribbon Used:=Multi Pass",      "Paper Type:=Label",
+      "Cut\\Issue Mode:=Batch (F)",    "Communication Mode:=Standard", "Min Hgt To Feed Extra:=2500",
+      "Printer Speed:=5\" Per Second", "Printer Resolution:=203 dpi",  "Feed Length Fine Adjust Amount:=0"};
   for (const char* line : lines) EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
   // Nine keys on the C.Itoh printers: the section holds no tenth.
   const std::size_t section = ini.find("[C.Itoh CT-60,LPT1:]");
@@ -384,27 +390,31 @@ TEST_F(Brace, JobStartBySubTypeAndFraming) {
     std::string bytes;
   } rows[] = {
       {"TEC B-30", {}, "{XJ;1,PRINTING FILE |}{D1016|{E0032|}\n\n{C|}{XR;0000,0000,0800,1016,A|}\n\n"},
-      {"TEC B-30", {{"Communication Mode:", "Standard"}},
+      {"TEC B-30",
+       {{"Communication Mode:", "Standard"}},
        kEsc + "XJ;1,PRINTING FILE " + kEnd + kEsc + "D1016\n" + kEsc + "E0032" + kEnd + kEsc + "C" + kEnd + kEsc +
            "XR;0000,0000,0800,1016,A" + kEnd},
       {"TEC B-65", {}, "{D1016|{E0032|}\n\n{C|}{XR;0000,0000,2540,1016,A|}\n\n"},
       {"TEC B-400 Series", {}, "{D1016|{E0032|}\n{T20C21|}{LW;1160|}\n{C|}{XR;0000,0000,1160,1016,A|}\n\n"},
       {"TEC B-600 Series", {}, "{D1016|{E0032|}\n{LW;1699|}\n{C|}{XR;0000,0000,1699,1016,A|}\n\n"},
-      {"C.Itoh CT-40", {{"Ribbon Used:", "Multi Pass"}, {"Paper Type:", "Tag"}},
+      {"C.Itoh CT-40",
+       {{"Ribbon Used:", "Multi Pass"}, {"Paper Type:", "Tag"}},
        "{D1016|{E0000|}\n{T20C24|}{LW;1160|}\n{C|}{XR;0000,0000,1160,1016,A|}\n\n"},
-      {"TEC B-30", {{"Paper Type:", "Tag (no initial feed)"}}, "{XJ;1,PRINTING FILE |}{C|}{XR;0000,0000,0800,1016,A|}\n\n"},
-      {"TEC B-600 Series", {{"Cut\\Issue Mode:", "Demand (feed)"}, {"Feed Length Fine Adjust Amount:", "100"}},
+      {"TEC B-30",
+       {{"Paper Type:", "Tag (no initial feed)"}},
+       "{XJ;1,PRINTING FILE |}{C|}{XR;0000,0000,0800,1016,A|}\n\n"},
+      {"TEC B-600 Series",
+       {{"Cut\\Issue Mode:", "Demand (feed)"}, {"Feed Length Fine Adjust Amount:", "100"}},
        "{D1016|{E0032|}\n{LW;1699|}\n{C|}{XR;0000,0000,1699,1016,A|}\n{AX;D0025|}\n"},
-      {"TEC B-30", {{"Feed Length Fine Adjust Amount:", "100"}},
+      {"TEC B-30",
+       {{"Feed Length Fine Adjust Amount:", "100"}},
        "{XJ;1,PRINTING FILE |}{D1016|{E0032|}\n\n{C|}{XR;0000,0000,0800,1016,A|}\n\n"},  // feeds no adjustment
   };
   for (const auto& r : rows) {
-    DriverHost h(Driver());
-    h.options = r.options;
-    ASSERT_EQ(h.Open(r.model), 1);
-    h.TakeOutput();
-    h.Send(DRV_JOB_START);
-    EXPECT_EQ(Readable(h.TakeOutput()), Readable(r.bytes)) << r.model;
+    Open(r.model, r.options);
+    host.TakeOutput();
+    JobStart();
+    EXPECT_EQ(Readable(host.TakeOutput()), Readable(r.bytes)) << r.model;
   }
 }
 
@@ -414,25 +424,24 @@ TEST_F(Brace, FeedCommandForShortLabelsAndChangedLengths) {
     std::int32_t length;
     bool feed;
   } rows[] = {
-      {"TEC B-30", 800, true},  {"TEC B-30", 1000, true},  {"TEC B-30", 1001, false},
+      {"TEC B-30", 800, true},   {"TEC B-30", 1000, true},         {"TEC B-30", 1001, false},
       {"TEC B-65", 1001, false}, {"TEC B-400 Series", 1001, true}, {"C.Itoh CT-40", 1001, true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.model + std::string(" ") + std::to_string(r.length));
-    DriverHost h(Driver());
-    ASSERT_EQ(h.Open(r.model), 1);
+    Open(r.model);
     PageGeometry g;
     GeometryArgs ga{&g};
-    h.Send(DRV_GET_GEOMETRY, &ga);
+    host.Send(DRV_GET_GEOMETRY, &ga);
     g.requestedLength = r.length;
-    h.Send(DRV_FIT_PAGE, &ga);
-    h.TakeOutput();
-    h.Send(DRV_JOB_START);
-    const std::string first = h.TakeOutput();
+    host.Send(DRV_FIT_PAGE, &ga);
+    host.TakeOutput();
+    JobStart();
+    const std::string first = host.TakeOutput();
     EXPECT_EQ(first.find("{T20C21|}") != std::string::npos, r.feed) << Readable(first);
     // The same length again: only a short label feeds again.
-    h.Send(DRV_JOB_START);
-    const std::string second = h.TakeOutput();
+    JobStart();
+    const std::string second = host.TakeOutput();
     EXPECT_EQ(second.find("{T20C21|}") != std::string::npos, r.length <= 1000) << Readable(second);
   }
 }
@@ -455,16 +464,13 @@ TEST_F(Brace, LabelEndIssuesTheCopiesByIssueMode) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.model) + " " + r.mode);
-    DriverHost h(Driver());
-    h.options = {{"Cut\\Issue Mode:", r.mode}};
-    ASSERT_EQ(h.Open(r.model), 1);
-    h.Send(DRV_JOB_START);
-    h.TakeOutput();
-    LabelArgs l{1, 1, r.copies, &geometry};
-    h.Send(DRV_LABEL_BEGIN, &l);
-    EXPECT_EQ(h.TakeOutput(), r.begin);
-    h.Send(DRV_LABEL_END, &l);
-    EXPECT_EQ(h.TakeOutput(), r.end) << "the printer makes the copies: nothing repeats";
+    Open(r.model, {{"Cut\\Issue Mode:", r.mode}});
+    JobStart();
+    host.TakeOutput();
+    Label(1, r.copies);
+    EXPECT_EQ(host.TakeOutput(), r.begin);
+    LabelEnd();
+    EXPECT_EQ(host.TakeOutput(), r.end) << "the printer makes the copies: nothing repeats";
   }
 }
 
@@ -488,12 +494,11 @@ TEST_F(Brace, StoredFormatEndsSilentlyAndCountingFieldsShowInTheIssue) {
   JobEnd();
   EXPECT_EQ(host.TakeOutput(), "{XJ;1,PRINTING COMPLETE|}{XJ;2,FILE |}");
 
-  DriverHost b600(Driver());
-  ASSERT_EQ(b600.Open("TEC B-600 Series"), 1);
-  b600.Send(DRV_JOB_START);
-  b600.TakeOutput();
-  b600.Send(DRV_JOB_END);
-  EXPECT_EQ(b600.TakeOutput(), "");
+  Open("TEC B-600 Series");
+  JobStart();
+  host.TakeOutput();
+  JobEnd();
+  EXPECT_EQ(host.TakeOutput(), "");
 }
 
 // --- Text ------------------------------------------------------------------------
@@ -557,26 +562,13 @@ TEST_F(Brace, OutlineAndHighlightFonts) {
   // A proportional font turned moves by its first character's width: 'W' of
   // "FONT1 Prop" at 98 thousandths wide is 98 x 284 / 256 = 108, 27 in 0.1 mm.
   EXPECT_EQ(Text("W", kFont1Prop, 203, 406, 41, 20, 1), "{PV00;0188,0481,0025,0045,D,33,B|}\n");
-  DriverHost b65(Driver());
-  b65.options = {};
-  ASSERT_EQ(b65.Open("TEC B-65"), 1);
-  PrintAreaArgs area{0, 0, 4000, 3000};
-  b65.Send(DRV_SET_PRINT_AREA, &area);
-  b65.Send(DRV_JOB_START);
-  LabelArgs format{0, 1, 0, &geometry};
-  b65.Send(DRV_FORMAT_BEGIN, &format);
-  b65.TakeOutput();
-  FontSpec desc;
-  desc.index = kFont0;
-  desc.height = 51;
-  desc.averageWidth = 34;
-  TextArgs white{"A", &desc, 203, 406, 0, 0, 10, 0xFFFF};
-  b65.Send(DRV_TEXT, &white);
-  EXPECT_EQ(b65.TakeOutput(), "{PV00;0233,0452,0042,0056,A,00,B|}\n") << "sub-type 1 writes no white outline text";
   Label(1);
   host.TakeOutput();
   EXPECT_EQ(Text("AB1", kFont0, 203, 406, 41, 20), "{rV00;AB1|}\n");
   EXPECT_EQ(Text("", kFont0, 203, 406, 41, 20), "{rV01;|}\n") << "an outline text stays empty";
+  // Sub-type 1's outline fonts (cells 248 x 165) are never white.
+  StartLabel("TEC B-65", {}, true);
+  EXPECT_EQ(Text("A", kFont0, 203, 406, 51, 34, 0, 10), "{PV00;0233,0452,0042,0056,A,00,B|}\n");
 }
 
 TEST_F(Brace, CentredLabelsAndClippingToThePrintArea) {
@@ -613,7 +605,7 @@ TEST_F(Brace, CentredLabelsAndClippingToThePrintArea) {
       {"ABCDEFGHIJKL", 350, 406, 1, "{rC00;ABCDEFGHIJKL|}\n"},
       {"ABCDEFGHIJKL", 350, 406, 3, "{rC00;ABCDEFGHIJKL|}\n"},
       {"ABCDEFGHIJKL", 500, 406, 2, "{rC00;FGHI|}\n"},  // to the left from beyond the area
-      {"AB", 203, 406, 0, "{rC00; |}\n"},  // wholly before it along the run: one blank
+      {"AB", 203, 406, 0, "{rC00; |}\n"},               // wholly before it along the run: one blank
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.x);
@@ -662,23 +654,18 @@ TEST_F(Brace, BarcodeDefinitionsBySymbologyAndModel) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.model) + " " + sym::kNames[r.symbology]);
-    DriverHost h(Driver());
-    ASSERT_EQ(h.Open(r.model), 1);
-    PrintAreaArgs area{0, 0, 4000, 3000};
-    h.Send(DRV_SET_PRINT_AREA, &area);
-    h.Send(DRV_JOB_START);
-    LabelArgs format{0, 1, 0, &geometry};
-    h.Send(DRV_FORMAT_BEGIN, &format);
-    h.TakeOutput();
-    BarcodeSpec desc;
-    desc.symbology = r.symbology;
-    desc.height = 102;  // dots: 502 thousandths, 127 tenths of a millimetre
-    desc.moduleWidth = r.module;
-    desc.options = r.options;
-    desc.textMode = r.textMode;
-    BarcodeArgs args{"123456", &desc, 203, 406, r.rotation, 0, 0, kVariableImage};
-    EXPECT_EQ(h.Send(DRV_BARCODE, &args), 0);
-    EXPECT_EQ(h.TakeOutput(), r.bytes);
+    StartLabel(r.model, {}, true);
+    BarcodeCase c;
+    c.symbology = r.symbology;
+    c.data = "123456";
+    c.height = 102;  // dots: 502 thousandths, 127 tenths of a millimetre
+    c.moduleWidth = r.module;
+    c.options = r.options;
+    c.textMode = r.textMode;
+    c.rotation = r.rotation;
+    std::int32_t answer = -1;
+    EXPECT_EQ(Barcode(c, &answer), r.bytes);
+    EXPECT_EQ(answer, 0);
   }
 }
 
@@ -691,31 +678,37 @@ TEST_F(Brace, BarcodeDataByLabel) {
   } rows[] = {
       {sym::kCode128A, "A>B\x84", "{rB00;>7A>0B>6|}\n"},
       {sym::kCode128B, "A>B\x84", "{rB00;>6A>0B>6|}\n"},
-      {sym::kCode128C, "\x81" "1234", "{rB00;>5>81234|}\n"},
+      {sym::kCode128C,
+       "\x81"
+       "1234",
+       "{rB00;>5>81234|}\n"},
       {sym::kCode128Auto, "\x80\x81\x82\x83", "{rB00;>4>8>3>2|}\n"},
       {sym::kCode39, "AB-12", "{rB00;AB-12|}\n"},
       {sym::kUpcA, "01234567890", "{rB00;01234567890|}\n"},
       {sym::kCode93, "Ab", "{rB00;Ab|}\n"},  // no marked pairs: as it comes
       // Marked full-ASCII pairs become the characters they stand for.
-      {sym::kCode93, "\xAB" "A\xA5" "F\xAF" "A\xA5" "V\xA5" "W\xA5" "K\xA5" "T", "{rB00;a;!@`[\x7F|}\n"},
+      {sym::kCode93,
+       "\xAB"
+       "A\xA5"
+       "F\xAF"
+       "A\xA5"
+       "V\xA5"
+       "W\xA5"
+       "K\xA5"
+       "T",
+       "{rB00;a;!@`[\x7F|}\n"},
   };
   for (const auto& r : rows) {
     Label(1);
     host.TakeOutput();
     EXPECT_EQ(Readable(Barcode(r.symbology, r.data)), Readable(r.bytes)) << sym::kNames[r.symbology];
   }
-  DriverHost b600(Driver());
-  ASSERT_EQ(b600.Open("TEC B-600 Series"), 1);
-  b600.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  b600.Send(DRV_LABEL_BEGIN, &l);
-  b600.TakeOutput();
-  BarcodeSpec desc;
-  desc.symbology = sym::kCode128C;
-  desc.moduleWidth = 3;
-  BarcodeArgs args{"\x81" "1234", &desc, 203, 406, 0, 0, 0, kVariableImage};
-  b600.Send(DRV_BARCODE, &args);
-  EXPECT_EQ(b600.TakeOutput(), "{rB00;>81234|}\n") << "no subset prefix on sub-types 3 and 5";
+  StartLabel("TEC B-600 Series");
+  EXPECT_EQ(Barcode(sym::kCode128C,
+                    "\x81"
+                    "1234"),
+            "{rB00;>81234|}\n")
+      << "no subset prefix on sub-types 3 and 5";
 }
 
 TEST_F(Brace, RefusedAndUnknownSymbologies) {
@@ -796,18 +789,16 @@ TEST_F(Brace, GraphicRowsAsCharacterPairs) {
 
   // Sub-type 0 tells the display which graphic; Standard framing has no
   // line breaks.
-  DriverHost b30(Driver());
-  b30.options = {{"Communication Mode:", "Standard"}};
-  ASSERT_EQ(b30.Open("TEC B-30"), 1);
-  b30.Send(DRV_JOB_START);
-  b30.TakeOutput();
+  Open("TEC B-30", {{"Communication Mode:", "Standard"}});
+  JobStart();
+  host.TakeOutput();
   g.height = 1;
-  b30.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
+  host.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
   g.bits = rows[0];
-  b30.Send(DRV_GRAPHIC_STORE_ROW, &g);
-  b30.Send(DRV_GRAPHIC_STORE_END, &g);
-  b30.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
-  EXPECT_EQ(Readable(b30.TakeOutput()),
+  host.Send(DRV_GRAPHIC_STORE_ROW, &g);
+  host.Send(DRV_GRAPHIC_STORE_END, &g);
+  host.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
+  EXPECT_EQ(Readable(host.TakeOutput()),
             Readable(kEsc + "XJ;2,FORMATTING GRAPHIC 0" + kEnd + kEsc + "SG0;0233,0508,01,003,:53<?0" + kEnd + kEsc +
                      "XJ;2,FORMATTING LABEL" + kEnd + kEsc + "XJ;2,FORMATTING GRAPHIC 1" + kEnd + kEsc +
                      "SG0;0233,0508,01,003,"));
@@ -849,8 +840,8 @@ TEST_F(Brace, FieldNumbersAgreeBetweenTheFormatAndEveryLabel) {
     out += Text("CD", kFont0, 203, 406, 41, 20);
     out += Barcode(sym::kCode39, "12");
     out += Text("EF", kStandard, 203, 2000, 40, 20);  // below the print area: left out
-    out += Barcode(sym::kUpcE1, "123456");         // not the model's
-    out += Barcode(sym::kPostnet, "12345");        // refused, no number
+    out += Barcode(sym::kUpcE1, "123456");            // not the model's
+    out += Barcode(sym::kPostnet, "12345");           // refused, no number
     out += Text("GH", kStandard, 203, 406, 40, 20);
     out += Text("IJ", kFont0, 203, 406, 41, 20);
     out += Barcode(sym::kCode39, "34");
@@ -884,11 +875,23 @@ TEST_F(Brace, FieldDataNeverFramesACommand) {
     } rows[] = {
         {Text(hostile.c_str(), kStandard, 203, 406, 40, 20), "rC00;XXS;I,9999,0000,0002C2100"},
         {Text(hostile.c_str(), kFont0, 203, 406, 41, 20), "rV00;XXS;I,9999,0000,0002C2100"},
-        {Text("A\x1B" "B\nC", kStandard, 203, 406, 40, 20), "rC01;ABC"},
+        {Text("A\x1B"
+              "B\nC",
+              kStandard, 203, 406, 40, 20),
+         "rC01;ABC"},
         {Barcode(sym::kCode39, hostile.c_str()), "rB00;XXS;I,9999,0000,0002C2100"},
         {Barcode(sym::kCode128B, "A|B{C}\x1B\n"), "rB01;>6ABC"},
         // Pairs that stand for ESC, LF, the braces and the bar; NUL ends the data.
-        {Barcode(sym::kCode93, "A\xA5" "A\xA4" "J\xA5" "P\xA5" "Q\xA5" "R" "B\xA5" "UCD"), "rB02;AB"},
+        {Barcode(sym::kCode93,
+                 "A\xA5"
+                 "A\xA4"
+                 "J\xA5"
+                 "P\xA5"
+                 "Q\xA5"
+                 "R"
+                 "B\xA5"
+                 "UCD"),
+         "rB02;AB"},
     };
     for (const auto& r : rows) EXPECT_EQ(Readable(r.out), Readable(f.open + r.data + f.close));
   }
@@ -939,8 +942,7 @@ TEST_F(Brace, PrintCopiesRunInBatchesOfTheMostCopies) {
   run.copies = 12000;
   run.labelCount = 1;
   EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &run), 1);
-  EXPECT_EQ(host.TakeOutput(),
-            "{XJ;2,PAGE 1|}{XS;I,9999,000,0002C2100|}{XJ;2,PAGE 10000|}{XS;I,2001,000,0002C2100|}");
+  EXPECT_EQ(host.TakeOutput(), "{XJ;2,PAGE 1|}{XS;I,9999,000,0002C2100|}{XJ;2,PAGE 10000|}{XS;I,2001,000,0002C2100|}");
   EXPECT_EQ(host.ClientNumbers(),
             (std::vector<std::uint16_t>{CLIENT_LABEL_COUNT, CLIENT_SELECT_LABEL, CLIENT_PREPARE_FORMAT,
                                         CLIENT_PREPARE_LABEL, CLIENT_RENDER_LABEL, CLIENT_SELECT_LABEL,
@@ -956,8 +958,9 @@ TEST_F(Brace, PrintCopiesRunInBatchesOfTheMostCopies) {
   run.page = 3;
   run.copies = 2;
   host.Send(DRV_PRINT_COPIES, &run);
-  EXPECT_EQ(host.TakeOutput(), "{XJ;1,PRINTING FILE |}{D1016|{E0032|}\n\n{C|}{XR;0000,0000,0800,1016,A|}\n\n"
-                               "{XJ;2,FORMATTING LABEL|}{XJ;2,PAGE 3|}{XS;I,0002,000,0002C2100|}");
+  EXPECT_EQ(host.TakeOutput(),
+            "{XJ;1,PRINTING FILE |}{D1016|{E0032|}\n\n{C|}{XR;0000,0000,0800,1016,A|}\n\n"
+            "{XJ;2,FORMATTING LABEL|}{XJ;2,PAGE 3|}{XS;I,0002,000,0002C2100|}");
   ASSERT_TRUE(host.clientLog.back().render);
   EXPECT_EQ(host.clientLog.back().render->secondMask, 31);
 

@@ -36,18 +36,16 @@ class Direct : public ::testing::Test {
     Send(DRV_SET_PRINT_AREA, &area);
     out.clear();
   }
-  RequestBlock Block(std::uint16_t number = 0, void* args = nullptr) {
+  // A block for calling an entry directly, as a request would carry it.
+  RequestBlock Block() {
     RequestBlock b;
     b.state = state.data();
     b.head = DISPATCH;
     b.next = Host;
-    b.number = number;
-    b.args = args;
     return b;
   }
   std::int32_t Send(std::uint16_t number, void* args = nullptr) {
-    RequestBlock b = Block(number, args);
-    return DISPATCH(&b);
+    return SendRequest(state.data(), DISPATCH, Host, number, args, nullptr);
   }
   void Begin(std::uint16_t request) {
     PageGeometry g;
@@ -70,7 +68,8 @@ class Direct : public ::testing::Test {
     } else if (block->number == HOST_GET_OPTION) {
       auto* a = static_cast<OptionArgs*>(block->args);
       const auto it = current->options.find(a->key);
-      std::snprintf(a->value, static_cast<std::size_t>(a->size), "%s", it == current->options.end() ? "" : it->second.c_str());
+      std::snprintf(a->value, static_cast<std::size_t>(a->size), "%s",
+                    it == current->options.end() ? "" : it->second.c_str());
     }
     return 0;
   }
@@ -119,11 +118,17 @@ TEST_F(Direct, RibbonZoneRules) {
       // starts with "P0000".
       {"TEC B-30", kModuleOn, {{1, 0, 1000, 2000}}, "{XJ;1,PRINTING FILE |}{D1016|{E0032|P0000,F0374,P0508|}"},
       // Zones past the label or empty write no zone; an index from 8 on neither.
-      {"TEC B-30", kModuleOn, {{3, 0, 0, 500}, {3, 1, 4000, 4500}, {3, 2, 3000, 2000}},
+      {"TEC B-30",
+       kModuleOn,
+       {{3, 0, 0, 500}, {3, 1, 4000, 4500}, {3, 2, 3000, 2000}},
        "{XJ;1,PRINTING FILE |}{D1016|{E0032|F0000,P0127|}"},
       {"TEC B-400 Series", kModuleOn, {{9, 0, 0, 100}, {9, 8, 1000, 2000}}, "{D1016|{E0032|F0000,P0025|}"},
-      {"TEC B-400 Series", {{"Ribbon Save Module?", "Yes"}, {"Paper Type:", "Tag"}, {"Communication Mode:", "Standard"}},
-       {{1, 0, 0, 4000}}, "\x1B" "D1016\n\x1B" "E0000\nF0000\n\0"s},
+      {"TEC B-400 Series",
+       {{"Ribbon Save Module?", "Yes"}, {"Paper Type:", "Tag"}, {"Communication Mode:", "Standard"}},
+       {{1, 0, 0, 4000}},
+       "\x1B"
+       "D1016\n\x1B"
+       "E0000\nF0000\n\0"s},
       {"TEC B-400 Series", {}, {{1, 0, 0, 4000}}, ""},  // no module
   };
   for (const auto& r : rows) {
@@ -164,7 +169,7 @@ TEST_F(Direct, LinesOnlyInTheStoredFormat) {
       // Half the thickness off the start, down for a line to the right.
       {1000, 2000, 2000, 2000, 20, "{LC00;0231,0510,0485,0510,2,4|}\n"},
       {1000, 2000, 1000, 3000, 20, "{LC00;0231,0506,0231,0760,2,4|}\n"},
-      {80, 0, 80, 1000, 100, "{LC00;0000,0000,0000,0242,2,20|}\n"},  // at the edge: not below 0
+      {80, 0, 80, 1000, 100, "{LC00;0000,0000,0000,0242,2,20|}\n"},      // at the edge: not below 0
       {1000, 2000, 2000, 2000, 1, "{LC00;0233,0508,0487,0508,2,1|}\n"},  // thinner than a dot: one
   };
   for (const auto& r : rows) {
@@ -186,7 +191,9 @@ TEST_F(Direct, SecondBoxEntryWritesEachBoxInOnePass) {
     std::uint16_t begin;
     std::uint8_t variable;
     bool writes;
-  } rows[] = {{DRV_FORMAT_BEGIN, 0, true}, {DRV_FORMAT_BEGIN, 1, false}, {DRV_LABEL_BEGIN, 1, true},
+  } rows[] = {{DRV_FORMAT_BEGIN, 0, true},
+              {DRV_FORMAT_BEGIN, 1, false},
+              {DRV_LABEL_BEGIN, 1, true},
               {DRV_LABEL_BEGIN, 0, false}};
   for (const auto& r : rows) {
     Begin(r.begin);
@@ -228,9 +235,8 @@ struct ChartRun {
   char shift, letter;
 };
 constexpr ChartRun kChart[] = {
-    {1, 26, '$', 'A'},    {27, 31, '%', 'A'},  {33, 47, '/', 'A'},  {58, 58, '/', 'Z'},
-    {59, 63, '%', 'F'},   {64, 64, '%', 'V'},  {91, 95, '%', 'K'},  {96, 96, '%', 'W'},
-    {97, 122, '+', 'A'},  {123, 127, '%', 'P'},
+    {1, 26, '$', 'A'},  {27, 31, '%', 'A'}, {33, 47, '/', 'A'}, {58, 58, '/', 'Z'},  {59, 63, '%', 'F'},
+    {64, 64, '%', 'V'}, {91, 95, '%', 'K'}, {96, 96, '%', 'W'}, {97, 122, '+', 'A'}, {123, 127, '%', 'P'},
 };
 
 unsigned char Marked(char shift) { return static_cast<unsigned char>(shift | 0x80); }
@@ -245,11 +251,17 @@ TEST_F(Direct, Code93PairsStandForTheCharactersOfTheChart) {
   const struct {
     std::string data, resolved;
   } rows[] = {
-      {"AB-12", "AB-12"},                               // no marked pair: as it comes
-      {"a\x01%", "a\x01%"},                             // unmarked shifts are characters
-      {"A\xA5" "UB", "A"},                              // NUL ends the data
-      {"A\xA4", "A"},                                   // a shift without its character
-      {"\xAB" "A\xA5" "X" "\xE9", "aX\xE9"},            // an unknown pair keeps its character
+      {"AB-12", "AB-12"},    // no marked pair: as it comes
+      {"a\x01%", "a\x01%"},  // unmarked shifts are characters
+      {"A\xA5"
+       "UB",
+       "A"},           // NUL ends the data
+      {"A\xA4", "A"},  // a shift without its character
+      {"\xAB"
+       "A\xA5"
+       "X"
+       "\xE9",
+       "aX\xE9"},  // an unknown pair keeps its character
   };
   for (const auto& r : rows) EXPECT_EQ(Readable(brace::ResolveCode93Pairs(r.data)), Readable(r.resolved));
 }

@@ -4,6 +4,8 @@
 // graphic taller than one part comes back whole from its parts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,14 +71,11 @@ class Render : public ::testing::Test {
     for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pamarith", "pamsumm"}) {
       ASSERT_TRUE(Have(tool)) << tool << " is missing: run scripts/setup";
     }
-    char pattern[] = "/tmp/vtx-brace-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("vtx-brace-" + std::to_string(getpid()) + "-" + test->name());
+    fs::create_directories(dir);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
   // A zint symbol as a PBM file and as a picture.
   Picture Symbol(const std::string& zintArgs, const fs::path& pbm) {
@@ -142,10 +141,11 @@ TEST_F(Render, GraphicPayloadIsTheBitmapSentAndDecodes) {
   ASSERT_EQ(static_cast<int>(parts[0].rows.size()), picture.height);
   const fs::path rebuilt = Rebuilt(parts, picture.width);
   std::string difference;
-  ASSERT_EQ(Shell("pamarith -difference " + sent.string() + " " + rebuilt.string() + " | pamsumm -max -brief",
-                  &difference),
-            0);
-  EXPECT_EQ(difference.substr(0, difference.find('\n')), "0") << "netpbm finds the rebuilt payload equal to the bitmap sent";
+  ASSERT_EQ(
+      Shell("pamarith -difference " + sent.string() + " " + rebuilt.string() + " | pamsumm -max -brief", &difference),
+      0);
+  EXPECT_EQ(difference.substr(0, difference.find('\n')), "0")
+      << "netpbm finds the rebuilt payload equal to the bitmap sent";
   std::string decoded;
   ASSERT_EQ(Shell("zbarimg --nodbus -q " + rebuilt.string(), &decoded), 0) << decoded;
   EXPECT_NE(decoded.find("EAN-13:5012345678900"), std::string::npos) << decoded;
@@ -172,9 +172,9 @@ TEST_F(Render, TallGraphicComesBackWholeFromItsParts) {
   }
   const fs::path rebuilt = Rebuilt(parts, picture.width);
   std::string difference;
-  ASSERT_EQ(Shell("pamarith -difference " + sent.string() + " " + rebuilt.string() + " | pamsumm -max -brief",
-                  &difference),
-            0);
+  ASSERT_EQ(
+      Shell("pamarith -difference " + sent.string() + " " + rebuilt.string() + " | pamsumm -max -brief", &difference),
+      0);
   EXPECT_EQ(difference.substr(0, difference.find('\n')), "0");
   std::string decoded;
   ASSERT_EQ(Shell("zbarimg --nodbus -q " + rebuilt.string(), &decoded), 0) << decoded;
