@@ -218,7 +218,7 @@ TEST_F(Brace, FontsSnapToCellsAndScalableFontsToTheirLimits) {
     EXPECT_EQ(int(desc.averageWidth), r.fitWidth);
     EXPECT_EQ(int(desc.driverWord), r.fitSpacing);
   }
-  // A bar-code spec comes back as it went.
+  // A bar-code record comes back as it went.
   BarcodeSpec code;
   code.symbology = sym::kCode39;
   code.height = 500;
