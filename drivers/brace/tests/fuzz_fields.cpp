@@ -2,6 +2,7 @@
 // rows of any content and size, on every sub-type and both framings, in the
 // stored format and in a label. Whatever the data, no byte of it may frame a
 // command: every command the driver writes opens, separates and closes once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,68 +60,99 @@ void CheckFrames(const std::string& out) {
   if (open) std::abort();
 }
 
+// The fuzzer's bytes, taken from the front as the fields need them; what is
+// left is the field data.
+struct Input {
+  const std::uint8_t* at;
+  std::size_t left;
+  std::uint8_t Byte() {
+    if (left == 0) return 0;
+    --left;
+    return *at++;
+  }
+  std::int16_t Word() { return static_cast<std::int16_t>(Byte() | Byte() << 8); }
+  std::string Rest() { return std::string(reinterpret_cast<const char*>(at), left); }
+};
+
+void SendText(Input& in, const std::string& text) {
+  FontSpec font;
+  font.kind = 2;
+  const std::uint8_t pick = in.Byte();
+  font.index = static_cast<std::int16_t>(static_cast<std::int8_t>(pick) % 16);
+  font.driverWord = static_cast<std::int16_t>(pick >> 4);
+  font.height = in.Word();
+  font.averageWidth = in.Word();
+  TextArgs args;
+  args.text = text.c_str();
+  args.font = &font;
+  args.x = in.Word();
+  args.y = in.Word();
+  args.rotation = pick & 3;
+  args.shade = in.Byte();
+  args.variation = static_cast<std::uint16_t>(in.Word());
+  Send(DRV_TEXT, &args);
+}
+
+void SendBarcode(Input& in, const std::string& text) {
+  BarcodeSpec desc;
+  desc.symbology = static_cast<std::int16_t>(in.Byte() % 23 - 1);
+  desc.height = in.Word();
+  desc.moduleWidth = in.Byte();
+  desc.options = in.Byte();
+  desc.textMode = static_cast<std::int16_t>(in.Byte() % 3);
+  BarcodeArgs args;
+  args.data = text.c_str();
+  args.desc = &desc;
+  args.x = in.Word();
+  args.y = in.Word();
+  args.rotation = in.Byte() & 3;
+  args.variation = static_cast<std::uint16_t>(in.Word());
+  Send(DRV_BARCODE, &args);
+}
+
+void SendGraphic(Input& in, const std::string& bits) {
+  GraphicRequest g;
+  g.x0 = in.Word();
+  g.y0 = in.Word();
+  g.width = static_cast<std::int16_t>(std::min<std::size_t>(bits.size() * 8, 4000));
+  g.height = static_cast<std::int16_t>(in.Byte() % 64 + 1);
+  g.name = "1";
+  Send(DRV_GRAPHIC_STORE_BEGIN, &g);
+  for (int y = 0; y < g.height; ++y) {
+    g.bits = reinterpret_cast<const std::uint8_t*>(bits.data());
+    Send(DRV_GRAPHIC_STORE_ROW, &g);
+  }
+  Send(DRV_GRAPHIC_STORE_END, &g);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 12) return 0;
+  Input in{data, size};
+  const std::uint8_t setup = in.Byte();
   Run r;
   run = &r;
-  r.standard = data[0] & 0x80;
+  r.standard = setup & 0x80;
   r.state.assign(static_cast<std::size_t>(Send(DRV_STATE_SIZE, nullptr)), 0);
-  OpenArgs open{kModels[data[0] % 6], "FILE:"};
+  OpenArgs open{kModels[setup % 6], "FILE:"};
   Send(DRV_OPEN, &open);
-  PrintAreaArgs area{data[1] * 10, data[2] * 10, 4000, 3000};
+  PrintAreaArgs area{in.Byte() * 10, in.Byte() * 10, 4000, 3000};
   Send(DRV_SET_PRINT_AREA, &area);
   Send(DRV_JOB_START, nullptr);
-  PageGeometry g;
-  g.requestedWidth = 3000;
-  g.requestedLength = 3000;
-  LabelArgs label{static_cast<std::uint16_t>(data[3] & 1 ? 0 : 1), 1, data[3], &g};
-  Send(data[3] & 1 ? DRV_FORMAT_BEGIN : DRV_LABEL_BEGIN, &label);
-  const std::string text(reinterpret_cast<const char*>(data + 12), size - 12);
-  const auto word = [&](int i) { return static_cast<std::int16_t>(data[i] | (data[i + 1] << 8)); };
-  switch (data[4] % 3) {
-    case 0: {
-      FontSpec font;
-      font.kind = 2;
-      font.index = static_cast<std::int16_t>(static_cast<std::int8_t>(data[5]) % 16);
-      font.height = word(6);
-      font.averageWidth = word(8);
-      font.driverWord = static_cast<std::int16_t>(data[5] >> 4);
-      TextArgs args{text.c_str(), &font, word(10), data[3], static_cast<std::uint16_t>(data[5] & 3), 0, data[6],
-                    static_cast<std::uint16_t>(word(8))};
-      Send(DRV_TEXT, &args);
-      break;
-    }
-    case 1: {
-      BarcodeSpec desc;
-      desc.symbology = static_cast<std::int16_t>(data[5] % 23) - 1;
-      desc.height = word(6);
-      desc.moduleWidth = static_cast<std::int16_t>(data[8]);
-      desc.options = data[9];
-      desc.textMode = static_cast<std::int16_t>(data[10] % 3);
-      BarcodeArgs args{text.c_str(), &desc, word(6), word(8), static_cast<std::uint16_t>(data[5] & 3), 0, 0,
-                       static_cast<std::uint16_t>(word(10))};
-      Send(DRV_BARCODE, &args);
-      break;
-    }
-    default: {
-      GraphicRequest gr;
-      gr.x0 = word(6);
-      gr.y0 = word(8);
-      gr.width = static_cast<std::int16_t>(text.size() * 8);
-      gr.height = static_cast<std::int16_t>(data[10] % 64 + 1);
-      gr.name = "1";
-      Send(DRV_GRAPHIC_STORE_BEGIN, &gr);
-      for (int y = 0; y < gr.height; ++y) {
-        gr.bits = reinterpret_cast<const std::uint8_t*>(text.data());
-        Send(DRV_GRAPHIC_STORE_ROW, &gr);
-      }
-      Send(DRV_GRAPHIC_STORE_END, &gr);
-      break;
-    }
-  }
-  Send(data[3] & 1 ? DRV_FORMAT_END : DRV_LABEL_END, &label);
+  PageGeometry page;
+  page.requestedWidth = page.requestedLength = 3000;
+  const bool format = setup & 0x40;
+  LabelArgs label{static_cast<std::uint16_t>(format ? 0 : 1), 1, in.Byte(), &page};
+  Send(format ? DRV_FORMAT_BEGIN : DRV_LABEL_BEGIN, &label);
+  const std::uint8_t kind = in.Byte();
+  Input fields{in.at, std::min<std::size_t>(in.left, 16)};
+  in.at += fields.left;
+  in.left -= fields.left;
+  const std::string rest = in.Rest();
+  if (kind % 3 == 0) SendText(fields, rest);
+  if (kind % 3 == 1) SendBarcode(fields, rest);
+  if (kind % 3 == 2) SendGraphic(fields, rest);
+  Send(format ? DRV_FORMAT_END : DRV_LABEL_END, &label);
   Send(DRV_JOB_END, nullptr);
   Send(DRV_CLOSE, nullptr);
   if (!r.standard) CheckFrames(r.out);
