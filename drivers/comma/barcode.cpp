@@ -1,5 +1,7 @@
 // EPL2 bar-code fields: the "B" command with each symbology's type code.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "drivers/comma/comma.h"
 #include "drivers/comma/tables.h"
@@ -11,10 +13,10 @@ using drv::SendCommand;
 namespace {
 
 const BarcodeCommand* CommandFor(int symbology) {
-  for (const BarcodeCommand& c : kBarcodeCommands) {
-    if (c.symbology == symbology) return &c;
-  }
-  return nullptr;
+  const auto* end = std::end(kBarcodeCommands);
+  const auto* c = std::find_if(std::begin(kBarcodeCommands), end,
+                               [symbology](const BarcodeCommand& row) { return row.symbology == symbology; });
+  return c != end ? c : nullptr;
 }
 
 // The data as the type code takes it. Postnet goes as a ZIP (5), ZIP+4 (9)
@@ -47,12 +49,8 @@ std::int16_t CommaBarcode(RequestBlock& block) {
   const BarcodeCommand* command = CommandFor(rec.symbology);
   if (!command) return 0;  // a symbology without a type code
   const std::string_view raw = rec.data ? rec.data : "";
-  const Place place = OpenFor(block, FieldKind::Field, s.dataFlag != 0);
+  const Place place = FieldPlace(block, s.dataFlag != 0, "Barcode variable", raw.size());
   if (place == Place::Nothing) return 0;
-  if (place == Place::Declare) {
-    DeclareVariable(block, "Barcode variable", raw.size());
-    return 0;
-  }
   long X = CommaToDeviceX(block, rec.x), Y = CommaToDeviceY(block, rec.y);
   const long H = RoundToDots(rec.barHeight, s.dpiY);
   std::string& data = WorkOf(block).fieldText;
@@ -71,12 +69,8 @@ std::int16_t CommaBarcode(RequestBlock& block) {
   const int narrow = static_cast<std::int16_t>(rec.moduleWidth);
   const int wide = static_cast<std::int16_t>(WideBar(narrow, rec.ratio));
   const char* letter = command->upcFamily ? "B" : "N";
-  const int variable = place == Place::Reference ? ReferenceVariable(block, "Barcode variable", raw.size()) : -1;
-  if (variable >= 0) {
-    SendCommand(block, "B%ld,%ld,%d,%s,%d,%d,%ld,%s,V%02d\n", X, Y, p, type, narrow, wide, H, letter, variable);
-  } else {
-    SendCommand(block, "B%ld,%ld,%d,%s,%d,%d,%ld,%s,\"%s\"\n", X, Y, p, type, narrow, wide, H, letter, data.c_str());
-  }
+  SendField(block, drv::Format("B%ld,%ld,%d,%s,%d,%d,%ld,%s,", X, Y, p, type, narrow, wide, H, letter), place,
+            "Barcode variable", raw.size());
   return 0;
 }
 

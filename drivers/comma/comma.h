@@ -81,12 +81,19 @@ enum class Place { Nothing, Write, InForm, Declare, Reference };
 Place PlaceOf(const State& s, FieldKind kind, bool variable);
 // Opens the form for a field that goes into it; answers the place.
 Place OpenFor(RequestBlock& block, FieldKind kind, bool variable);
+// Where a text or a bar code goes: the form opened for it, and the variable
+// declared that the stored format only names (then Nothing follows).
+Place FieldPlace(RequestBlock& block, bool variable, const char* prompt, std::size_t length);
 // Declares the next form variable ("Text variable" or "Barcode variable")
 // with the length of the field's data as it came in.
 void DeclareVariable(RequestBlock& block, const char* prompt, std::size_t length);
 // The number of the variable a field refers to, declared first when it was
 // not yet; -1 once the printer's hundred variables are used up.
 int ReferenceVariable(RequestBlock& block, const char* prompt, std::size_t length);
+// Writes a field command: its head, then the form variable it refers to
+// (for a reference) or its quoted field text.
+void SendField(RequestBlock& block, const std::string& head, Place place, const char* prompt,
+               std::size_t length);
 // The field data as a command carries it: '"' and '\' escaped, CR and LF
 // left out, cut at kFieldTextMax characters with every escape pair whole.
 std::string FieldText(std::string_view data);

@@ -30,6 +30,13 @@ Place OpenFor(RequestBlock& block, FieldKind kind, bool variable) {
   return place;
 }
 
+Place FieldPlace(RequestBlock& block, bool variable, const char* prompt, std::size_t length) {
+  const Place place = OpenFor(block, FieldKind::Field, variable);
+  if (place != Place::Declare) return place;
+  DeclareVariable(block, prompt, length);
+  return Place::Nothing;
+}
+
 namespace {
 
 constexpr int kMaxVariables = 100;  // V00 to V99
@@ -59,6 +66,16 @@ int ReferenceVariable(RequestBlock& block, const char* prompt, std::size_t lengt
     DeclareVariable(block, prompt, length);
   }
   return s.usedVars++;
+}
+
+void SendField(RequestBlock& block, const std::string& head, Place place, const char* prompt,
+               std::size_t length) {
+  const int variable = place == Place::Reference ? ReferenceVariable(block, prompt, length) : -1;
+  if (variable >= 0) {
+    SendCommand(block, "%sV%02d\n", head.c_str(), variable);
+  } else {
+    SendCommand(block, "%s\"%s\"\n", head.c_str(), WorkOf(block).fieldText.c_str());
+  }
 }
 
 std::string FieldText(std::string_view data) {
@@ -134,12 +151,8 @@ std::int16_t CommaText(RequestBlock& block, const drv::TextField& f) {
   const State& s = S(block);
   if (f.font < 0 || f.font >= s.fontCount) return 0;  // not a font of this model
   const std::string_view text = f.text ? f.text : "";
-  const Place place = OpenFor(block, FieldKind::Field, f.variation != 0);
+  const Place place = FieldPlace(block, f.variation != 0, "Text variable", text.size());
   if (place == Place::Nothing) return 0;
-  if (place == Place::Declare) {
-    DeclareVariable(block, "Text variable", text.size());
-    return 0;
-  }
   const drv::DriverFontEntry& e = s.fonts[f.font];
   const FontRow& row = kFonts[f.font];
   std::int32_t hm = CellMultiplier(f.width, e.width), vm = CellMultiplier(f.height, e.height);
@@ -160,14 +173,10 @@ std::int16_t CommaText(RequestBlock& block, const drv::TextField& f) {
   }
   if (r & 1) std::swap(hm, vm);
   const int p = (4 - r) % 4;
-  const int variable = place == Place::Reference ? ReferenceVariable(block, "Text variable", text.size()) : -1;
-  if (variable >= 0) {
-    SendCommand(block, "A%ld,%ld,%d,%s,%d,%d,N,V%02d\n", static_cast<long>(X), static_cast<long>(Y), p, row.code,
-                static_cast<int>(hm), static_cast<int>(vm), variable);
-  } else {
-    SendCommand(block, "A%ld,%ld,%d,%s,%d,%d,N,\"%s\"\n", static_cast<long>(X), static_cast<long>(Y), p, row.code,
-                static_cast<int>(hm), static_cast<int>(vm), data.c_str());
-  }
+  SendField(block,
+            drv::Format("A%ld,%ld,%d,%s,%d,%d,N,", static_cast<long>(X), static_cast<long>(Y), p, row.code,
+                        static_cast<int>(hm), static_cast<int>(vm)),
+            place, "Text variable", text.size());
   return 0;
 }
 

@@ -58,9 +58,10 @@ std::int16_t CommaFileGraphicBegin(RequestBlock& block, const drv::FileGraphicRe
   }
   if (OpenFor(block, FieldKind::Graphic, false) == Place::Nothing) return 0;
   // Placed like every other field, the label centred.
-  const std::int32_t x = CommaToDeviceX(block, r.x), y = CommaToDeviceY(block, r.y);
-  drv::SendCommand(block, "GG%d,%d,\"PCX%d\"\n", static_cast<int>(static_cast<std::int16_t>(x)),
-                   static_cast<int>(static_cast<std::int16_t>(y)), static_cast<int>(static_cast<std::int16_t>(r.graphicId)));
+  const std::int16_t x = static_cast<std::int16_t>(CommaToDeviceX(block, r.x));
+  const std::int16_t y = static_cast<std::int16_t>(CommaToDeviceY(block, r.y));
+  const std::int16_t id = static_cast<std::int16_t>(r.graphicId);
+  drv::SendCommand(block, "GG%d,%d,\"PCX%d\"\n", int{x}, int{y}, int{id});
   return 0;
 }
 

@@ -33,16 +33,7 @@ void AddFonts(State& s) {
 
 void AddSymbologies(State& s) {
   s.barcodeCount = 0;
-  for (const SymbologyRow& row : kSymbologies) {
-    drv::DriverBarcodeEntry e{};
-    e.symbology = static_cast<std::uint16_t>(row.symbology);
-    e.flagsA = row.capabilities;
-    e.textFontIndex = row.textFont;
-    e.flagsB = row.options;
-    e.charClasses = 0;
-    e.extraChars = "";
-    drv::AddBarcode(s, e);
-  }
+  for (const drv::DriverBarcodeEntry& entry : kSymbologies) drv::AddBarcode(s, entry);
 }
 
 // x moved to the nearest point of the 8-dot grid (a half step going up),

@@ -51,27 +51,22 @@ inline constexpr FontRow kFonts[] = {
 };
 inline constexpr std::uint16_t kFontSpacing = 4;
 
-struct SymbologyRow {
-  sym::Symbology symbology;
-  std::int8_t textFont;
-  std::uint16_t capabilities;  // DriverBarcodeEntry::flagsA
-  std::uint16_t options;       // DriverBarcodeEntry::flagsB
-};
-
-// The eleven symbologies the printer draws: symbology, readable-text font,
-// capability word, option word.
-inline constexpr SymbologyRow kSymbologies[] = {
-    {sym::kUpcA, 1, 0x03F7, 0x0021},
-    {sym::kUpcE0, 1, 0x03F7, 0x0021},
-    {sym::kEan8, 1, 0x03F7, 0x0021},
-    {sym::kEan13, 1, 0x03F7, 0x0021},
-    {sym::kInterleaved25, 2, 0x1CFF, 0x0011},
-    {sym::kCode39, 2, 0x1CF7, 0x0101},
-    {sym::kCode93, 2, 0x1CF7, 0x0011},
-    {sym::kCode128B, 2, 0x1CFF, 0x0011},
-    {sym::kCode128C, 2, 0x1CFF, 0x0011},
-    {sym::kCodabar, 2, 0x1CF7, 0x0011},
-    {sym::kPostnet, 0, 0x00F0, 0x0000},
+// The eleven symbologies the printer draws, as the listing's entries:
+// symbology, capability word, a byte the framework does not read, the
+// readable-text font, option word, an unread word, classes, extra
+// characters.
+inline constexpr drv::DriverBarcodeEntry kSymbologies[] = {
+    {sym::kUpcA, 0x03F7, 0, 1, 0x0021, 0, 0, ""},
+    {sym::kUpcE0, 0x03F7, 0, 1, 0x0021, 0, 0, ""},
+    {sym::kEan8, 0x03F7, 0, 1, 0x0021, 0, 0, ""},
+    {sym::kEan13, 0x03F7, 0, 1, 0x0021, 0, 0, ""},
+    {sym::kInterleaved25, 0x1CFF, 0, 2, 0x0011, 0, 0, ""},
+    {sym::kCode39, 0x1CF7, 0, 2, 0x0101, 0, 0, ""},
+    {sym::kCode93, 0x1CF7, 0, 2, 0x0011, 0, 0, ""},
+    {sym::kCode128B, 0x1CFF, 0, 2, 0x0011, 0, 0, ""},
+    {sym::kCode128C, 0x1CFF, 0, 2, 0x0011, 0, 0, ""},
+    {sym::kCodabar, 0x1CF7, 0, 2, 0x0011, 0, 0, ""},
+    {sym::kPostnet, 0x00F0, 0, 0, 0x0000, 0, 0, ""},
 };
 
 enum class DataRule { AsItComes, Blanks19, Postnet };

@@ -30,11 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kSource = VTX_SOURCE_DIR;
 
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+int Shell(const std::string& command) { return testing_support::RunCommand(command).status; }
 
 // One PCX file stored in the printer.
 struct Stored {
@@ -77,7 +73,8 @@ class Epl2Printed : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"pcxtoppm", "pnmtopng", "zbarimg"})
-      ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"), 0) << tool << " is missing: run scripts/setup";
+      ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"), 0)
+          << tool << " is missing: run scripts/setup";
     win_.Write("VTX.INI",
                "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n"
                "[Printers]\r\n"
@@ -165,11 +162,9 @@ class Epl2Printed : public ::testing::Test {
   std::string Decode(const Stored& s) {
     const fs::path pcx = dir_ / "stored.pcx", png = dir_ / "stored.png";
     std::ofstream(pcx, std::ios::binary) << s.pcx;
-    std::string out;
-    Shell("pcxtoppm '" + pcx.string() + "' | pnmtopng > '" + png.string() + "' && zbarimg --nodbus -q '" +
-              png.string() + "'",
-          &out);
-    return out;
+    return testing_support::RunCommand("pcxtoppm '" + pcx.string() + "' | pnmtopng > '" + png.string() +
+                                       "' && zbarimg --nodbus -q '" + png.string() + "'")
+        .output;
   }
 
   testing_support::TempWindowsDir win_;
@@ -193,8 +188,8 @@ TEST_F(Epl2Printed, ExampleDesignsPrintOneLabelPerRecord) {
     const std::string& label = labels[i];
     EXPECT_NE(label.find(std::string(",\"") + names[i] + "\"\n"), std::string::npos) << label;
     EXPECT_NE(label.find(",\"Parcel 0000" + n + "\"\n"), std::string::npos) << label;
-    EXPECT_TRUE(std::regex_search(label, std::regex("B[0-9]+,[0-9]+,0,1,[0-9]+,[0-9]+,[0-9]+,N,\"ORD-1000" + n + "\"\n")))
-        << label;
+    const std::regex order("B[0-9]+,[0-9]+,0,1,[0-9]+,[0-9]+,[0-9]+,N,\"ORD-1000" + n + "\"\n");
+    EXPECT_TRUE(std::regex_search(label, order)) << label;
     EXPECT_TRUE(std::regex_search(label, std::regex(std::string(",0,P,[0-9]+,[0-9]+,[0-9]+,N,\"") + zips[i] + "\"\n")))
         << label;
     EXPECT_TRUE(std::regex_search(label, std::regex(",\"[0-9]{2}/[0-9]{2}/[0-9]{2}\"\n"))) << label;
@@ -256,7 +251,9 @@ TEST_F(Epl2Printed, SerialPrinterReceivesTheBytesOfTheFile) {
   testing_support::PtyPair pty;
   pty.Link(win_.path(), "com1");
   int status = -1;
-  std::thread run([&] { status = Shell("cd '" + dir_.string() + "' && " + Program("TRIO /I=N /O=COM1:") + " </dev/null"); });
+  std::thread run([&] {
+    status = Shell("cd '" + dir_.string() + "' && " + Program("TRIO /I=N /O=COM1:") + " </dev/null");
+  });
   const std::string arrived = pty.ReadFar(file.size(), std::chrono::seconds(60));
   run.join();
   EXPECT_EQ(status, 0);

@@ -24,30 +24,14 @@ namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::ReadNetpbm;
 
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+int Shell(const std::string& command) { return testing_support::RunCommand(command).status; }
 
-class Check : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pcxtoppm", "pnmtopng"})
-      ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"), 0) << tool << " is missing: run scripts/setup";
-    char pattern[] = "/tmp/vtx-comma-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
-
-TEST_F(Check, StoredPcxIsTheGraphicSentAndItsBarcodeDecodes) {
-  const fs::path png = dir / "code.png", pbm = dir / "code.pbm";
+TEST(CommaCheck, StoredPcxIsTheGraphicSentAndItsBarcodeDecodes) {
+  for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pcxtoppm", "pnmtopng"})
+    ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"), 0)
+        << tool << " is missing: run scripts/setup";
+  const fs::path dir = ::testing::TempDir();
+  const fs::path png = dir / "comma-code.png", pbm = dir / "comma-code.pbm";
   ASSERT_EQ(Shell("zint -b 20 -d 'VTX-0042' --notext --filetype=png -o " + png.string() + " >/dev/null && pngtopnm " +
                   png.string() + " | ppmtopgm | pgmtopbm -threshold > " + pbm.string()),
             0);
@@ -87,7 +71,7 @@ TEST_F(Check, StoredPcxIsTheGraphicSentAndItsBarcodeDecodes) {
   const std::string payload = out.substr(header.size(), pcx->size());
   EXPECT_EQ(payload, std::string(pcx->begin(), pcx->end()));
 
-  const fs::path file = dir / "payload.pcx", ppm = dir / "payload.ppm", back = dir / "payload.png";
+  const fs::path file = dir / "comma-payload.pcx", ppm = dir / "comma-payload.ppm", back = dir / "comma-payload.png";
   std::ofstream(file, std::ios::binary) << payload;
   ASSERT_EQ(Shell("pcxtoppm " + file.string() + " > " + ppm.string() + " 2>/dev/null"), 0);
   const Picture read = ReadNetpbm(testing_support::ReadFileText(ppm));
@@ -98,9 +82,9 @@ TEST_F(Check, StoredPcxIsTheGraphicSentAndItsBarcodeDecodes) {
     for (int x = 0; x < sent.width; ++x) wrong += read.Dark(x, y) != sent.Dark(x, y);
   EXPECT_EQ(wrong, 0) << "printed dots read back black, and only they";
   ASSERT_EQ(Shell("pnmtopng " + ppm.string() + " > " + back.string() + " 2>/dev/null"), 0);
-  std::string decoded;
-  ASSERT_EQ(Shell("zbarimg --nodbus -q " + back.string(), &decoded), 0) << decoded;
-  EXPECT_NE(decoded.find("CODE-128:VTX-0042"), std::string::npos) << decoded;
+  const testing_support::CommandResult decoded = testing_support::RunCommand("zbarimg --nodbus -q " + back.string());
+  ASSERT_EQ(decoded.status, 0) << decoded.output;
+  EXPECT_NE(decoded.output.find("CODE-128:VTX-0042"), std::string::npos) << decoded.output;
 }
 
 }  // namespace

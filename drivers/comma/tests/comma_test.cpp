@@ -544,19 +544,16 @@ TEST_F(Comma, RulesStartOnTheEightDotGrid) {
   EXPECT_EQ(Bar({208, 101, 408, 121, 0, 0, 100}), "");
   EXPECT_EQ(Bar({208, 101, 408, 121, 0, 0, 100, kVariableImage}), "LO208,101,200,20\n");
 
-  // A print area that starts off the grid: the rule starts at its edge,
-  // drawn from the grid point left of it.
-  DriverHost h(Driver());
-  ASSERT_EQ(h.Open(kLp2144), 1);
-  PrintAreaArgs area{1000, 0, 4000, 3000};
-  h.Send(DRV_SET_PRINT_AREA, &area);
-  h.Send(DRV_JOB_START);
-  LabelArgs l{1, 1, 1, &geometry};
-  h.Send(DRV_LABEL_BEGIN, &l);
-  h.TakeOutput();
-  ShapeArgs straddling{100, 300, 300, 310, 0, 0, 100, kVariableImage};
-  h.Send(DRV_BAR, &straddling);
-  EXPECT_EQ(h.TakeOutput(), "LO200,300,100,10\nLE200,300,8,10\nLO200,300,3,10\nLE200,300,8,10\n");
+}
+
+TEST_F(Comma, RulesCutAtAPrintAreaOffTheGridStartAtItsEdge) {
+  // The area starts at 203 dots: the rule is drawn from the grid point left
+  // of it and whitened up to the edge.
+  Open(kLp2144, {}, {1000, 0, 4000, 3000});
+  JobStart();
+  Label(1);
+  EXPECT_EQ(Bar({100, 300, 300, 310, 0, 0, 100, kVariableImage}),
+            "LO200,300,100,10\nLE200,300,8,10\nLO200,300,3,10\nLE200,300,8,10\n");
 }
 
 // --- Text ----------------------------------------------------------------------
