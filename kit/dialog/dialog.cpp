@@ -86,6 +86,12 @@ int Control::SelectPrefix(std::string_view text) {
   return -1;
 }
 
+void Control::ResetContent() {
+  items_.clear();
+  selection_ = -1;
+  Redraw();
+}
+
 std::string Control::Item(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return {};
   return items_[static_cast<std::size_t>(index)];
@@ -105,6 +111,22 @@ bool Control::Type(std::string_view text, int caret) {
   if (!visible_ || !enabled_) return false;
   if (kind_ == ControlKind::ComboBox) return SelectPrefix(text) >= 0;
   if (kind_ != ControlKind::Edit) return false;
+  std::string digits;
+  if (digitsOnly_) {
+    // The caret moves back over what was left out before it.
+    int left = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] >= '0' && text[i] <= '9')
+        digits += text[i];
+      else if (caret < 0 || static_cast<int>(i) < caret)
+        ++left;
+    }
+    if (digits.size() != text.size()) {
+      win::MessageBeep(win::MB_ICONASTERISK);
+      if (caret >= 0) caret -= left;
+    }
+    text = digits;
+  }
   std::string_view kept = text.substr(0, std::min(text.size(), limit_));
   const bool changed = text_ != kept;
   text_ = kept;
@@ -160,6 +182,12 @@ void zDialog::SetFocusItem(int id) {
   kit::CurrentBackend().WindowChanged(*this);
 }
 
+bool zDialog::TakesFocus(int id) const {
+  if (!Has(id)) return false;
+  const kit::Control& c = Item(id);
+  return c.Kind() != kit::ControlKind::Static && c.IsVisible() && c.IsEnabled();
+}
+
 bool zDialog::Press(int id) {
   if (!Has(id)) return false;
   kit::Control& c = Item(id);
@@ -176,6 +204,10 @@ bool zDialog::RunModal() {
   ended_ = false;
   endedOk_ = false;
   kit::ModalScope modal(Parent(), true);
+  if (!TakesFocus(focus_)) {
+    auto first = std::find_if(controls_.begin(), controls_.end(), [this](const auto& c) { return TakesFocus(c->Id()); });
+    if (first != controls_.end()) SetFocusItem((*first)->Id());
+  }
   Show();
   kit::CurrentBackend().RunModal(*this);
   if (!ended_) EndDialog(false);

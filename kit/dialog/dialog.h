@@ -89,6 +89,8 @@ class Control {
   // or -1 (the selection then stays as it was).
   int Add(std::string_view item);
   int SelectPrefix(std::string_view text);
+  // Empties the list; nothing is selected then.
+  void ResetContent();
   int Count() const { return static_cast<int>(items_.size()); }
   int Selection() const { return selection_; }
   std::string Item(int index) const;
@@ -97,6 +99,10 @@ class Control {
   // characters, start to end.
   void SetLimit(std::size_t limit) { limit_ = limit; }
   std::size_t Limit() const { return limit_; }
+  // An edit that takes digits only: what else the user types is left out,
+  // with one beep.
+  void SetDigitsOnly(bool on) { digitsOnly_ = on; }
+  bool DigitsOnly() const { return digitsOnly_; }
   void SetSelection(int start, int end);
   int SelectionStart() const { return selStart_; }
   int SelectionEnd() const { return selEnd_; }
@@ -126,6 +132,7 @@ class Control {
   std::vector<std::string> items_;
   int selection_ = -1;
   std::size_t limit_ = 30000;  // an edit's limit before it is set
+  bool digitsOnly_ = false;
   int selStart_ = 0;
   int selEnd_ = 0;
   std::function<void(Control&)> onChange_;
@@ -149,6 +156,8 @@ class zDialog : public zWindow {
 
   void SetFocusItem(int id);
   int FocusItem() const { return focus_; }
+  // Whether control id can hold the focus: shown, enabled, not a static.
+  bool TakesFocus(int id) const;
 
   zColour Background() const { return background_; }
   void SetBackground(zColour c) { background_ = c; }
@@ -160,7 +169,8 @@ class zDialog : public zWindow {
 
   // Shows the dialog and runs it until it ends; hides it again. Answers
   // whether it ended with OK. While it runs the main window and the parent's
-  // window take no input.
+  // window take no input. Unless a control that can hold it was given the
+  // focus, the first one that can takes it.
   bool RunModal();
   // Shows the dialog and returns at once; its commands arrive as presses.
   void ShowModeless();
