@@ -268,7 +268,9 @@ void RouteInput(zMessage& m) {
   m.window = capture;
 }
 
-ModalScope::ModalScope(zWindow* owner, bool mainWindowToo) {
+ModalScope::ModalScope(zWindow* owner, bool mainWindowToo) : focus_(win::GetFocus()) {
+  // The modal window takes the keyboard; the focus comes back after it.
+  if (focus_) win::SetFocus(nullptr);
   zApp* app = zApp::Current();
   zWindow* candidates[2] = {(app && mainWindowToo) ? app->MainWindow() : nullptr,
                             owner ? &owner->TopLevel() : nullptr};
@@ -284,6 +286,7 @@ ModalScope::ModalScope(zWindow* owner, bool mainWindowToo) {
 ModalScope::~ModalScope() {
   for (zWindow* w : disabled_)
     if (win::IsWindow(w)) w->Enable(true);
+  if (win::IsWindow(focus_) && !win::GetFocus() && focus_->IsVisible() && focus_->TakesInput()) win::SetFocus(focus_);
 }
 
 void TraceCommand(int id) {

@@ -146,7 +146,8 @@ zMouseEvent UnpackMouse(unsigned message, std::uint64_t wParam, std::int64_t lPa
 
 // A modal run's hold on other windows: the owner's top-level window (and,
 // for a dialog, the main window) is disabled for its lifetime; what it found
-// enabled is enabled again after.
+// enabled is enabled again after. The window that had the focus loses it
+// meanwhile and has it again after, as it still can.
 class ModalScope {
  public:
   explicit ModalScope(zWindow* owner, bool mainWindowToo = false);
@@ -156,6 +157,7 @@ class ModalScope {
 
  private:
   zWindow* disabled_[2] = {nullptr, nullptr};
+  zWindow* focus_;
 };
 
 // With VTX_TRACE_COMMANDS=1 in the environment, every command a window

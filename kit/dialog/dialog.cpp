@@ -206,7 +206,11 @@ bool zDialog::RunModal() {
   kit::ModalScope modal(Parent(), true);
   if (!TakesFocus(focus_)) {
     auto first = std::find_if(controls_.begin(), controls_.end(), [this](const auto& c) { return TakesFocus(c->Id()); });
-    if (first != controls_.end()) SetFocusItem((*first)->Id());
+    if (first != controls_.end()) {
+      SetFocusItem((*first)->Id());
+      // As the dialog keyboard focuses an edit: its text selected.
+      if ((*first)->Kind() == kit::ControlKind::Edit) (*first)->SetSelection(0, -1);
+    }
   }
   Show();
   kit::CurrentBackend().RunModal(*this);

@@ -170,7 +170,7 @@ class zDialog : public zWindow {
   // Shows the dialog and runs it until it ends; hides it again. Answers
   // whether it ended with OK. While it runs the main window and the parent's
   // window take no input. Unless a control that can hold it was given the
-  // focus, the first one that can takes it.
+  // focus, the first one that can takes it (an edit with its text selected).
   bool RunModal();
   // Shows the dialog and returns at once; its commands arrive as presses.
   void ShowModeless();

@@ -201,6 +201,8 @@ class DialogWindow : public Fl_Double_Window {
   int handle(int event) override {
     if (dialog_ && event == FL_FOCUS) win::PostMessage(dialog_, WM_KIT_ACTIVATE, 0, 0);
     const int used = Fl_Double_Window::handle(event);
+    // Activated again, the dialog's focus returns to its control.
+    if (dialog_ && event == FL_FOCUS && kit::current) kit::current->FocusControl(*dialog_);
     if (used || !dialog_ || (event != FL_SHORTCUT && event != FL_KEYDOWN)) return used;
     const int key = Fl::event_key();
     if (key == FL_Enter || key == FL_KP_Enter) {
@@ -263,9 +265,28 @@ void PostPress(Fl_Widget*, void* data) {
   win::PostMessage(link->dialog, WM_KIT_PRESS, static_cast<std::uint64_t>(link->control->Id()), 0);
 }
 
-class DefaultButton : public Fl_Button {
+// A control's widget: the '&' of its text underlines the next letter, and
+// when it takes the focus the dialog hears of it (Enter presses a focused
+// push button; the focus comes back to it when the dialog is activated).
+template <class W>
+class KitControl : public W {
  public:
-  DefaultButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) { set_flag(SHORTCUT_LABEL); }
+  KitControl(int x, int y, int w, int h, ControlLink* link) : W(x, y, w, h), link_(link) {
+    this->set_flag(Fl_Widget::SHORTCUT_LABEL);
+  }
+  int handle(int event) override {
+    if (event == FL_FOCUS)
+      win::PostMessage(link_->dialog, WM_KIT_FOCUSITEM, static_cast<std::uint64_t>(link_->control->Id()), 0);
+    return W::handle(event);
+  }
+
+ protected:
+  ControlLink* link_;
+};
+
+class DefaultButton : public KitControl<Fl_Button> {
+ public:
+  using KitControl::KitControl;
   void draw() override {
     Fl_Button::draw();
     fl_color(FL_BLACK);
@@ -273,22 +294,25 @@ class DefaultButton : public Fl_Button {
   }
 };
 
-template <class W>
-class Labelled : public W {
+// A static text as Windows draws it: from the rectangle's very edges (the
+// toolkit keeps a label 3 pixels off the sides) and never outside it.
+class StaticText : public Fl_Box {
  public:
-  Labelled(int x, int y, int w, int h) : W(x, y, w, h) { this->set_flag(Fl_Widget::SHORTCUT_LABEL); }
+  StaticText(int x, int y, int w, int h) : Fl_Box(x, y, w, h) { set_flag(SHORTCUT_LABEL); }
+  void draw() override {
+    draw_box();
+    fl_push_clip(x(), y(), w(), h());
+    draw_label(x(), y(), w(), h(), align());
+    fl_pop_clip();
+  }
 };
 
-class KitInput : public Fl_Input {
+class KitInput : public KitControl<Fl_Input> {
  public:
-  KitInput(int x, int y, int w, int h, ControlLink* link) : Fl_Input(x, y, w, h), link_(link) {
+  KitInput(int x, int y, int w, int h, ControlLink* link) : KitControl(x, y, w, h, link) {
+    clear_flag(SHORTCUT_LABEL);
     when(FL_WHEN_CHANGED);
     callback(&KitInput::Changed, this);
-  }
-  int handle(int event) override {
-    if (event == FL_FOCUS)
-      win::PostMessage(link_->dialog, WM_KIT_FOCUSITEM, static_cast<std::uint64_t>(link_->control->Id()), 0);
-    return Fl_Input::handle(event);
   }
 
  private:
@@ -309,7 +333,6 @@ class KitInput : public Fl_Input {
     std::optional<std::string> before = Utf8ToAnsi(typed.substr(0, static_cast<std::size_t>(pos)));
     c.Type(*ansi, before ? static_cast<int>(before->size()) : -1);
   }
-  ControlLink* link_;
 };
 
 std::vector<std::unique_ptr<ControlLink>>& Links() {
@@ -439,7 +462,7 @@ void ScreenBackend::MakeControls(zDialog& d, Fl_Window& window) {
     Fl_Widget* widget = nullptr;
     switch (c.Kind()) {
       case ControlKind::Static: {
-        auto* box = new Labelled<Fl_Box>(r.x, r.y, r.width, r.height);
+        auto* box = new StaticText(r.x, r.y, r.width, r.height);
         Fl_Align align = FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP;
         align |= (c.Style() & kRightAligned) ? FL_ALIGN_RIGHT : (c.Style() & kCentred) ? 0 : FL_ALIGN_LEFT;
         box->align(align);
@@ -455,7 +478,7 @@ void ScreenBackend::MakeControls(zDialog& d, Fl_Window& window) {
         break;
       }
       case ControlKind::CheckBox: {
-        auto* check = new Labelled<Fl_Check_Button>(r.x, r.y, r.width, r.height);
+        auto* check = new KitControl<Fl_Check_Button>(r.x, r.y, r.width, r.height, link.get());
         check->callback([](Fl_Widget* w, void* data) {
           auto* l = static_cast<ControlLink*>(data);
           static_cast<Fl_Check_Button*>(w)->value(l->control->Check());  // the kit toggles it
@@ -466,7 +489,8 @@ void ScreenBackend::MakeControls(zDialog& d, Fl_Window& window) {
       }
       case ControlKind::ComboBox: {
         // The drop-down list: the closed box is one item high.
-        auto* choice = new Fl_Choice(r.x, r.y, r.width, std::min(r.height, fonts_.BaseUnits().height * 12 / 8 + 2));
+        auto* choice = new KitControl<Fl_Choice>(r.x, r.y, r.width,
+                                                 std::min(r.height, fonts_.BaseUnits().height * 12 / 8 + 2), link.get());
         choice->callback([](Fl_Widget* w, void* data) {
           auto* l = static_cast<ControlLink*>(data);
           win::PostMessage(l->dialog, WM_KIT_CHOOSE, static_cast<std::uint64_t>(l->control->Id()),
@@ -479,9 +503,9 @@ void ScreenBackend::MakeControls(zDialog& d, Fl_Window& window) {
       case ControlKind::Button: {
         Fl_Button* button = nullptr;
         if (c.Style() & kDefaultButton)
-          button = new DefaultButton(r.x, r.y, r.width, r.height);
+          button = new DefaultButton(r.x, r.y, r.width, r.height, link.get());
         else
-          button = new Labelled<Fl_Button>(r.x, r.y, r.width, r.height);
+          button = new KitControl<Fl_Button>(r.x, r.y, r.width, r.height, link.get());
         button->callback(&PostPress, link.get());
         widget = button;
         break;
@@ -537,6 +561,15 @@ void ScreenBackend::UpdateControl(const Control& c, Fl_Widget& widget) {
   ShowState(widget, c.IsVisible(), c.IsEnabled());
 }
 
+void ScreenBackend::FocusControl(zDialog& d) {
+  if (!d.Has(d.FocusItem())) return;
+  const Control& c = d.Item(d.FocusItem());
+  auto it = controls_.find(&c);
+  if (it == controls_.end() || !it->second->visible() || !it->second->active_r()) return;
+  if (Fl::focus() != it->second) it->second->take_focus();
+  UpdateControl(c, *it->second);  // the toolkit may have moved the selection
+}
+
 void ScreenBackend::ControlChanged(Control& c) {
   auto it = controls_.find(&c);
   if (it == controls_.end()) {
@@ -554,12 +587,7 @@ void ScreenBackend::Update(zWindow& w, Fl_Widget& widget) {
       top->resize(r.x, r.y, r.width, r.height);
       top->size_range(r.width, r.height, r.width, r.height);  // neither sized nor maximised
     }
-    if (auto* d = dynamic_cast<zDialog*>(&w)) {
-      top->color(ToFl(d->Background()));
-      if (auto it = controls_.find(d->Has(d->FocusItem()) ? &d->Item(d->FocusItem()) : nullptr);
-          it != controls_.end() && it->second->visible() && Fl::focus() != it->second)
-        it->second->take_focus();
-    }
+    if (auto* d = dynamic_cast<zDialog*>(&w)) top->color(ToFl(d->Background()));
     if (auto* frame = dynamic_cast<zFrame*>(&w); frame && frame->IconPicture() && !top->shown()) {
       const zBitmap& icon = *frame->IconPicture();
       std::vector<unsigned char> rgba;
@@ -580,6 +608,7 @@ void ScreenBackend::Update(zWindow& w, Fl_Widget& widget) {
     } else if (!w.IsVisible() && top->shown()) {
       top->hide();
     }
+    if (auto* d = dynamic_cast<zDialog*>(&w); d && top->shown()) FocusControl(*d);
   } else {
     zWindow* parent = w.Parent();
     const Fl_Widget* p = parent ? Ensure(*parent) : nullptr;

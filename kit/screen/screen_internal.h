@@ -93,6 +93,8 @@ class ScreenBackend : public Backend {
   void ServeUntil(const std::function<bool()>& done);
   // Waits for the screen's next event (or a short time).
   void Wait();
+  // Gives the dialog's focus control the toolkit's focus, with its selection.
+  void FocusControl(zDialog& d);
 
  private:
   Fl_Widget* Ensure(zWindow& w);

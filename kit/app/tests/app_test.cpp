@@ -285,6 +285,25 @@ TEST_F(AppTest, ModalScopeDisablesWhatItFoundEnabledAndNothingElse) {
   }
 }
 
+TEST_F(AppTest, ModalScopeTakesTheFocusAndGivesItBack) {
+  InputRecorder frame(nullptr, {0, 0, 200, 80});
+  InputRecorder button(&frame, {0, 0, 10, 10});
+  InputRecorder other(&frame, {20, 0, 10, 10});
+  win::SetFocus(&button);
+  {
+    kit::ModalScope box(&button);
+    EXPECT_EQ(win::GetFocus(), nullptr);
+    kit::ModalScope inner(nullptr);  // nested: the outer one gives it back
+  }
+  EXPECT_EQ(win::GetFocus(), &button);
+  EXPECT_EQ(button.log, "F0,0,0 f0,0,0 F0,0,0 ");
+  {
+    kit::ModalScope box(&button);
+    win::SetFocus(&other);  // the focus moved meanwhile: it stays there
+  }
+  EXPECT_EQ(win::GetFocus(), &other);
+}
+
 TEST_F(AppTest, ScreenEntriesActivateFocusAndPressThroughTheQueue) {
   Recorder parent;
   zButton button(&parent, 1001, "Print", {10, 10, 60, 24});

@@ -148,7 +148,10 @@ TEST_F(DialogTest, ModalRunFocusesTheFirstControlThatCanHoldTheFocus) {
     int focused;
   } runs[] = {
       {"the combo box", [](Form&) {}, 1218},
-      {"past a disabled combo box", [](Form& f) { f.Item(1218).Enable(false); }, 1050},
+      {"past a disabled combo box", [](Form& f) {
+         f.Item(1218).Enable(false);
+         f.Item(1050).SetText("12");
+       }, 1050},
       {"the control given the focus", [](Form& f) { f.SetFocusItem(3); }, 3},
       {"not a hidden one", [](Form& f) { f.SetFocusItem(1222); }, 1218},
   };
@@ -158,6 +161,10 @@ TEST_F(DialogTest, ModalRunFocusesTheFirstControlThatCanHoldTheFocus) {
     r.before(d);
     d.RunModal();  // no fill: cancelled at once
     EXPECT_EQ(d.FocusItem(), r.focused);
+    if (r.focused == 1050) {
+      EXPECT_EQ(d.Item(1050).SelectionStart(), 0);
+      EXPECT_EQ(d.Item(1050).SelectionEnd(), 2);
+    }
   }
 }
 
