@@ -96,7 +96,7 @@ TEST_F(ShellTest, ButtonsSendTheirCommandsToThePane) {
   Click(pane);
   EXPECT_EQ(*pane.CancelWord(), 1);
   pane.EndPrint();
-  Click(pane);  // Print: 1001, no dialog yet
+  Click(pane);  // Print: 1001, the open-file dialog, cancelled
   EXPECT_TRUE(pane.OnCommand(4711, 0));  // unknown commands count as handled
 }
 
