@@ -48,3 +48,26 @@ frame_is() {
   convert "$shot" -crop 90x30+10+10 +repage "$work/got.png"
   [ "$(compare -metric AE "$work/got.png" "$work/want.png" null: 2>&1)" = "0" ]
 }
+
+fail() {
+  echo "screen test: $*" >&2
+  exit 1
+}
+
+# Alt+F4 on the main window: the program ($pid) ends with status 0, and
+# neither its error log ($work/err.log) nor the further logs given hold a
+# sanitizer's report.
+close_program() {
+  local window=$1 status=0
+  shift
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+F4
+  wait_for '! kill -0 $pid 2>/dev/null' || true
+  wait "$pid" || status=$?
+  pid=
+  cat "$work/err.log" >&2
+  [ "$status" -eq 0 ] || fail "vtxprint ended with $status"
+  if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$work/err.log" "$@"; then
+    fail "the sanitizers reported a fault"
+  fi
+}

@@ -26,8 +26,6 @@ trap cleanup EXIT
 mkdir -p "$shots"
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 
-fail() { echo "screen test: $*" >&2; exit 1; }
-
 # The dialog base units of the display: a dialog unit is a quarter of the
 # first across and an eighth of the second down.
 read -r bx by < <("$dialog_units") || fail "no dialog units from $dialog_units"
@@ -132,11 +130,13 @@ cmp "$examples/SHIP.LBX" "$work/desktop/examples/SHIP.LBX" || fail "No saved the
 VTX_WINDIR="$work/desktop/windir" "$keyboard_design" "$work/desktop/examples/KEYS.LBX" 25
 xdotool windowfocus --sync "$main"
 xdotool key Up
-choose_file "$(window_named '^Print File$')" KEYS.LBX
+open=$(window_named '^Print File$')
+choose_file "$open" KEYS.LBX
 job=$(window_named '^Print Job$')
 xdotool windowfocus --sync "$job"
 xdotool key Return
-choose_file "$(window_named '^Print To File$')" prompts.zpl
+save=$(window_named '^Print To File$')
+choose_file "$save" prompts.zpl
 
 keys=$(window_named '^Keyboard Input$')
 xdotool windowfocus --sync "$keys"
@@ -159,15 +159,5 @@ fields=$(grep -o '\^FD[^^]*' "$work/desktop/examples/prompts.zpl" | tr '\n' ' ')
 [ "$fields" = "^FD123 ^FDB11 ^FDZ21 " ] || fail "the keyboard input printed as: $fields"
 
 # Alt+F4 closes the main window: the program ends cleanly.
-xdotool windowfocus --sync "$main"
-xdotool key alt+F4
-status=0
-wait_for '! kill -0 $pid 2>/dev/null' || true
-wait "$pid" || status=$?
-pid=
-cat "$work/err.log" >&2
-[ "$status" -eq 0 ] || fail "vtxprint ended with $status"
-if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$work/err.log" "$work/headless/err.log"; then
-  fail "the sanitizers reported a fault"
-fi
+close_program "$main" "$work/headless/err.log"
 echo "screen test: passed; screenshots in $shots"

@@ -32,12 +32,12 @@ env -u VTX_HEADLESS VTX_WINDIR="$work" VTX_TRACE_COMMANDS=1 \
 pid=$!
 
 win=$(timeout 20 xdotool search --sync --name '^Veltrascribe Print$' | head -1)
-[ -n "$win" ] || { echo "screen test: no window named Veltrascribe Print" >&2; exit 1; }
+[ -n "$win" ] || fail "no window named Veltrascribe Print"
 xdotool windowfocus --sync "$win"
 
 # Idle: the PRINT button has the focus (the focused frame, row 2).
 wait_for 'shot_until "$shots/main-idle.png" 2'
-[ "$(identify -format '%wx%h' "$shots/main-idle.png")" = "200x80" ] || { echo "screen test: main window not 200 x 80" >&2; exit 1; }
+[ "$(identify -format '%wx%h' "$shots/main-idle.png")" = "200x80" ] || fail "main window not 200 x 80"
 
 # Up: command 1001, the open-file dialog; under it the button is greyed
 # (row 3). Escape closes the dialog: the button is focused again (row 2).
@@ -52,16 +52,5 @@ window_gone "$open"
 wait_for 'shot_until "$shots/main-released.png" 2'
 
 # Alt+F4 closes the main window: the program ends cleanly.
-xdotool windowfocus --sync "$win"
-xdotool key alt+F4
-status=0
-wait_for '! kill -0 $pid 2>/dev/null' || true
-wait "$pid" || status=$?
-pid=
-cat "$work/err.log" >&2
-[ "$status" -eq 0 ] || { echo "screen test: vtxprint ended with $status" >&2; exit 1; }
-if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$work/err.log"; then
-  echo "screen test: the sanitizers reported a fault" >&2
-  exit 1
-fi
+close_program "$win"
 echo "screen test: passed; screenshots in $shots"
