@@ -153,9 +153,8 @@ std::vector<std::string> Matches(const std::string& zpl, const char* pattern) {
 std::vector<std::string> Fields(const std::string& zpl) { return Matches(zpl, R"(\^(FD[^^]*|SN[^^,]*))"); }
 std::vector<std::string> Quantities(const std::string& zpl) { return Matches(zpl, R"(\^PQ(\d+))"); }
 
-struct SetUpRow {
-  const char* what;
-  std::function<ConfigPtr()> design;
+// What the dialog shows for a design.
+struct Shown {
   bool skipShown;
   const char* pageCount;
   const char* duplicates;
@@ -165,25 +164,47 @@ struct SetUpRow {
   bool portsEnabled;
 };
 
+void ExpectSetUp(const zDialog& d, const Shown& want) {
+  EXPECT_EQ(d.Item(kSkipEdit).IsVisible(), want.skipShown);
+  EXPECT_EQ(d.Item(kSkipLabel).IsVisible(), want.skipShown);
+  if (want.skipShown) {
+    EXPECT_EQ(d.Item(kSkipEdit).Text(), "0");
+  }
+  EXPECT_EQ(d.Item(kPageCountEdit).Text(), want.pageCount);
+  EXPECT_EQ(d.Item(kDuplicateEdit).Text(), want.duplicates);
+  EXPECT_EQ(d.Item(kDuplicateEdit).IsEnabled(), want.duplicatesEnabled);
+  std::vector<std::string> ports;
+  for (int i = 0; i < d.Item(kPortCombo).Count(); ++i) ports.push_back(d.Item(kPortCombo).Item(i));
+  EXPECT_EQ(ports, want.ports);
+  EXPECT_EQ(d.Item(kPortCombo).Text(), want.port);
+  EXPECT_EQ(d.Item(kPortCombo).IsEnabled(), want.portsEnabled);
+  EXPECT_EQ(d.Item(kPortLabel).IsEnabled(), want.portsEnabled);
+}
+
+const std::vector<std::string> kZebra140Ports{"FILE:", "COM10:", "COM1:"};
+const Shown kConstantSetUp{false, "1", "1", true, kZebra140Ports, "FILE:", true};
+
 TEST_F(PrintDialogTest, ControlsAreSetUpForTheDesign) {
-  const std::vector<std::string> zebra140{"FILE:", "COM10:", "COM1:"};
-  const SetUpRow rows[] = {
-      {"constant", [] { return Constant(); }, false, "1", "1", true, zebra140, "FILE:", true},
-      {"data file", [this] { return Data(); }, true, "0", "1", true, zebra140, "FILE:", true},
-      {"keyboard input", [] { return Keyboard(); }, false, "1", "1", true, zebra140, "FILE:", true},
-      {"fixed duplicate count",
-       [] { return Duplicates(Constant(), 2, 2); }, false, "1", "2", false, zebra140, "FILE:", true},
-      {"duplicate bounds", [] { return Duplicates(Constant(), 2, 5); }, false, "1", "1", true,
-       zebra140, "FILE:", true},
+  const struct {
+    const char* what;
+    std::function<ConfigPtr()> design;
+    Shown want;
+  } rows[] = {
+      {"constant", [] { return Constant(); }, kConstantSetUp},
+      {"data file", [this] { return Data(); }, {true, "0", "1", true, kZebra140Ports, "FILE:", true}},
+      {"keyboard input", [] { return Keyboard(); }, kConstantSetUp},
+      {"fixed duplicate count", [] { return Duplicates(Constant(), 2, 2); },
+       {false, "1", "2", false, kZebra140Ports, "FILE:", true}},
+      {"duplicate bounds", [] { return Duplicates(Constant(), 2, 5); }, kConstantSetUp},
       // "COM10:" does not begin with "COM1:": the design's port is found.
-      {"on COM1:", [] { return OnPrinter(Constant(), "Zebra 140", "COM1:"); }, false, "1", "1",
-       true, zebra140, "COM1:", true},
-      {"on COM10:", [] { return OnPrinter(Constant(), "Zebra 140", "COM10:"); }, false, "1", "1",
-       true, zebra140, "COM10:", true},
-      {"one port", [] { return OnPrinter(Constant(), "Zebra 90", "LPT1:"); }, false, "1", "1", true,
-       {"LPT1:"}, "LPT1:", false},
+      {"on COM1:", [] { return OnPrinter(Constant(), "Zebra 140", "COM1:"); },
+       {false, "1", "1", true, kZebra140Ports, "COM1:", true}},
+      {"on COM10:", [] { return OnPrinter(Constant(), "Zebra 140", "COM10:"); },
+       {false, "1", "1", true, kZebra140Ports, "COM10:", true}},
+      {"one port", [] { return OnPrinter(Constant(), "Zebra 90", "LPT1:"); },
+       {false, "1", "1", true, {"LPT1:"}, "LPT1:", false}},
   };
-  for (const SetUpRow& r : rows) {
+  for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     const std::string path = Saved(r.design(), "SETUP.LBX");
     const std::size_t shown = user_.Dialogs().size();
@@ -194,23 +215,10 @@ TEST_F(PrintDialogTest, ControlsAreSetUpForTheDesign) {
     EXPECT_EQ(user_.Dialogs().back().caption, "Print Job");
     EXPECT_FALSE(d.EndedWithOk());
     EXPECT_EQ(d.Item(kDesignNameStatic).Text(), path);
-    EXPECT_EQ(d.Item(kSkipEdit).IsVisible(), r.skipShown);
-    EXPECT_EQ(d.Item(kSkipLabel).IsVisible(), r.skipShown);
-    if (r.skipShown) {
-      EXPECT_EQ(d.Item(kSkipEdit).Text(), "0");
-    }
-    EXPECT_EQ(d.Item(kPageCountEdit).Text(), r.pageCount);
-    EXPECT_EQ(d.Item(kDuplicateEdit).Text(), r.duplicates);
-    EXPECT_EQ(d.Item(kDuplicateEdit).IsEnabled(), r.duplicatesEnabled);
-    std::vector<std::string> ports;
-    for (int i = 0; i < d.Item(kPortCombo).Count(); ++i) ports.push_back(d.Item(kPortCombo).Item(i));
-    EXPECT_EQ(ports, r.ports);
-    EXPECT_EQ(d.Item(kPortCombo).Text(), r.port);
-    EXPECT_EQ(d.Item(kPortCombo).IsEnabled(), r.portsEnabled);
-    EXPECT_EQ(d.Item(kPortLabel).IsEnabled(), r.portsEnabled);
+    ExpectSetUp(d, r.want);
     EXPECT_EQ(d.Item(kKeepValuesCheck).Check(), 0);
     // The first control that can hold the focus has it.
-    EXPECT_EQ(d.FocusItem(), r.portsEnabled ? kPortCombo : kPageCountEdit);
+    EXPECT_EQ(d.FocusItem(), r.want.portsEnabled ? kPortCombo : kPageCountEdit);
   }
 }
 
@@ -451,29 +459,15 @@ TEST_F(PrintDialogTest, BrowseSetsTheDialogUpForTheNewDesign) {
       DialogAction::Press(kBrowseButton),
       DialogAction::Do([&](zDialog& d) {
         EXPECT_EQ(d.Item(kDesignNameStatic).Text(), second);
-        EXPECT_TRUE(d.Item(kSkipEdit).IsVisible());
-        EXPECT_EQ(d.Item(kSkipEdit).Text(), "0");
-        EXPECT_EQ(d.Item(kPageCountEdit).Text(), "0");  // the preset replaces what was typed
-        EXPECT_EQ(d.Item(kDuplicateEdit).Text(), "2");
-        EXPECT_FALSE(d.Item(kDuplicateEdit).IsEnabled());
-        EXPECT_EQ(d.Item(kPortCombo).Count(), 1);
-        EXPECT_EQ(d.Item(kPortCombo).Text(), "LPT1:");
-        EXPECT_FALSE(d.Item(kPortCombo).IsEnabled());
-        EXPECT_FALSE(d.Item(kPortLabel).IsEnabled());
+        // The presets replace what was typed.
+        ExpectSetUp(d, {true, "0", "2", false, {"LPT1:"}, "LPT1:", false});
       }),
       DialogAction::Press(kBrowseButton),
       DialogAction::Do([&](zDialog& d) { EXPECT_EQ(d.Item(kDesignNameStatic).Text(), second); }),
       DialogAction::Press(kBrowseButton),
       DialogAction::Do([&](zDialog& d) {
         EXPECT_EQ(d.Item(kDesignNameStatic).Text(), first);
-        EXPECT_FALSE(d.Item(kSkipEdit).IsVisible());
-        EXPECT_EQ(d.Item(kPageCountEdit).Text(), "1");
-        EXPECT_EQ(d.Item(kDuplicateEdit).Text(), "1");
-        EXPECT_TRUE(d.Item(kDuplicateEdit).IsEnabled());
-        EXPECT_EQ(d.Item(kPortCombo).Count(), 3);
-        EXPECT_EQ(d.Item(kPortCombo).Text(), "FILE:");
-        EXPECT_TRUE(d.Item(kPortCombo).IsEnabled());
-        EXPECT_TRUE(d.Item(kPortLabel).IsEnabled());
+        ExpectSetUp(d, kConstantSetUp);
       }),
       DialogAction::Press(win::IDOK),
   });
