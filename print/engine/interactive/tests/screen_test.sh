@@ -4,8 +4,9 @@
 # dialog; the example SHIP design in the Print Job dialog; OK and the output
 # file named in the save dialog; the counter question answered No. The
 # file's bytes equal a headless run's on its own copy of the examples on
-# the same day. Then a design of 25 keyboard prompts: the Keyboard Input
-# dialog paged, its filter, and the values in the printed file. The
+# the same day. Then a design of 25 keyboard prompts into the same file
+# (replaced after the question): the Keyboard Input dialog paged, its
+# filter, and the values in the printed file. The
 # screenshots of the open-file, Print Job and Keyboard Input dialogs stay
 # in the screenshot folder; each dialog is checked for its size (the
 # template's dialog units in pixels), grey at its corners and white inside
@@ -135,8 +136,13 @@ choose_file "$open" KEYS.LBX
 job=$(window_named '^Print Job$')
 xdotool windowfocus --sync "$job"
 xdotool key Return
+# The same output file again: the question whether to replace it, Yes.
 save=$(window_named '^Print To File$')
-choose_file "$save" prompts.zpl
+choose_file "$save" out.zpl
+window_gone "$save"
+replace=$(window_named '^Print To File$')
+xdotool windowfocus --sync "$replace"
+xdotool key y
 
 keys=$(window_named '^Keyboard Input$')
 xdotool windowfocus --sync "$keys"
@@ -155,7 +161,7 @@ check_dialog "$shots/keyboard-input-last-page.png" 231 168 "${rows[@]:0:5}"
 xdotool key Return
 window_gone "$keys"
 wait_for printing_done
-fields=$(grep -o '\^FD[^^]*' "$work/desktop/examples/prompts.zpl" | tr '\n' ' ')
+fields=$(grep -o '\^FD[^^]*' "$work/desktop/examples/out.zpl" | tr '\n' ' ')
 [ "$fields" = "^FD123 ^FDB11 ^FDZ21 " ] || fail "the keyboard input printed as: $fields"
 
 # Alt+F4 closes the main window: the program ends cleanly.
