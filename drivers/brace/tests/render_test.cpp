@@ -24,13 +24,9 @@ namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::ReadNetpbm;
 
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+using testing_support::Shell;
 
-bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
+using testing_support::HaveTool;
 
 // One part of a downloaded graphic: where its header put it and its rows.
 struct Part {
@@ -69,7 +65,7 @@ class Render : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(driver) << "the driver library was not built";
     for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pamarith", "pamsumm"}) {
-      ASSERT_TRUE(Have(tool)) << tool << " is missing: run scripts/setup";
+      ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: run scripts/setup";
     }
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() / ("vtx-brace-" + std::to_string(getpid()) + "-" + test->name());

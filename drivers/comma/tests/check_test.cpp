@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::ReadNetpbm;
 
-int Shell(const std::string& command) { return testing_support::RunCommand(command).status; }
+using testing_support::Shell;
 
 TEST(CommaCheck, StoredPcxIsTheGraphicSentAndItsBarcodeDecodes) {
   for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pcxtoppm", "pnmtopng"})
-    ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"), 0)
+    ASSERT_TRUE(testing_support::HaveTool(tool))
         << tool << " is missing: run scripts/setup";
   const fs::path dir = ::testing::TempDir();
   const fs::path png = dir / "comma-code.png", pbm = dir / "comma-code.pbm";

@@ -21,18 +21,14 @@ using esctest::EscTest;
 using testing_support::Picture;
 using testing_support::ReadNetpbm;
 
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+using testing_support::Shell;
 
 class Checked : public EscTest {
  protected:
   void SetUp() override {
     EscTest::SetUp();
     for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pnmcut", "pnmtoplainpnm"}) {
-      ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null"), 0) << tool << " is missing: run scripts/setup";
+      ASSERT_TRUE(testing_support::HaveTool(tool)) << tool << " is missing: run scripts/setup";
     }
     char pattern[] = "/tmp/vtx-esc-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -23,13 +23,9 @@ namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::ReadNetpbm;
 
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+using testing_support::Shell;
 
-bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
+using testing_support::HaveTool;
 
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -84,7 +80,7 @@ class Render : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host.Open("RJS Thermabar - 5 mil head") == 1) << "the driver library was not built";
     for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pamarith", "pamsumm"}) {
-      ASSERT_TRUE(Have(tool)) << tool << " is missing: run scripts/setup";
+      ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: run scripts/setup";
     }
     char pattern[] = "/tmp/vtx-rjs-render-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
