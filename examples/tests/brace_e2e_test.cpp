@@ -4,40 +4,31 @@
 // and, as a serial printer, to a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/paths/paths.h"
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
 #include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/startup.h"
-#include "testing/command/command.h"
 #include "testing/driverhost/driver_host.h"
+#include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
-#include "testing/pty/pty_pair.h"
-#include "testing/windir/temp_windir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using drivertest::Readable;
-const fs::path kSource = VTX_SOURCE_DIR;
-
-int Shell(const std::string& command) { return testing_support::RunCommand(command).status; }
 
 // The print program's settings: the example ZPL printer (the designs come
 // bound to it) and the TEC printers on FILE: and COM1:, in Standard framing
 // on the TEC B-400 so that NUL bytes go out.
 constexpr char kSettings[] =
-    "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n"
     "[Printers]\r\n"
     "Printer 1=Zebra 140,CARET2LBL.DLL,FILE:\r\n"
     "Printer 2=TEC B-400 Series,BRACELBL.DLL,FILE:\r\n"
@@ -50,13 +41,12 @@ constexpr char kSettings[] =
 class TecExample : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(kSource / "examples", windir_.path() / "examples", fs::copy_options::recursive);
-    windir_.Write("VTX.INI", kSettings);
-    windir_.Write("WIN.INI", "[ports]\r\nCOM1:=9600,n,8,1,x\r\n");
+    setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
     InitializeProgram();
   }
+  void TearDown() override { unsetenv("VTX_WINDIR"); }
 
-  fs::path Examples() const { return windir_.path() / "examples"; }
+  fs::path Examples() const { return run_.Examples(); }
 
   // Binds the copy of an example design to printer on FILE:, its bar codes
   // set from the printer's listing as the design program sets them.
@@ -86,22 +76,9 @@ class TecExample : public ::testing::Test {
     SetProgramSettings(nullptr);
   }
 
-  // Prints a design with vtxprint; answers its exit status and leaves what
-  // reached the file in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = windir_.path() / "out.tec";
-    fs::remove(out);
-    const int status = Run(args, "printf '%s\\n' '" + out.string() + "'");
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
-  int Run(const std::string& args, const std::string& input) {
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    return Shell("cd '" + Examples().string() + "' && " + input + " | VTX_HEADLESS=1 VTX_WINDIR='" +
-                 windir_.path().string() + "' '" + program.string() + "' " + args + " 2>/dev/null");
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
-  testing_support::TempWindowsDir windir_;
+  testing_support::ExampleRun run_{kSettings};
 };
 
 // The labels of a TEC job: the bytes after the stored format up to each
@@ -201,13 +178,8 @@ TEST_F(TecExample, SerialPrinterReceivesTheFileBytes) {
   ASSERT_EQ(Print("SHIP /I=N", file), 0);
   ASSERT_NE(file.find('\0'), std::string::npos) << "Standard framing ends every command with NUL";
 
-  testing_support::PtyPair pty;
-  pty.Link(windir_.path(), "com1");
-  int status = -1;
-  std::thread job([&] { status = Run("SHIP /I=N /O=COM1:", "true"); });
-  const std::string serial = pty.ReadFar(file.size(), std::chrono::seconds(60));
-  job.join();
-  EXPECT_EQ(status, 0);
+  std::string serial;
+  EXPECT_EQ(run_.PrintToSerial("SHIP /I=N", file.size(), serial), 0);
   EXPECT_EQ(serial.size(), file.size());
   EXPECT_TRUE(serial == file) << Readable(serial);
 }

@@ -11,7 +11,6 @@
 #include <map>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "print/design/settings/settings.h"
@@ -20,17 +19,15 @@
 #include "protocol/symbology.h"
 #include "testing/command/command.h"
 #include "testing/designbuilder/designbuilder.h"
+#include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
 #include "testing/netpbm/netpbm.h"
-#include "testing/pty/pty_pair.h"
-#include "testing/windir/temp_windir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kSource = VTX_SOURCE_DIR;
 
-int Shell(const std::string& command) { return testing_support::RunCommand(command).status; }
+using testing_support::Shell;
 
 // One PCX file stored in the printer.
 struct Stored {
@@ -73,36 +70,13 @@ class Epl2Printed : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"pcxtoppm", "pnmtopng", "zbarimg"})
-      ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"), 0)
+      ASSERT_TRUE(testing_support::HaveTool(tool))
           << tool << " is missing: run scripts/setup";
-    win_.Write("VTX.INI",
-               "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n"
-               "[Printers]\r\n"
-               "Printer 1=Eltron LP-2144,COMMALBL.DLL,FILE:\r\n"
-               "Printer 2=Eltron LP-2144,COMMALBL.DLL,COM1:\r\n"
-               "Default=Eltron LP-2144,FILE:\r\n");
-    win_.Write("WIN.INI", "[ports]\r\nCOM1:=9600,n,8,1,x\r\n");
-    std::string pattern = (fs::temp_directory_path() / "vtx-epl2-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy(kSource / "examples/data", dir_ / "data", fs::copy_options::recursive);
+    setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { unsetenv("VTX_WINDIR"); }
 
-  // Prints a design of dir_ to a file; answers vtxprint's exit status and
-  // leaves the bytes in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = dir_ / "out.epl";
-    fs::remove(out);
-    const int status = Shell("cd '" + dir_.string() + "' && printf '%s\\n' '" + out.string() + "' | " + Program(args));
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
-  std::string Program(const std::string& args) const {
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    return "VTX_HEADLESS=1 VTX_WINDIR='" + win_.path().string() + "' '" + program.string() + "' " + args +
-           " 2>/dev/null";
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
   // A picture (its left half black) and a Code 128 that the host draws from
   // each record of TRIO.TXT, with the record's name as text.
@@ -167,13 +141,16 @@ class Epl2Printed : public ::testing::Test {
         .output;
   }
 
-  testing_support::TempWindowsDir win_;
-  fs::path dir_;
+  testing_support::ExampleRun run_{"[Printers]\r\n"
+                                   "Printer 1=Eltron LP-2144,COMMALBL.DLL,FILE:\r\n"
+                                   "Printer 2=Eltron LP-2144,COMMALBL.DLL,COM1:\r\n"
+                                   "Default=Eltron LP-2144,FILE:\r\n"};
+  const fs::path dir_ = run_.Examples();
 };
 
 TEST_F(Epl2Printed, ExampleDesignsPrintOneLabelPerRecord) {
   ASSERT_EQ(Shell("'" + (win::ProgramFile().parent_path() / "make_examples").string() + "' '" + dir_.string() +
-                  "' '" + win_.path().string() + "'"),
+                  "' '" + run_.Windows().string() + "'"),
             0);
   std::string epl;
   ASSERT_EQ(Print("SHIP /I=N", epl), 0);
@@ -248,14 +225,8 @@ TEST_F(Epl2Printed, SerialPrinterReceivesTheBytesOfTheFile) {
   ASSERT_GT(file.size(), 100u);
   ASSERT_NE(file.find('\0'), std::string::npos) << "the PCX bytes hold NULs";
 
-  testing_support::PtyPair pty;
-  pty.Link(win_.path(), "com1");
-  int status = -1;
-  std::thread run([&] {
-    status = Shell("cd '" + dir_.string() + "' && " + Program("TRIO /I=N /O=COM1:") + " </dev/null");
-  });
-  const std::string arrived = pty.ReadFar(file.size(), std::chrono::seconds(60));
-  run.join();
+  std::string arrived;
+  const int status = run_.PrintToSerial("TRIO /I=N", file.size(), arrived);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(arrived.size(), file.size());
   EXPECT_TRUE(arrived == file) << "the serial bytes differ from the file";

@@ -5,79 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/paths/paths.h"
-#include "testing/command/command.h"
+#include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
-#include "testing/pty/pty_pair.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-const fs::path kSource = VTX_SOURCE_DIR;
-
-// A stored text: its 32-bit length, then its characters.
-std::string StoredText(const std::string& text) {
-  const auto n = static_cast<std::uint32_t>(text.size());
-  std::string out{static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
-                  static_cast<char>(n >> 24)};
-  return out + text;
-}
-
 class SatoExample : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtx-sato-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy(kSource / "examples", dir_ / "examples", fs::copy_options::recursive);
-    // The example settings with SATO printers: one on a file, one on COM1:.
-    fs::create_directories(dir_ / "windir");
-    fs::copy(kSource / "examples/settings/WIN.INI", dir_ / "windir/WIN.INI");
-    std::ofstream(dir_ / "windir/VTX.INI") << "[Options]\n"
-                                              "Delimeter=44\n"
-                                              "Default Save Increments=0\n"
-                                              "\n"
-                                              "[Printers]\n"
-                                              "Printer 1=Sato 4638 Mark II,ESCLBL.DLL,FILE:\n"
-                                              "Printer 2=Sato 4638 Mark II,ESCLBL.DLL,COM1:\n"
-                                              "Printer 3=Sato 8400,ESCLBL.DLL,FILE:\n"
-                                              "Default=Sato 4638 Mark II,FILE:\n";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  // The example settings with SATO printers: one on a file, one on COM1:.
+  testing_support::ExampleRun run_{"[Printers]\n"
+                                   "Printer 1=Sato 4638 Mark II,ESCLBL.DLL,FILE:\n"
+                                   "Printer 2=Sato 4638 Mark II,ESCLBL.DLL,COM1:\n"
+                                   "Printer 3=Sato 8400,ESCLBL.DLL,FILE:\n"
+                                   "Default=Sato 4638 Mark II,FILE:\n"};
 
   // The example design as the design program saves it for another printer.
   void ForPrinter(const char* design, const std::string& printer) {
-    const fs::path path = dir_ / "examples" / design;
-    std::string bytes = testing_support::ReadFileText(path);
-    const std::string from = StoredText("Zebra 140");
-    const std::size_t at = bytes.find(from);
-    ASSERT_NE(at, std::string::npos) << design;
-    bytes.replace(at, from.size(), StoredText(printer));
-    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_TRUE(run_.ForPrinter(design, printer)) << design;
   }
-
-  std::string Command(const std::string& args, const std::string& input) const {
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    return "cd '" + (dir_ / "examples").string() + "' && " + input + " VTX_HEADLESS=1 VTX_WINDIR='" +
-           (dir_ / "windir").string() + "' '" + program.string() + "' " + args + " >/dev/null 2>&1";
-  }
-
-  // Prints a design to a file; answers vtxprint's exit status, the bytes in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = dir_ / "out.sato";
-    fs::remove(out);
-    const int status =
-        testing_support::RunCommand(Command(args, "printf '%s\\n' '" + out.string() + "' |")).status;
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
   // The labels of a job: each from its label begin to its quantity.
   static std::vector<std::string> Labels(const std::string& bytes) {
@@ -91,8 +41,6 @@ class SatoExample : public ::testing::Test {
     }
     return labels;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(SatoExample, ShippingLabelsOnThe4638CarryEveryRecord) {
@@ -111,7 +59,7 @@ TEST_F(SatoExample, ShippingLabelsOnThe4638CarryEveryRecord) {
     EXPECT_NE(labels[i].find("1B09ORD-1000" + n), std::string::npos) << i;
     EXPECT_TRUE(std::regex_search(labels[i], std::regex("[0-9]{2}/[0-9]{2}/[0-9]{2}"))) << i;
   }
-  EXPECT_EQ(testing_support::ReadFileText(dir_ / "examples/SHIP.LBX").find("Zebra 140"), std::string::npos);
+  EXPECT_EQ(testing_support::ReadFileText(run_.Examples() / "SHIP.LBX").find("Zebra 140"), std::string::npos);
 }
 
 TEST_F(SatoExample, StockLabelsOnThe8400CarryTheirItemsAndEans) {
@@ -138,12 +86,8 @@ TEST_F(SatoExample, SerialPrinterReceivesTheSameBytes) {
   std::string file;
   ASSERT_EQ(Print("SHIP /I=N", file), 0);
   ASSERT_NE(file.find('\0'), std::string::npos);
-  testing_support::PtyPair pty;
-  pty.Link(dir_ / "windir", "com1");
-  int status = -1;
-  std::thread run([&] { status = testing_support::RunCommand(Command("SHIP /I=N /O=COM1: </dev/null", "")).status; });
-  const std::string arrived = pty.ReadFar(file.size(), std::chrono::seconds(60));
-  run.join();
+  std::string arrived;
+  const int status = run_.PrintToSerial("SHIP /I=N", file.size(), arrived);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(arrived.size(), file.size());
   EXPECT_TRUE(arrived == file) << "the serial bytes differ from the file's";

@@ -7,25 +7,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/paths/paths.h"
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
 #include "print/design/settings/settings.h"
 #include "print/engine/shell/startup.h"
-#include "testing/command/command.h"
-#include "testing/files/files.h"
-#include "testing/pty/pty_pair.h"
+#include "testing/examplerun/example_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kSource = VTX_SOURCE_DIR;
 constexpr const char* kModel = "RJS Thermabar - 5 mil head";
 
 int Count(const std::string& text, const std::string& part) {
@@ -37,28 +31,16 @@ int Count(const std::string& text, const std::string& part) {
 class RjsExample : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtx-rjs-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy(kSource / "examples", dir_ / "examples", fs::copy_options::recursive);
-    fs::create_directories(dir_ / "windir");
-    std::ofstream(dir_ / "windir/VTX.INI", std::ios::binary)
-        << "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n"
-           "[Printers]\r\n"
-           "Printer 1=RJS Thermabar - 5 mil head,SEMILBL.DLL,FILE:\r\n"
-           "Printer 2=RJS Thermabar - 5 mil head,SEMILBL.DLL,COM1:\r\n"
-           "Default=RJS Thermabar - 5 mil head,FILE:\r\n";
-    setenv("VTX_WINDIR", (dir_ / "windir").c_str(), 1);
+    setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
     InitializeProgram();
     settings_ = std::make_unique<Settings>();
     SetProgramSettings(settings_.get());
-    for (const char* name : {"SHIP.LBX", "STOCK.LBX"}) MoveToRjs(dir_ / "examples" / name);
+    for (const char* name : {"SHIP.LBX", "STOCK.LBX"}) MoveToRjs(run_.Examples() / name);
   }
   void TearDown() override {
     SetProgramSettings(nullptr);
     settings_.reset();
     unsetenv("VTX_WINDIR");
-    fs::remove_all(dir_);
   }
 
   static void MoveToRjs(const fs::path& file) {
@@ -69,25 +51,12 @@ class RjsExample : public ::testing::Test {
     ASSERT_EQ(SaveDesign(zString(file.string()), *doc), 1) << file;
   }
 
-  // Prints a design to the file the file dialog is answered with; answers
-  // vtxprint's exit status and leaves the bytes in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = dir_ / "out.rjs";
-    fs::remove(out);
-    const int status = Run(args, "printf '%s\\n' '" + out.string() + "'");
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
-  // Runs vtxprint with the lines a command writes as its standard input.
-  int Run(const std::string& args, const std::string& input = "true") {
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    return testing_support::RunCommand("cd '" + (dir_ / "examples").string() + "' && " + input +
-                                       " | VTX_HEADLESS=1 VTX_WINDIR='" + (dir_ / "windir").string() + "' '" +
-                                       program.string() + "' " + args + " 2>/dev/null")
-        .status;
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
-  fs::path dir_;
+  testing_support::ExampleRun run_{"[Printers]\r\n"
+                                   "Printer 1=RJS Thermabar - 5 mil head,SEMILBL.DLL,FILE:\r\n"
+                                   "Printer 2=RJS Thermabar - 5 mil head,SEMILBL.DLL,COM1:\r\n"
+                                   "Default=RJS Thermabar - 5 mil head,FILE:\r\n"};
   std::unique_ptr<Settings> settings_;
 };
 
@@ -125,11 +94,8 @@ TEST_F(RjsExample, ASerialPrinterGetsTheBytesOfTheFile) {
   std::string file;
   ASSERT_EQ(Print("SHIP /I=N", file), 0);
   ASSERT_FALSE(file.empty());
-  testing_support::PtyPair pty;
-  pty.Link(dir_ / "windir", "com1");
-  auto job = std::async(std::launch::async, [&] { return Run("SHIP /I=N /O=COM1:"); });
-  const std::string arrived = pty.ReadFar(file.size(), std::chrono::seconds(30));
-  EXPECT_EQ(job.get(), 0);
+  std::string arrived;
+  EXPECT_EQ(run_.PrintToSerial("SHIP /I=N", file.size(), arrived), 0);
   EXPECT_EQ(arrived, file);
 }
 

@@ -4,61 +4,23 @@
 // formats it wrote.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/paths/paths.h"
-#include "testing/command/command.h"
-#include "testing/files/files.h"
+#include "testing/examplerun/example_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-const fs::path kSource = VTX_SOURCE_DIR;
 const std::string X = "\x02";
 
 class DplExample : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtx-stx-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy(kSource / "examples", dir_ / "examples", fs::copy_options::recursive);
-    fs::create_directories(dir_ / "windir");
-    std::ofstream(dir_ / "windir/VTX.INI", std::ios::binary) << "[Options]\r\nDelimeter=44\r\n"
-                                                                "Default Save Increments=0\r\n\r\n"
-                                                                "[Printers]\r\n"
-                                                                "Printer 1=Intermec 4000,STXLBL.DLL,FILE:\r\n"
-                                                                "Default=Intermec 4000,FILE:\r\n";
-    // The designs name their printer in the stream as a 32-bit length and
-    // the text.
-    for (const char* design : {"SHIP.LBX", "STOCK.LBX"}) {
-      const fs::path file = dir_ / "examples" / design;
-      std::string bytes = testing_support::ReadFileText(file);
-      const std::string from("\x09\0\0\0Zebra 140", 13), to("\x0d\0\0\0Intermec 4000", 17);
-      const std::size_t at = bytes.find(from);
-      ASSERT_NE(at, std::string::npos) << design;
-      bytes.replace(at, from.size(), to);
-      std::ofstream(file, std::ios::binary) << bytes;
-    }
+    for (const char* design : {"SHIP.LBX", "STOCK.LBX"}) ASSERT_TRUE(run_.ForPrinter(design, "Intermec 4000")) << design;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  // Prints a design; answers vtxprint's exit status and leaves the bytes in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = dir_ / "out.dpl";
-    fs::remove(out);
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    const std::string command = "cd '" + (dir_ / "examples").string() + "' && printf '%s\\n' '" + out.string() +
-                                "' | VTX_HEADLESS=1 VTX_WINDIR='" + (dir_ / "windir").string() + "' '" +
-                                program.string() + "' " + args + " 2>/dev/null";
-    const int status = testing_support::RunCommand(command).status;
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
   // The label formats of a job: from each format start to its "E" line.
   static std::vector<std::string> Labels(const std::string& dpl) {
@@ -78,7 +40,9 @@ class DplExample : public ::testing::Test {
     return label.find(text + "\r\n") != std::string::npos;
   }
 
-  fs::path dir_;
+  testing_support::ExampleRun run_{"[Printers]\r\n"
+                                   "Printer 1=Intermec 4000,STXLBL.DLL,FILE:\r\n"
+                                   "Default=Intermec 4000,FILE:\r\n"};
 };
 
 TEST_F(DplExample, ShippingLabelsCarryEveryRecordAndCounter) {
