@@ -75,6 +75,9 @@ class TopWindow : public KitDrawn<Fl_Double_Window> {
     callback(&TopWindow::OnCallback, this);
   }
   void Forget() { window_ = nullptr; }
+  // The kit places every window itself: the window manager is asked to
+  // keep the position, (0, 0) included.
+  void KeepPosition() { force_position(1); }
 
   void draw() override { DrawKit(window_, true); }
 
@@ -586,6 +589,12 @@ void ScreenBackend::Update(zWindow& w, Fl_Widget& widget) {
     if (r.width > 0 && r.height > 0) {
       top->resize(r.x, r.y, r.width, r.height);
       top->size_range(r.width, r.height, r.width, r.height);  // neither sized nor maximised
+    }
+    // A frame without a caption has neither title bar nor border.
+    if (auto* frame = dynamic_cast<zFrame*>(&w)) {
+      const bool decorated = (frame->Style() & win::WS_CAPTION) != 0;
+      if ((top->border() != 0) != decorated) top->border(decorated ? 1 : 0);
+      if (auto* t = dynamic_cast<TopWindow*>(top)) t->KeepPosition();
     }
     if (auto* d = dynamic_cast<zDialog*>(&w)) top->color(ToFl(d->Background()));
     if (auto* frame = dynamic_cast<zFrame*>(&w); frame && frame->IconPicture() && !top->shown()) {
