@@ -134,6 +134,8 @@ class zApp {
   void Quit(int code);
 
   void Invalidate(zWindow* w);
+  // Takes w's pending paint out of the queue; answers whether it had one.
+  bool TakePaint(const zWindow* w);
   // A window went away: its posted messages and paints are dropped.
   void Forget(const zWindow* w);
 

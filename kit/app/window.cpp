@@ -1,8 +1,11 @@
 #include "kit/app/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "kit/backend/backend.h"
 
@@ -110,6 +113,22 @@ zSize zWindow::ScreenOrigin() const {
 void zWindow::Invalidate() {
   if (!IsVisible()) return;
   if (zApp* app = zApp::Current()) app->Invalidate(this);
+}
+
+void zWindow::Update() {
+  zApp* app = zApp::Current();
+  if (!app) return;
+  // Outer windows first, so that the windows inside paint over them.
+  std::vector<std::pair<int, zWindow*>> pending;
+  for (const zWindow* w : Table().windows) {
+    if (!LiesIn(w, this) || !app->TakePaint(w)) continue;
+    int depth = 0;
+    for (const zWindow* p = w; p != this; p = p->Parent()) ++depth;
+    pending.emplace_back(depth, const_cast<zWindow*>(w));
+  }
+  std::stable_sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, w] : pending) win::SendMessage(w, win::WM_PAINT, 0, 0);
+  kit::CurrentBackend().UpdateWindow(*this);
 }
 
 std::int64_t zWindow::HandleMessage(unsigned message, std::uint64_t wParam, std::int64_t lParam) {

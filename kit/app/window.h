@@ -81,6 +81,10 @@ class zWindow {
 
   // Marks the window for repainting; WM_PAINT comes when the queue is empty.
   void Invalidate();
+  // UpdateWindow: the pending paints of the window and of the windows
+  // inside it are served at once, and the screen shows them before this
+  // returns (a long piece of work may follow).
+  void Update();
 
   // Serves one message; answers its result. The window procedure: handlers
   // below by message, WM_GETDLGCODE answers 0 (the dialog keyboard handling

@@ -18,6 +18,7 @@ Backend& DefaultBackend() {
 void Backend::Poll() {}
 zSize Backend::DialogBaseUnits() const { return {6, 13}; }
 void Backend::WindowChanged(zWindow&) {}
+void Backend::UpdateWindow(zWindow&) {}
 void Backend::WindowDestroyed(zWindow&) {}
 void Backend::ControlChanged(Control&) {}
 void Backend::FocusChanged(zWindow*) {}

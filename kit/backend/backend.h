@@ -54,6 +54,8 @@ class Backend {
 
   // A window's look changed (shown, moved, text, enabled); a screen mirrors it.
   virtual void WindowChanged(zWindow& w);
+  // What w painted is to be on screen now (zWindow::Update).
+  virtual void UpdateWindow(zWindow& w);
   // A window is being destroyed.
   virtual void WindowDestroyed(zWindow& w);
   // A dialog control's state changed (text, items, selection, check,

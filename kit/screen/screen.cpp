@@ -364,12 +364,27 @@ ScreenBackend::~ScreenBackend() {
 }
 
 void ScreenBackend::Poll() {
+  // Events are read at most every 5 ms; what was painted is drawn at once,
+  // so that a long piece of work that pumps shows its latest state.
   static auto last = std::chrono::steady_clock::time_point{};
   const auto now = std::chrono::steady_clock::now();
-  if (inEvents_ || now - last < std::chrono::milliseconds(5)) return;
-  last = now;
+  if (inEvents_) return;
   inEvents_ = true;
-  Fl::check();
+  if (now - last >= std::chrono::milliseconds(5)) {
+    last = now;
+    Fl::check();
+  } else {
+    Fl::flush();
+  }
+  inEvents_ = false;
+}
+
+void ScreenBackend::UpdateWindow(zWindow& w) {
+  Fl_Window* top = Ensure(w)->top_window();
+  if (inEvents_ || !top || !top->shown()) return;
+  inEvents_ = true;
+  top->wait_for_expose();  // a window just shown is drawn once it is mapped
+  Fl::flush();
   inEvents_ = false;
 }
 

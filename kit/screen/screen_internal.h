@@ -83,6 +83,7 @@ class ScreenBackend : public Backend {
   zSize DialogBaseUnits() const override;
   void Beep() override;
   void WindowChanged(zWindow& w) override;
+  void UpdateWindow(zWindow& w) override;
   void WindowDestroyed(zWindow& w) override;
   void ControlChanged(Control& c) override;
   void FocusChanged(zWindow* w) override;

@@ -128,6 +128,39 @@ TEST_F(AppTest, InvalidatingPaintsOnceWhenThePumpRuns) {
   EXPECT_EQ(w.paints, before + 1);  // hidden windows do not paint
 }
 
+// A window that notes the order in which paints reach it.
+class PaintOrder : public zWindow {
+ public:
+  PaintOrder(zWindow* parent, std::string name, std::string& log) : zWindow(parent), name_(std::move(name)), log_(log) {
+    Show();
+  }
+  void Paint(zPaintContext&) override { log_ += name_ + " "; }
+
+ private:
+  std::string name_;
+  std::string& log_;
+};
+
+TEST_F(AppTest, UpdatePaintsAWindowAndWhatLiesInItAtOnceOuterFirst) {
+  std::string log;
+  PaintOrder frame(nullptr, "frame", log);
+  PaintOrder pane(&frame, "pane", log);
+  PaintOrder inner(&pane, "inner", log);
+  PaintOrder hidden(&pane, "hidden", log);
+  hidden.Hide();
+  PaintOrder other(nullptr, "other", log);
+  // Shown windows wait for the pump; Update serves its own at once.
+  EXPECT_EQ(log, "");
+  inner.Update();
+  EXPECT_EQ(log, "inner ");
+  frame.Update();
+  EXPECT_EQ(log, "inner frame pane ");
+  EXPECT_EQ(PumpMessages(nullptr), 0);
+  EXPECT_EQ(log, "inner frame pane other ");  // nothing twice
+  frame.Update();  // nothing pending
+  EXPECT_EQ(log, "inner frame pane other ");
+}
+
 // A backend whose dialog keyboard handling takes every message.
 class GreedyDialogs : public kit::HeadlessBackend {
  public:
