@@ -224,6 +224,17 @@ void zDialog::ShowModeless() {
   Show();
 }
 
+bool zDialog::RunModeless(const std::function<void()>& work) {
+  ended_ = false;
+  endedOk_ = false;
+  kit::ModalScope modal(Parent(), true);
+  Show();
+  Update();
+  work();
+  if (!ended_) EndDialog(false);
+  return endedOk_;
+}
+
 void zDialog::EndDialog(bool ok) {
   ended_ = true;
   endedOk_ = ok;

@@ -174,6 +174,12 @@ class zDialog : public zWindow {
   bool RunModal();
   // Shows the dialog and returns at once; its commands arrive as presses.
   void ShowModeless();
+  // Shows the dialog, on screen at once, and runs work without a modal
+  // loop: the work keeps the dialog answering by pumping (PumpMessages
+  // with the dialog), and ends the run when it returns. While it runs the
+  // main window and the parent's window take no input, as in a modal run.
+  // Hides the dialog again; answers whether it ended with OK.
+  bool RunModeless(const std::function<void()>& work);
   // Ends the run (OK or Cancel) and hides the dialog.
   void EndDialog(bool ok);
   bool Ended() const { return ended_; }

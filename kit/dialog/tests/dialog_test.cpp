@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kit/app/pump.h"
 #include "kit/backend/headless.h"
 #include "kit/dialog/msgbox.h"
 
@@ -205,6 +206,35 @@ TEST_F(DialogTest, PressesSendCommandsAndCheckBoxesToggle) {
   EXPECT_FALSE(d.EndedWithOk());
   EXPECT_FALSE(d.IsVisible());
   EXPECT_EQ(d.commands, (std::vector<int>{1030, 3, 2}));
+}
+
+// A modeless run: the work pumps, and a press it meets there ends the
+// dialog while the work goes on to its end.
+TEST_F(DialogTest, AModelessRunHoldsItsOwnerWhileTheWorkPumps) {
+  zApp app("", win::SW_SHOWNORMAL);
+  zFrame main("Main", win::WS_CAPTION);
+  main.Show();
+  zFrame owner("Owner", win::WS_CAPTION);
+  owner.Show();
+  zDialog d(&owner, kForm);
+  std::vector<std::string> seen;
+  const auto look = [&](const char* when) {
+    seen.push_back(std::string(when) + (d.IsVisible() ? " shown" : " hidden") + (d.Ended() ? " ended" : "") +
+                   (main.IsEnabled() ? " main" : "") + (owner.IsEnabled() ? " owner" : ""));
+  };
+  const bool ok = d.RunModeless([&] {
+    look("start");
+    win::PostMessage(&d, kit::WM_KIT_PRESS, win::IDOK, 0);
+    PumpMessages(&d);
+    look("pumped");
+  });
+  look("after");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(seen, (std::vector<std::string>{"start shown", "pumped hidden ended", "after hidden ended main owner"}));
+  // Work that returns without an end is Cancel.
+  EXPECT_FALSE(d.RunModeless([] {}));
+  EXPECT_TRUE(d.Ended());
+  EXPECT_FALSE(d.IsVisible());
 }
 
 struct CentreCase {
