@@ -1,4 +1,5 @@
-// Message boxes and the open and save file dialogs on screen.
+// Message boxes, the open and save file dialogs and the folder dialog on
+// screen.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -199,6 +200,23 @@ bool ScreenBackend::FileDialog(bool save, win::OpenFileName& ofn) {
   ServeUntil([&chooser] { return !chooser.shown(); });
   if (chooser.count() < 1 || !chooser.value()) return false;
   ofn.file = chooser.value();
+  return true;
+}
+
+bool ScreenBackend::FolderDialog(win::BrowseFolder& bf) {
+  // The folder offered is listed and stands in the name field, so that OK
+  // keeps it; paths stay the file system's bytes.
+  const std::string start = bf.folder.empty() ? std::string(".") : bf.folder;
+  const std::string title = AnsiToUtf8(bf.title);
+  Fl_Group* const saved = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  Fl_File_Chooser chooser(start.c_str(), "*", Fl_File_Chooser::DIRECTORY, title.c_str());
+  Fl_Group::current(saved);
+  chooser.show();
+  ServeUntil([&chooser] { return !chooser.shown(); });
+  const char* chosen = chooser.count() >= 1 ? chooser.value() : nullptr;
+  if (!chosen || !*chosen) return false;
+  bf.folder = chosen;
   return true;
 }
 

@@ -74,6 +74,7 @@ class ScreenBackend : public Backend {
 
   int MessageBox(zWindow* owner, std::string_view text, std::string_view caption, unsigned flags) override;
   bool FileDialog(bool save, win::OpenFileName& ofn) override;
+  bool FolderDialog(win::BrowseFolder& bf) override;
   void RunModal(zDialog& dialog) override;
   void Idle(zApp& app) override;
   void Poll() override;
