@@ -45,9 +45,10 @@ class InstallingView {
   virtual bool ChooseSourceFolder(int disk, std::string& folder) = 0;
 };
 
-// The view of the kit's headless windows: pumping through the kit, the
-// kit's message boxes and folder dialog owned by owner; the label and the
-// gauges are not shown.
+// The view through the kit's windows: pumping through the kit (with
+// owner's dialog keyboard handling), the kit's message boxes and folder
+// dialog owned by owner. The label and the gauges are the installing
+// dialog's, which shows them (here they are not shown).
 class KitInstallingView : public InstallingView {
  public:
   explicit KitInstallingView(zWindow* owner) : owner_(owner) {}
