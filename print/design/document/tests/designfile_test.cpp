@@ -478,20 +478,32 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
     e.Raw(HeaderRow()).New(0, "sImage");
     rows.push_back({"an image as the root", e.b});
   }
-  {
-    Bytes negativeFields = sharedElement.b;
-    Enc tail;
-    tail.U32(1);
-    negativeFields.resize(negativeFields.size() - 4);  // replace the empty source list
-    tail.New(1, "sDatabase").I16(100).I32(0).Str("").I16(0).I16(0).I16(-1);
-    tail.U32(0).U32(0).Str("").Str("").I16(0).I16(0).Str("");
-    negativeFields.insert(negativeFields.end(), tail.b.begin(), tail.b.end());
-    rows.push_back({"a negative field count", negativeFields});
-  }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteAll(Path("bad.lbx"), row.file);
     EXPECT_EQ(LoadDesign(Path("bad.lbx")), nullptr);
+  }
+  {
+    // A negative field count reads no field records; the rest of the file
+    // follows it and the count is written back as it was.
+    Bytes negativeFields = sharedElement.b;
+    Enc tail;
+    tail.U32(1);
+    negativeFields.resize(negativeFields.size() - 4);  // replace the empty source list
+    tail.New(1, "sDatabase").I16(100).I32(7).Str("").I16(0).I16(0).I16(-1);
+    tail.U32(0).U32(0).Str("").Str("").I16(0).I16(0).Str("");
+    negativeFields.insert(negativeFields.end(), tail.b.begin(), tail.b.end());
+    WriteAll(Path("negative.lbx"), negativeFields);
+    ConfigPtr read(LoadDesign(Path("negative.lbx")));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->dataSources.Count(), 1u);
+    EXPECT_EQ(read->dataSources.At(0)->key, 7);
+    EXPECT_EQ(read->dataSources.At(0)->fieldCount, -1);
+    EXPECT_TRUE(read->dataSources.At(0)->fields.entries.empty());
+    ASSERT_TRUE(Save(*read, Path("negative-again.lbx")));
+    ConfigPtr again(LoadDesign(Path("negative-again.lbx")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dataSources.At(0)->fieldCount, -1);
   }
   // The undamaged file of the same shape loads.
   WriteAll(Path("ok.lbx"), twoImages(sharedElement, [](Enc& e) { ImageWith(e, 3, "b", 0, [](Enc&) {}); }));
