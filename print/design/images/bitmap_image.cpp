@@ -125,34 +125,53 @@ void BitmapImage::Layout() {
   if (old && old != graphic) DropRef(old);
 }
 
-void BitmapImage::ScaleToWidth(int32_t w) {
+namespace {
+
+int32_t Held(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool BitmapImage::SizeFits(int16_t pixels, int32_t scale) {
+  const int64_t size = int64_t{pixels} * scale / 1000;
+  return size >= INT32_MIN && size <= INT32_MAX;
+}
+
+int32_t BitmapImage::Size(int16_t pixels, int32_t scale) { return Held(int64_t{pixels} * scale / 1000); }
+
+// Sizes and positions in 64 bits, held to 32 bits: a crafted design cannot
+// overflow them.
+void BitmapImage::ScaleToWidth(int32_t width) {
+  int64_t w = width;
   if (w <= 0) {
     switch (rotation) {
-      case 0: x1 += w; break;
-      case 1: y1 += w; break;
-      case 2: x1 -= w; break;
-      case 3: y1 -= w; break;
+      case 0: x1 = Held(x1 + w); break;
+      case 1: y1 = Held(y1 + w); break;
+      case 2: x1 = Held(x1 - w); break;
+      case 3: y1 = Held(y1 - w); break;
       default: break;
     }
     w = -w;
   }
-  xScale = static_cast<int32_t>(int64_t{w} * 1000 / std::max<int16_t>(pixelWidth, 1));
-  measuredWidth = w;
+  xScale = Held(w * 1000 / std::max<int16_t>(pixelWidth, 1));
+  measuredWidth = Held(w);
 }
 
-void BitmapImage::ScaleToHeight(int32_t h) {
+void BitmapImage::ScaleToHeight(int32_t height) {
+  int64_t h = height;
   if (h <= 0) {
     switch (rotation) {
-      case 0: y1 -= h; break;
-      case 1: x1 += h; break;
-      case 2: y1 += h; break;
-      case 3: x1 -= h; break;
+      case 0: y1 = Held(y1 - h); break;
+      case 1: x1 = Held(x1 + h); break;
+      case 2: y1 = Held(y1 + h); break;
+      case 3: x1 = Held(x1 - h); break;
       default: break;
     }
     h = -h;
   }
-  yScale = static_cast<int32_t>(int64_t{h} * 1000 / std::max<int16_t>(pixelHeight, 1));
-  auxLong = h;
+  yScale = Held(h * 1000 / std::max<int16_t>(pixelHeight, 1));
+  auxLong = Held(h);
 }
 
 int16_t BitmapImage::FarCorner(ShortPoint& point) {

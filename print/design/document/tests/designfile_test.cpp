@@ -3,6 +3,7 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -477,6 +478,34 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
     Enc e;
     e.Raw(HeaderRow()).New(0, "sImage");
     rows.push_back({"an image as the root", e.b});
+  }
+  {
+    // Bitmap sizes whose pixels times scale do not fit 32 bits.
+    Enc tail;
+    tail.Str("[logo.pcx]").I16(32).I16(2).I32(2000).I32(1000);
+    Bytes good = HeaderRow();
+    const Bytes body = ExpectedEveryClassBody();
+    good.insert(good.end(), body.begin(), body.end());
+    const auto at = std::search(good.begin(), good.end(), tail.b.begin(), tail.b.end());
+    ASSERT_NE(at, good.end());
+    const std::size_t offset = static_cast<std::size_t>(at - good.begin());
+    const struct {
+      const char* what;
+      int16_t pixels;
+      int32_t scale;
+      std::size_t field;  // 0 the width pair, 1 the height pair
+    } sizes[] = {{"width", 32767, INT32_MAX, 0}, {"height", -32768, INT32_MAX, 1}};
+    for (const auto& bad : sizes) {
+      Enc patch;
+      patch.I16(bad.pixels);
+      Bytes file = good;
+      const std::size_t pixelsAt = offset + 4 + 10 + 4 * bad.field;
+      std::copy(patch.b.begin(), patch.b.end(), file.begin() + static_cast<std::ptrdiff_t>(pixelsAt));
+      Enc scale;
+      scale.I32(bad.scale);
+      std::copy(scale.b.begin(), scale.b.end(), file.begin() + static_cast<std::ptrdiff_t>(pixelsAt + 8));
+      rows.push_back({bad.what, file});
+    }
   }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -454,6 +454,26 @@ TEST_F(ImageTest, NegativeSizesTurnTheImageOverItsAnchor) {
   }
 }
 
+TEST_F(ImageTest, ExtremeBitmapSizesAreHeldTo32Bits) {
+  BitmapImage image;
+  image.pixelWidth = 1;
+  image.pixelHeight = -32768;
+  image.rotation = 2;
+  image.x1 = INT32_MAX;
+  image.y1 = INT32_MIN;
+  image.ScaleToWidth(INT32_MIN);  // turns over: x1 would pass the largest value
+  EXPECT_EQ(image.x1, INT32_MAX);
+  EXPECT_EQ(image.xScale, INT32_MAX);
+  EXPECT_EQ(image.measuredWidth, INT32_MAX);
+  image.ScaleToHeight(INT32_MIN);  // and y1 the smallest
+  EXPECT_EQ(image.y1, INT32_MIN);
+  EXPECT_EQ(image.yScale, INT32_MAX);
+  image.pixelWidth = 32767;
+  EXPECT_EQ(image.Width(), INT32_MAX);
+  EXPECT_FALSE(BitmapImage::SizeFits(32767, INT32_MAX));
+  EXPECT_TRUE(BitmapImage::SizeFits(32767, 65538000));
+}
+
 TEST_F(ImageTest, GraphicsThatDidNotLoadFailTheImage) {
   ConfigPtr doc = Design();
   Answer(CAP_BITMAPS, 1);
