@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/paths/paths.h"
+#include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/config.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
@@ -14,9 +15,6 @@
 #include "print/engine/host/driver.h"
 
 namespace {
-
-// The error code of a graphic that gave no picture (the load codes are 2-5).
-constexpr int16_t kNoPicture = 6;
 
 // The picture's size in pixels; a missing picture or a side of 0 counts as
 // 1 so that the scales stay defined.
@@ -87,24 +85,16 @@ void BitmapImage::Layout() {
   } else if (GraphicFileReadable(graphicName)) {
     std::unique_ptr<sBmp> loaded = std::make_unique<sFileBmp>(graphicName, &registry);
     // A file that gave no picture counts as failed and is not embedded.
-    if (loaded->errorCode == 0 && !HasPicture(*loaded)) loaded->errorCode = kNoPicture;
+    if (loaded->errorCode == 0 && !HasPicture(*loaded)) loaded->errorCode = kGraphicUnreadable;
     if (GetSettings() && GetSettings()->graphicsInLbx != 0 && loaded->errorCode == 0) {
-      zString embeddedName("[");
-      embeddedName += graphicName;
-      embeddedName += "]";
-      win::UniqueBitmap copy(win::AddBitmap(*win::BitmapFromHandle(loaded->Bitmap())));
-      if (copy) {
-        loaded = std::make_unique<sEmbeddedBmp>(embeddedName, &registry, std::move(copy));
-        SetGraphicName(embeddedName);
+      if (std::unique_ptr<sEmbeddedBmp> embedded = MakeEmbeddedGraphic(*loaded, &registry)) {
+        SetGraphicName(embedded->name.view());
         graphicName = elements.InitialText();
+        loaded = std::move(embedded);
       }
     }
-    sBmp* r = registry.Find(loaded->name);
-    bool added = false;
-    if (!r) {
-      r = registry.Add(std::move(loaded));
-      added = r != nullptr;
-    }
+    sBmp* r = registry.Add(std::move(loaded));
+    const bool added = r && !loaded;  // not one registered under the name before
     if (!r || r->errorCode != 0) {
       graphic = nullptr;
       pixelWidth = pixelHeight = 1;
