@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/designfile.h"
 #include "print/design/document/tests/design_fixture.h"
 #include "protocol/symbology.h"
@@ -596,6 +597,8 @@ TEST_F(DesignTest, StoredBitsOfTheWrongRowLengthGiveNoBitmap) {
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->graphics.count, 1);
   EXPECT_FALSE(read->graphics.graphics.At(0)->Bitmap());
+  // The graphic says so, and an image showing it is in error.
+  EXPECT_EQ(read->graphics.graphics.At(0)->ErrorCode(), kGraphicUnreadable);
 }
 
 }  // namespace
