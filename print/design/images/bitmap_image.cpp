@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "platform/paths/paths.h"
 #include "print/design/bitmapfiles/bitmapfiles.h"
@@ -191,4 +193,30 @@ int16_t BitmapImage::isError(zString* message) {
     return graphic->errorCode;
   }
   return CornerTest(message);
+}
+
+std::unique_ptr<BitmapImage> ImageFromPcx(sConfig& document, const zString& name, std::span<const uint8_t> data,
+                                          int32_t x, int32_t y, int32_t width, int32_t height) {
+  std::optional<win::Bitmap> picture = PictureFromPcx(data);
+  if (!picture) return nullptr;
+  win::UniqueBitmap bits(win::AddBitmap(std::move(*picture)));
+  if (!bits) return nullptr;
+  zString embeddedName("[");
+  embeddedName += name;
+  embeddedName += "]";
+  auto made = std::make_unique<sEmbeddedBmp>(embeddedName, &document.graphics, std::move(bits));
+  sBmp* registered = document.graphics.Add(std::move(made));
+  made.reset();  // a graphic of that name was there already, or the registry is full
+  if (!registered) return nullptr;
+  registered->AddRef();  // held while the image binds to it
+  auto image = std::make_unique<BitmapImage>();
+  image->SetGraphicName(embeddedName.view());
+  image->Layout();
+  image->AttachToDocument(&document);
+  image->ScaleToWidth(width);
+  image->ScaleToHeight(height);
+  image->x1 = x;
+  image->y1 = y;
+  registered->Release();
+  return image;
 }

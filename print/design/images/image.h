@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "kit/string/zstring.h"
@@ -280,3 +282,12 @@ class BitmapImage : public RotatableImage {
   // pixels × scale / 1000 in 64 bits, held to 32 bits.
   static int32_t Size(int16_t pixels, int32_t scale);
 };
+
+// A bitmap image that shows the picture of a whole PCX file held in memory:
+// the picture becomes the embedded graphic "[" + name + "]" of document's
+// registry (or the one already registered under that name), and the image,
+// attached to document, is width by height at (x, y). Null when the PCX
+// data are refused or the registry is full; nothing is left behind then.
+// The image is not put into the document's list.
+std::unique_ptr<BitmapImage> ImageFromPcx(sConfig& document, const zString& name, std::span<const uint8_t> data,
+                                          int32_t x, int32_t y, int32_t width, int32_t height);

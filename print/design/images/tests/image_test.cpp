@@ -420,6 +420,58 @@ TEST_F(ImageTest, BitmapScalingKeepsThePrintedSize) {
   EXPECT_EQ(image.graphic->refCount, 1);
 }
 
+TEST_F(ImageTest, ImageFromPcxBytesShowsTheirEmbeddedGraphic) {
+  ConfigPtr doc = Design();
+  Answer(CAP_BITMAPS, 1);
+  // A 16 x 2 picture: header, then two scan lines of two bytes.
+  std::vector<uint8_t> pcx(128, 0);
+  pcx[0] = 10;
+  pcx[2] = 1;
+  pcx[3] = 1;
+  pcx[8] = 15;   // x max
+  pcx[10] = 1;   // y max
+  pcx[65] = 1;   // planes
+  pcx[66] = 2;   // bytes per line
+  pcx.insert(pcx.end(), {0x30, 0x0F, 0xC2, 0xAA});  // C2 AA: a run of two
+
+  std::unique_ptr<BitmapImage> image = ImageFromPcx(*doc, zString("LOGO"), pcx, 300, 400, 1600, 200);
+  ASSERT_NE(image, nullptr);
+  sBmp* graphic = doc->graphics.Find(zString("[LOGO]"));
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_EQ(image->graphic, graphic);
+  EXPECT_EQ(graphic->refCount, 1);  // the image's only
+  EXPECT_EQ(image->graphicName, "[LOGO]");
+  EXPECT_EQ(image->Document(), doc.get());
+  EXPECT_EQ(image->pixelWidth, 16);
+  EXPECT_EQ(image->pixelHeight, 2);
+  EXPECT_EQ(image->Width(), 1600);
+  EXPECT_EQ(image->Height(), 200);
+  EXPECT_EQ(image->x1, 300);
+  EXPECT_EQ(image->y1, 400);
+  std::vector<uint8_t> bits(4);
+  ASSERT_EQ(win::GetBitmapBits(graphic->Bitmap(), 4, bits.data()), 4);
+  EXPECT_EQ(bits, (std::vector<uint8_t>{0x30, 0x0F, 0xAA, 0xAA}));
+  EXPECT_TRUE(doc->images.empty());
+
+  // The same name again binds to the graphic already registered.
+  std::unique_ptr<BitmapImage> again = ImageFromPcx(*doc, zString("LOGO"), pcx, 0, 0, 800, 100);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->graphic, graphic);
+  EXPECT_EQ(graphic->refCount, 2);
+  EXPECT_EQ(doc->graphics.count, 1);
+
+  // Refused data and a full registry leave the registry as it was.
+  std::vector<uint8_t> fourPlanes = pcx;
+  fourPlanes[65] = 4;
+  EXPECT_EQ(ImageFromPcx(*doc, zString("BAD"), fourPlanes, 0, 0, 100, 100), nullptr);
+  EXPECT_EQ(ImageFromPcx(*doc, zString("SHORT"), std::span(pcx).first(100), 0, 0, 100, 100), nullptr);
+  EXPECT_EQ(doc->graphics.count, 1);
+  AddEmbeddedGraphic(*doc, "[OTHER]", 8, 8);
+  EXPECT_EQ(ImageFromPcx(*doc, zString("THIRD"), pcx, 0, 0, 100, 100), nullptr);
+  EXPECT_EQ(doc->graphics.count, 2);
+  EXPECT_EQ(doc->graphics.Find(zString("[THIRD]")), nullptr);
+}
+
 TEST_F(ImageTest, NegativeSizesTurnTheImageOverItsAnchor) {
   struct Row {
     int16_t rotation;
