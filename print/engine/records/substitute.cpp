@@ -27,6 +27,13 @@ std::string_view UpToNul(const std::string& data) {
   return std::string_view(data).substr(0, data.find('\0'));
 }
 
+// The printer's own text would show the substituted data: the text is
+// marked for the host, which prints the design's data.
+void MarkTextForHost(BarcodeSpec& desc) {
+  if (desc.textMode == 1) desc.rotationCaps |= BarcodeSpec::kTextBelowMarked;
+  if (desc.textMode == 2) desc.rotationCaps |= BarcodeSpec::kTextAboveMarked;
+}
+
 }  // namespace
 
 int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& desc) {
@@ -38,6 +45,7 @@ int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& desc)
     if (code < kFullAscii.size()) out.append(kFullAscii[code]);
   }
   data = std::move(out);
+  MarkTextForHost(desc);
   desc.symbology = sym::kCode39;
   return 1;
 }
@@ -63,8 +71,7 @@ int SubstituteUcc128(const RecordJob&, std::uint8_t encoderChar, std::string& da
   if (encoderChar != 0) out.push_back(static_cast<char>(encoderChar));  // a NUL would end the data
   data = std::move(out);
   desc.checkDigitMode = 0;
-  if (desc.textMode == 1) desc.rotationCaps |= BarcodeSpec::kTextBelowMarked;
-  if (desc.textMode == 2) desc.rotationCaps |= BarcodeSpec::kTextAboveMarked;
+  MarkTextForHost(desc);
   desc.symbology = sym::kCode128C;
   return 1;
 }

@@ -108,6 +108,21 @@ TEST_F(ImageRecordsTest, VariableTextCarriesItsStepOrTheNoIncrementWord) {
   }
 }
 
+TEST_F(ImageRecordsTest, Extended39ShowsItsOwnDataUnderTheBars) {
+  BarcodeImage image;
+  Barcode(image, 15, BarcodeSpec::kDerived, "ab");
+  image.barcode.textMode = 1;
+  image.barcode.rotationCaps = 1;
+  auto* b = dynamic_cast<BarcodeRecord*>(BuildImageRecords(job_, image, list_));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(+b->desc.symbology, 14);
+  EXPECT_EQ(b->data, "+A+B");
+  EXPECT_EQ(+b->desc.textMode, 0);  // the printer prints no "+A+B"
+  const auto texts = All<TextRecord>(list_, kTextRecord);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts[0]->text.find("ab"), std::string::npos);
+}
+
 TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
   fake().answers[CAP_BARCODE_FEATURES] = 8;
   BarcodeImage image;
