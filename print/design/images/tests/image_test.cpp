@@ -287,6 +287,50 @@ TEST_F(ImageTest, BarcodeChecksRotationSymbologyAndOptions) {
   }
 }
 
+TEST_F(ImageTest, BarcodesTooLargeToPrintAreInErrorWithTheirMessage) {
+  settings_->SetMode(Settings::kPrinterLayout);
+  struct Row {
+    const char* what;
+    int16_t listedFlags;
+    int16_t moduleWidth;
+    int32_t rotationCaps;
+    int16_t height;  // thousandths
+    int16_t error;
+    const char* message;
+  };
+  const Row rows[] = {
+      // Text set into 3005 rows of bars: more than 64 KB for the host.
+      {"host-drawn, bitmap over 64 KB", BarcodeSpec::kDrawnByHost, 1, 1 | BarcodeSpec::kTextBelowInBars, 3005, 1,
+       "Barcode too large to print"},
+      {"the printer draws it", 0, 1, 1 | BarcodeSpec::kTextBelowInBars, 3005, 0, ""},
+      {"host-drawn, within 64 KB", BarcodeSpec::kDrawnByHost, 1, 1, 3005, 0, ""},
+      {"wider than 32767 dots", 0, 200, 1, 300, 1, "Barcode too large to print"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BarcodeSpec listed;
+    listed.symbology = 8;
+    listed.flags = row.listedFlags;
+    fake().barcodes = {listed};
+    Answer(CAP_BITMAPS, 1);
+    ConfigPtr doc = Design();
+    BarcodeImage& image = AddImage<BarcodeImage>(*doc, 100, 5000, 0, 0);
+    image.barcode.symbology = 8;
+    image.barcode.moduleWidth = row.moduleWidth;
+    image.barcode.textMode = 1;
+    image.barcode.rotationCaps = row.rotationCaps;
+    image.barcode.textFont.rotationCaps = 15;
+    image.barcode.height = row.height;
+    image.barcode.options = image.barcode.optionCaps = 0;
+    image.barcode.filter.classes = CharFilter::kDigits;
+    SetConstant(image, std::string(80, '7'));
+    image.Refit();
+    zString message;
+    EXPECT_EQ(image.isError(&message), row.error);
+    EXPECT_EQ(message, row.message);
+  }
+}
+
 TEST_F(ImageTest, TextImageTakesTheClosestDriverFontAndMeasuresInIt) {
   FontSpec wide;
   std::strcpy(wide.faceName, "Wide");
