@@ -309,6 +309,35 @@ TEST_F(ImageRecordsTest, GraphicBitsAreSharedBySourceNotByName) {
   }
 }
 
+// A picture shown at one pixel a dot on a 203 dpi printer: wherever it
+// stands, its form has the picture's own size, turned or not.
+TEST_F(ImageRecordsTest, GraphicAtOneToOneKeepsItsSizeInDots) {
+  fake().answers[CAP_BITMAPS] = 1;
+  ConfigPtr doc = designbuilder::NewDesign();
+  designbuilder::SetLayout(*doc, {});
+  ASSERT_NE(designbuilder::AddEmbeddedGraphic(*doc, "[g]", 17, 5), nullptr);
+  for (std::int32_t flip : {1, -1})
+  for (std::int16_t rotation = 0; rotation < 4; ++rotation) {
+    for (std::int32_t at = 100; at < 130; ++at) {
+      SCOPED_TRACE(testing::Message() << "flip " << flip << " rotation " << rotation << " at " << at);
+      job_.dots.SetTargetScale(203, 203 * flip);
+      BitmapImage& p = designbuilder::AddImage<BitmapImage>(*doc, at, at + 7, at, at + 7);
+      designbuilder::SetConstant(p, "[g]");
+      p.rotation = rotation;
+      p.Layout();
+      ASSERT_NE(p.graphic, nullptr);
+      // 1000 pixels take 1000 / 203 inches.
+      p.xScale = p.yScale = 1000 * 1000 / 203;
+      PageRecordList list;
+      ASSERT_NE(BuildImageRecords(job_, p, list), nullptr);
+      const auto forms = All<GraphicFormRecord>(list, kGraphicFormRecord);
+      ASSERT_EQ(forms.size(), 1u);
+      EXPECT_EQ(forms[0]->width, rotation % 2 ? 5 : 17);
+      EXPECT_EQ(forms[0]->height, rotation % 2 ? 17 : 5);
+    }
+  }
+}
+
 TEST_F(ImageRecordsTest, PostnetAsLinesGivesOneLinePerShortBarAndTwoPerTallBar) {
   fake().answers[CAP_DPI_X] = 200;
   BarcodeImage image;
