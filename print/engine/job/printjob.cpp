@@ -118,6 +118,7 @@ int16_t sPrintJob::Run() {
 
   jobGood_ = StartJob(1);
   overlayPhase_ = SendPrintArea(1);
+  overlayLabelEnds_.clear();
 
   // The overlay pass over the first page's label positions.
   labelLoop_ = 1;
@@ -128,6 +129,7 @@ int16_t sPrintJob::Run() {
       imageLoop_ = SendImages(imageLoop_);
       PumpMessages(owner_);
     }
+    overlayLabelEnds_.push_back(overlay_.size());
     if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
   }
   if (!Stopped()) SendOverlay(1);
@@ -248,6 +250,13 @@ int16_t sPrintJob::SendPage(int16_t status) {
     if (most > 0 && copies > static_cast<uint32_t>(most)) copies = static_cast<uint32_t>(most);
     copies = std::clamp<uint32_t>(copies, 1, 65535);
   }
+  // The printer's copies are labels too: no more whole pages than the label
+  // limit still allows; the labels left over go on a page of their own.
+  if (labelLimit_ > 0 && perPage > 0) {
+    const uint32_t before = labelCounter_ >= static_cast<uint32_t>(labelIndex_) ? labelCounter_ - labelIndex_ : 0;
+    const uint32_t allowed = labelLimit_ > before ? labelLimit_ - before : 0;
+    copies = std::min(copies, std::max<uint32_t>(1, allowed / static_cast<uint32_t>(perPage)));
+  }
   LabelArgs args{PageWord(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
 
   ShowStatus("Sending Graphics");
@@ -259,11 +268,18 @@ int16_t sPrintJob::SendPage(int16_t status) {
   SendPrintAreaRequest();
 
   ShowStatus("Sending Page Images");
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 3);
+  // A page the label limit ends carries its own labels only: the constant
+  // parts of the positions left empty would be labels beyond the limit.
+  std::size_t overlayShown = overlay_.size();
+  const bool limitEnds = labelLimit_ > 0 && labelCounter_ >= labelLimit_;
+  if (limitEnds && labelIndex_ > 0 && labelIndex_ < perPage &&
+      static_cast<std::size_t>(labelIndex_) <= overlayLabelEnds_.size())
+    overlayShown = overlayLabelEnds_[static_cast<std::size_t>(labelIndex_) - 1];
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 3, overlayShown);
   // A printer that keeps graphics only until recalled (a negative answer)
   // places every graphic by recall, the page's own ones too.
   const bool recallPass = driver_->Query(CAP_GRAPHICS_STORED) < 0;
-  if (recallPass) SendRecordPass(overlay_, 6);
+  if (recallPass) SendRecordPass(overlay_, 6, overlayShown);
   SendRecordPass(page_, 3);
   if (recallPass) SendRecordPass(page_, 6);
 
@@ -286,17 +302,18 @@ int16_t sPrintJob::SendPage(int16_t status) {
   if (sent) KeepSentCounters();
 
   if (pageLimit_ && pageCounter_ > pageLimit_) return 0;
-  // Without a page limit a job goes on only while data or per-label
-  // keyboard input can end it.
+  // Without a page limit a job goes on only while data, per-label keyboard
+  // input or a label limit not yet reached can end it.
   const bool readsData = design_->FirstDataSourceKey() != 0 && (originFlags_ & kOriginDataFile);
   const bool asksKeyboard = (originFlags_ & kOriginKeyboard) && AsksKeyboardPerLabel(*design_);
-  if (!pageLimit_ && !readsData && !asksKeyboard) return 0;
+  const bool labelsLeft = labelLimit_ > 0 && labelCounter_ < labelLimit_;
+  if (!pageLimit_ && !readsData && !asksKeyboard && !labelsLeft) return 0;
   return status;
 }
 
-int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass) {
+int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count) {
   for (const auto& owned : list) {
-    if (Stopped()) break;
+    if (Stopped() || count-- == 0) break;
     const PageRecord& record = *owned;
     const bool place = record.Kind() == kGraphicPlaceRecord;
     switch (pass) {

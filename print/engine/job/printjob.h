@@ -4,6 +4,7 @@
 // per-label data (data-file records, keyboard input, counters).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,7 +101,8 @@ class sPrintJob final : public AttachedJob {
   int16_t SendPage(int16_t status);
   int16_t Finish(int16_t status);
   void ReleaseBarcodeList();
-  int16_t SendRecordPass(PageRecordList& list, int16_t pass);
+  // Runs one pass over the list's first count records.
+  int16_t SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count = SIZE_MAX);
 
   // Placement and per-label data.
   int16_t PlaceLabel(int16_t status);
@@ -152,6 +154,8 @@ class sPrintJob final : public AttachedJob {
   int16_t labelLoop_ = 0;
   int16_t imageLoop_ = 0;
   PageRecordList overlay_;
+  // The overlay's size after each label position of the overlay pass.
+  std::vector<std::size_t> overlayLabelEnds_;
   PageRecordList page_;
   Transform transform_;
   int16_t imageNumber_ = 0;

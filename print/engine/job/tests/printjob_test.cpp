@@ -152,6 +152,61 @@ TEST_F(JobTest, LabelLimitStopsAfterThePageHoldingTheLastLabel) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
+// The printer's copies count against the label limit: exactly that many
+// labels, whole pages as copies and the rest on a page of its own.
+TEST_F(JobTest, LabelLimitBoundsThePrintersCopies) {
+  struct Case {
+    const char* what;
+    int16_t across;
+    bool counter;      // a counter the printer steps, else constant text
+    uint32_t labels;   // the label limit
+    uint32_t pages;    // the page limit
+    std::vector<int> copies;  // of each page sent
+    std::vector<int> onPage;  // labels placed on each page sent
+  } cases[] = {
+      {"constant, one a page", 1, false, 5, 0, {5}, {1}},
+      {"constant, one a page, beyond the printer's most", 1, false, 150, 0, {99, 51}, {1, 1}},
+      {"constant, two a page", 2, false, 5, 0, {2, 1}, {2, 1}},
+      {"constant, two a page, even", 2, false, 4, 0, {2}, {2}},
+      {"constant, page limit lower", 1, false, 5, 3, {3}, {1}},
+      {"counter, two a page", 2, true, 3, 10, {1, 1}, {2, 1}},
+      {"counter, one a page", 1, true, 3, 10, {3}, {1}},
+      {"counter, three a page", 3, true, 7, 10, {2, 1}, {3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFake();
+    fake().answers[CAP_REPLICATES] = 1;
+    fake().answers[CAP_MAX_COPIES] = 99;
+    fake().answers[CAP_FONT_USABLE] = 1;
+    ConfigPtr doc = Design(c.across, 1);
+    if (c.counter) {
+      Counter(*doc, "1");
+      doc->images.At(0)->font.kind = FontSpec::kDevice;
+    } else {
+      Text(*doc, "Same");
+    }
+    // Labels placed on each page: the text records between its begin and end.
+    std::vector<int> onPage;
+    Watch([&](RequestBlock& b) {
+      if (b.number == DRV_LABEL_BEGIN) onPage.push_back(0);
+      if (b.number == DRV_TEXT && !onPage.empty()) ++onPage.back();
+    });
+    JobSetup s;
+    s.labels = c.labels;
+    s.pages = c.pages;
+    s.saveCounters = 0;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    EXPECT_EQ(PageCopies(), c.copies);
+    EXPECT_EQ(onPage, c.onPage);
+    int printed = 0;
+    for (std::size_t i = 0; i < std::min(c.copies.size(), onPage.size()); ++i) printed += c.copies[i] * onPage[i];
+    // Every label up to the limit, or up to the page limit when it is lower.
+    const uint32_t most = c.pages ? std::min<uint32_t>(c.labels, c.pages * static_cast<uint32_t>(c.across)) : c.labels;
+    EXPECT_EQ(printed, static_cast<int>(most));
+  }
+}
+
 TEST_F(JobTest, DuplicatesPrintEachCounterValueTheirNumberOfTimes) {
   ConfigPtr doc = Design(2, 1);
   Counter(*doc, "7");
