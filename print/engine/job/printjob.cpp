@@ -119,6 +119,7 @@ int16_t sPrintJob::Run() {
   jobGood_ = StartJob(1);
   overlayPhase_ = SendPrintArea(1);
   overlayLabelEnds_.clear();
+  leftOut_.clear();
 
   // The overlay pass over the first page's label positions.
   labelLoop_ = 1;
@@ -361,6 +362,8 @@ int16_t sPrintJob::Finish(int16_t status) {
   if ((cancelWord_ && *cancelWord_) || cancelledByUser_) Fail(JobResult::kCancelled);
   CloseJobData(*design_);
   ReleaseBarcodeList();
+  // Every failure says more than this.
+  if (!leftOut_.empty() && result_ == JobResult::kDone) result_ = JobResult::kImagesLeftOut;
   return status;
 }
 

@@ -20,6 +20,7 @@
 class MainPane;
 class sPrinterDriver;
 class sElementCombo;
+class sImage;
 struct IncrementInfo;
 
 // How a job ended, and the exit status of a batch run that ran it.
@@ -34,6 +35,7 @@ enum class JobResult : int {
   kCancelled = 7,       // cancelled by the user (or the end of keyboard input)
   kLayout = 8,          // no label fits across or down the page
   kCounterSave = 9,     // the counter values could not be saved
+  kImagesLeftOut = 10,  // printed, but images were left out
 };
 
 // Bits of the step flags passed to the per-label data operations.
@@ -51,6 +53,8 @@ inline constexpr std::string_view kDataFailedFormat = "Could not open file %s";
 inline constexpr std::string_view kDriverFailedText = "The printer driver could not be loaded";
 inline constexpr std::string_view kNoLabelsText = "No label fits on the page: labels across or down is 0";
 inline constexpr std::string_view kCounterSaveFailedText = "The counter values could not be saved in ";
+// Why an image is left out when its check gives no reason of its own.
+inline constexpr std::string_view kImageLeftOutReason = "the printer cannot print this image";
 
 class sPrintJob final : public AttachedJob {
  public:
@@ -112,6 +116,9 @@ class sPrintJob final : public AttachedJob {
   void StepCounters(uint16_t flags);
   void AskKeyboardInput(uint16_t flags);
   void FillIncrementInfo(IncrementInfo& info) const;
+  // An image that gave no record because it is in error: told once a job,
+  // with its number, name and reason.
+  void TellLeftOut(sImage& image);
 
   // The data-file and counter work of job start and end on the design.
   void OpenJobData(sConfig& design, uint32_t skip);
@@ -164,6 +171,8 @@ class sPrintJob final : public AttachedJob {
   // elements of the design, in image and element order).
   std::vector<zString> sentCounters_;
   bool cancelledByUser_ = false;
+  // The images told as left out.
+  std::vector<const sImage*> leftOut_;
 };
 
 // The data helpers on a design.

@@ -207,6 +207,42 @@ TEST_F(JobTest, LabelLimitBoundsThePrintersCopies) {
   }
 }
 
+// Images in error are left out, each told once with its number, its name
+// and the reason; the job then ends with its own status unless a failure
+// says more.
+TEST_F(JobTest, ImagesLeftOutAreToldOnceAndTheJobSaysSo) {
+  BarcodeSpec listed;
+  listed.symbology = 14;
+  fake().barcodes = {listed};
+  ConfigPtr doc = Design(2, 1);
+  Text(*doc, "Shown");
+  BarcodeImage& code = designbuilder::AddImage<BarcodeImage>(*doc, 100, 400, 900, 450);
+  code.name = zString("serial");
+  code.barcode.symbology = 8;  // not in the printer's list
+  designbuilder::SetConstant(code, "123");
+  BitmapImage& picture = designbuilder::AddImage<BitmapImage>(*doc, 100, 100, 200, 200);
+  designbuilder::SetConstant(picture, "[none]");  // a graphic the design lacks
+  Counter(*doc, "1");
+  JobSetup s;
+  s.pages = 2;
+  s.saveCounters = 0;
+  EXPECT_EQ(Run(*doc, s), JobResult::kImagesLeftOut);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Shown", "Shown", "1", "2", "Shown", "Shown", "3", "4"}));
+  std::vector<std::string> told;
+  for (const auto& box : user_.Boxes()) {
+    told.push_back(box.text);
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.owner, frame_.get());
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"Image Number 2 \"serial\" is left out: Unsupported barcode type",
+                                            "Image Number 3 is left out: the printer cannot print this image"}));
+
+  // A failure wins over it: here the counters cannot be saved.
+  doc->fileName = zString((win_.path() / "gone" / "X.lbx").string());
+  s.saveCounters = 1;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCounterSave);
+}
+
 TEST_F(JobTest, DuplicatesPrintEachCounterValueTheirNumberOfTimes) {
   ConfigPtr doc = Design(2, 1);
   Counter(*doc, "7");

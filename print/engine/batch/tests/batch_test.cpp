@@ -1,0 +1,28 @@
+// Batch runs end to end: what the program tells and the exit status it
+// ends with.
+#include <string>
+#include <vector>
+
+#include "print/engine/batch/tests/batch_fixture.h"
+
+namespace {
+
+TEST_F(BatchTest, ABarcodeThePrinterLacksIsLeftOutWithAWordAndStatusTen) {
+  ConfigPtr doc = Design();
+  Text(*doc, "PRINTED");
+  BarcodeImage& code = designbuilder::AddImage<BarcodeImage>(*doc, 100, 200, 1500, 400);
+  code.name = zString("serial");
+  code.barcode.symbology = 8;  // a symbology the ZPL II driver does not list
+  designbuilder::SetConstant(code, "123");
+  Save(*doc, "LEFT.LBX");
+  doc.reset();
+
+  std::string zpl, errors;
+  EXPECT_EQ(Print({"LEFT", "/P=2"}, zpl, &errors), 10);
+  EXPECT_EQ(Printed(zpl), (std::vector<std::string>{"PRINTED", "PRINTED"}));
+  // Told once, on standard error (after the file dialog's title).
+  const std::string told = "Warning: Image Number 2 \"serial\" is left out: Unsupported barcode type\n";
+  EXPECT_EQ(errors, "Print To File: \n" + told);
+}
+
+}  // namespace
