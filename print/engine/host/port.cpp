@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "kit/dialog/msgbox.h"
 #include "platform/comm/comm.h"
@@ -27,7 +28,13 @@ constexpr const char* kDefaultPortSettings = "9600,n,8,1,x";
 class CommPort final : public OutputPort {
  public:
   explicit CommPort(int id) : id_(id) {}
-  ~CommPort() override { win::CloseComm(id_); }
+  ~CommPort() override { Close(); }
+
+  int Close() override {
+    if (id_ < 0) return 0;
+    win::CloseComm(std::exchange(id_, -1));
+    return 0;
+  }
 
   int Write(std::span<const char> bytes, const std::function<bool()>& keepInput) override {
     std::size_t done = 0;
@@ -101,11 +108,18 @@ class CommPort final : public OutputPort {
 class FilePort final : public OutputPort {
  public:
   FilePort(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-  ~FilePort() override { std::fclose(file_); }
+  ~FilePort() override { Close(); }
 
   int Write(std::span<const char> bytes, const std::function<bool()>&) override {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return -1;
+    if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return -1;
     return 0;
+  }
+  // The buffered bytes go out in closing: a full disk shows only here.
+  int Close() override {
+    if (!file_) return 0;
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+    return flushed && closed ? 0 : -1;
   }
   int Read(std::span<char>, int16_t, uint8_t, int&) override { return -2; }
   std::string Describe() const override { return name_; }
@@ -178,7 +192,13 @@ int OpenOutputPort(sPrinterDriver& driver) {
   return 1;
 }
 
-void CloseOutputPort(sPrinterDriver& driver) { driver.SetOutput(nullptr); }
+void CloseOutputPort(sPrinterDriver& driver) {
+  OutputPort* out = driver.Output();
+  if (!out) return;
+  const int error = out->Close();
+  if (error && !driver.OutputError()) Report(driver, error);
+  driver.SetOutput(nullptr);
+}
 
 void WriteOutputPort(const char* bytes, int32_t n, sPrinterDriver& driver) {
   OutputPort* out = driver.Output();

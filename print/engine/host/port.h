@@ -26,6 +26,10 @@ class OutputPort {
   // when the terminator arrived, -2 when this output cannot be read; error
   // receives a port error to report.
   virtual int Read(std::span<char> buffer, int16_t count, uint8_t terminator, int& error) = 0;
+  // Closes the output once every byte has gone; answers 0, or the error to
+  // report (as Write). Destroying an output that was not closed closes it
+  // without a word.
+  virtual int Close() = 0;
   // How the user sees this output in an error message.
   virtual std::string Describe() const = 0;
   // A communications port (which has error words and replies).
@@ -35,6 +39,8 @@ class OutputPort {
 // Opens the driver's output for a job: 1 opened (or the driver keeps its
 // own port), 0 not opened (no file chosen, a port that does not open).
 int OpenOutputPort(sPrinterDriver& driver);
+// Closes the output; an error in closing (bytes that did not reach the file,
+// a full disk) is shown and kept in the driver as a write error is.
 void CloseOutputPort(sPrinterDriver& driver);
 // Writes n bytes (-1: up to the terminating NUL) to the driver's output. The
 // first error is shown and kept in the driver; later writes of the job then

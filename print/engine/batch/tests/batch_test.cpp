@@ -25,4 +25,14 @@ TEST_F(BatchTest, ABarcodeThePrinterLacksIsLeftOutWithAWordAndStatusTen) {
   EXPECT_EQ(errors, "Print To File: \n" + told);
 }
 
+TEST_F(BatchTest, AFullDiskIsAWriteError) {
+  ConfigPtr doc = Design();
+  Text(*doc, "PRINTED");
+  Save(*doc, "FULL.LBX");
+  doc.reset();
+  testing_support::VtxprintRun run(win_.path(), designs_, {"FULL", "/P=1"}, "/dev/full\ny\n");
+  EXPECT_EQ(run.Wait(), 6);
+  EXPECT_NE(run.Errors().find("Device Error: Could not write to /dev/full"), std::string::npos) << run.Errors();
+}
+
 }  // namespace

@@ -171,6 +171,24 @@ TEST_F(PortTest, FileOutputAsksBeforeReplacing) {
   }
 }
 
+TEST_F(PortTest, FileThatCannotTakeTheBytesFailsWhenClosed) {
+  ScriptedAnswerer user;
+  user.AnswerFile("/dev/full");
+  user.AnswerBox(win::IDYES);  // it exists
+  zString port("FILE:");
+  sPrinterDriver* d = FindOrLoadDriver("Fake", port);
+  sPrinterDriver::AddRef(d);
+  ASSERT_EQ(OpenOutputPort(*d), 1);
+  WriteOutputPort("a small job", -1, *d);  // held in the buffer
+  EXPECT_EQ(d->OutputError(), 0);
+  CloseOutputPort(*d);
+  EXPECT_NE(d->OutputError(), 0);
+  ASSERT_EQ(user.Boxes().size(), 2u);
+  EXPECT_EQ(user.Boxes()[1].caption, "Device Error");
+  EXPECT_EQ(user.Boxes()[1].text, "Could not write to /dev/full");
+  sPrinterDriver::Release(d);
+}
+
 TEST_F(PortTest, DriverWithItsOwnPortGetsNothingOpened) {
   fake().answers[CAP_OWN_PORT] = 1;
   sPrinterDriver* d = Load("Fake", "COM1:");
