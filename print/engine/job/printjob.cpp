@@ -1,10 +1,13 @@
 #include "print/engine/job/printjob.h"
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "kit/app/pump.h"
+#include "kit/backend/headless.h"
 #include "kit/dialog/msgbox.h"
+#include "platform/signals/signals.h"
 #include "print/design/datasource/database.h"
 #include "print/design/document/designfile.h"
 #include "print/design/elements/element.h"
@@ -80,7 +83,36 @@ void sPrintJob::ShowStatus(std::string_view text) {
 }
 
 bool sPrintJob::Stopped() const {
+  // A termination signal cancels as the Cancel button does.
+  if (win::TerminationRequested() && cancelWord_) *cancelWord_ = 1;
   return (cancelWord_ && *cancelWord_) || (driver_ && driver_->OutputError());
+}
+
+bool sPrintJob::Cancelled() {
+  if (win::TerminationRequested() && cancelWord_) *cancelWord_ = 1;
+  return cancelWord_ && *cancelWord_;
+}
+
+void sPrintJob::Waiting(std::chrono::milliseconds stalled) {
+  PumpMessages(owner_);
+  if (stalled < PortNoticeTime() || stallShown_ || Cancelled()) return;
+  std::string text(kPrinterStalledFormat.substr(0, kPrinterStalledFormat.find("%s")));
+  text += driver_ ? driver_->Port().str() : std::string();
+  text += kPrinterStalledFormat.substr(kPrinterStalledFormat.find("%s") + 2);
+  statusBeforeStall_ = owner_ ? owner_->Status() : zString();
+  ShowStatus(text);
+  stallShown_ = true;
+  // Without a window the status line is nowhere to be seen.
+  if (!stallTold_ && dynamic_cast<kit::HeadlessBackend*>(&kit::CurrentBackend())) {
+    std::cerr << text << std::endl;
+    stallTold_ = true;
+  }
+}
+
+void sPrintJob::Moving() {
+  if (!stallShown_) return;
+  stallShown_ = false;
+  ShowStatus(statusBeforeStall_.view());
 }
 
 int16_t sPrintJob::LabelsPerPage() const {
@@ -113,6 +145,8 @@ int16_t sPrintJob::Run() {
     return 0;
   }
   if (duplicateCount_ < 1) duplicateCount_ = 1;
+  // SIGINT and SIGTERM end the job as Cancel does, with its end sent.
+  win::TerminationCatch termination;
   Settings* settings = GetSettings();
   if (settings) settings->SetMode(static_cast<int16_t>((settings->Mode() & ~1) | 2));
 
@@ -172,6 +206,7 @@ int16_t sPrintJob::StartJob(int16_t status) {
     Fail(JobResult::kPort);
     return 0;
   }
+  if (OutputPort* out = driver_->Output()) out->SetWaiter(this);
   driver_->Request(DRV_JOB_START);
   labelCounter_ = 0;
   pageCounter_ = 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "kit/string/zstring.h"
 #include "print/design/document/config.h"
 #include "print/design/transform/transform.h"
+#include "print/engine/host/port.h"
 #include "print/engine/records/graphic_records.h"
 #include "protocol/protocol.h"
 
@@ -55,8 +57,10 @@ inline constexpr std::string_view kNoLabelsText = "No label fits on the page: la
 inline constexpr std::string_view kCounterSaveFailedText = "The counter values could not be saved in ";
 // Why an image is left out when its check gives no reason of its own.
 inline constexpr std::string_view kImageLeftOutReason = "the printer cannot print this image";
+// The status while the port waits for a printer that takes no data.
+inline constexpr std::string_view kPrinterStalledFormat = "The printer on %s is not taking data";
 
-class sPrintJob final : public AttachedJob {
+class sPrintJob final : public AttachedJob, public PortWaiter {
  public:
   sPrintJob(MainPane* owner, int16_t* cancelWord, int16_t keepKeyboard);
   ~sPrintJob();
@@ -84,6 +88,13 @@ class sPrintJob final : public AttachedJob {
   // AttachedJob.
   sPrinterDriver* JobDriver() const override { return driver_; }
   const Transform* JobTransform() const override { return &transform_; }
+
+  // PortWaiter: while the port waits for the printer the messages are
+  // served (Cancel, and SIGINT or SIGTERM, only set the cancel word), and
+  // after the notice time the status line says the printer takes no data.
+  bool Cancelled() override;
+  void Waiting(std::chrono::milliseconds stalled) override;
+  void Moving() override;
 
   uint32_t PageCounter() const { return pageCounter_; }
   uint32_t LabelCounter() const { return labelCounter_; }
@@ -173,6 +184,11 @@ class sPrintJob final : public AttachedJob {
   bool cancelledByUser_ = false;
   // The images told as left out.
   std::vector<const sImage*> leftOut_;
+  // The printer-stalled notice: on the status line now (with the status it
+  // replaced), and written to standard error once a job when headless.
+  bool stallShown_ = false;
+  bool stallTold_ = false;
+  zString statusBeforeStall_;
 };
 
 // The data helpers on a design.
