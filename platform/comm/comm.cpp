@@ -229,6 +229,13 @@ int ApplyDCB(const DCB& dcb, termios& t) {
 
 using comm_detail::MakeRaw;
 
+bool CommPortPresent(std::string_view name) {
+  std::optional<PortName> port = ParseName(name);
+  if (!port) return false;
+  struct stat st {};
+  return ::stat(DevicePath(*port).c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 int OpenComm(std::string_view name, unsigned inQueue, unsigned outQueue) {
   std::optional<PortName> port = ParseName(name);
   if (!port) return IE_BADID;

@@ -58,6 +58,10 @@ struct COMSTAT {
 
 inline constexpr std::chrono::milliseconds kDefaultCommWaitLimit{10000};
 
+// Whether name is a port of the table whose device is there (a character
+// device, or a dosdevices link leading to one).
+bool CommPortPresent(std::string_view name);
+
 // Opens "COMn:" or "LPTn:" with the given queue sizes. Answers the id (COMn
 // n-1, LPTn 0x80 + n-1) or an IE_ error.
 int OpenComm(std::string_view name, unsigned inQueue, unsigned outQueue);

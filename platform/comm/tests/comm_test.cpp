@@ -55,6 +55,14 @@ TEST(CommNames, OnlyTableNamesOpen) {
   }
 }
 
+TEST_F(PtyPort, APortIsPresentWhenItsDeviceIs) {
+  EXPECT_EQ(win::CommPortPresent("COM9:"), std::filesystem::exists("/dev/ttyS8"));  // no link yet
+  Link("COM9");
+  EXPECT_TRUE(win::CommPortPresent("com9:"));
+  EXPECT_FALSE(win::CommPortPresent("FILE:"));
+  EXPECT_FALSE(win::CommPortPresent("COM10:"));
+}
+
 TEST_F(PtyPort, LinkToSomethingElseThanADeviceIsRefused) {
   windir_.Write("plain.txt", "");
   fs::create_symlink(windir_.path() / "plain.txt", windir_.path() / "dosdevices" / "com4");

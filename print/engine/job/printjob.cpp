@@ -7,6 +7,8 @@
 #include "kit/app/pump.h"
 #include "kit/backend/headless.h"
 #include "kit/dialog/msgbox.h"
+#include "platform/comm/comm.h"
+#include "platform/profile/profile.h"
 #include "platform/signals/signals.h"
 #include "print/design/datasource/database.h"
 #include "print/design/document/designfile.h"
@@ -64,11 +66,16 @@ void sPrintJob::Bind(sConfig* design, zString port) {
   sConfig::AddRef(design_);
   sPrinterDriver::Release(driver_);
   driver_ = nullptr;
+  movedPort_ = zString();
   if (!design_) return;
-  if (port.empty() || port == design_->port)
+  if (port.empty() || port == design_->port) {
     driver_ = design_->OwnDriver();
-  else
+  } else {
+    const zString asked = port;
     driver_ = FindOrLoadDriver(design_->printerName, port);
+    // A port the printer has no entry for binds the printer's last one.
+    if (!(port == asked)) movedPort_ = asked;
+  }
   sPrinterDriver::AddRef(driver_);
   design_->AttachJob(this);
   if (!driver_) return;
@@ -201,6 +208,17 @@ int16_t sPrintJob::StartJob(int16_t status) {
   driver_->BeginBarcodeList();
   barcodeListHeld_ = true;
   driver_->ClearOutputError();
+  // A port asked for that exists neither as a device nor in WIN.INI's
+  // [ports] would quietly print elsewhere.
+  if (!movedPort_.empty() && !win::CommPortPresent(movedPort_.view()) &&
+      win::GetProfileString("ports", movedPort_.view(), "", 200).empty()) {
+    std::string text(kPortNotConfiguredFormat.substr(0, kPortNotConfiguredFormat.find("%s")));
+    text += movedPort_.view();
+    text += kPortNotConfiguredFormat.substr(kPortNotConfiguredFormat.find("%s") + 2);
+    win::MessageBox(AppMainWindow(), text, "Error", win::MB_OK | win::MB_ICONINFORMATION);
+    Fail(JobResult::kPort);
+    return 0;
+  }
   if (!OpenOutputPort(*driver_)) {
     win::MessageBox(AppMainWindow(), kPortFailedText, "Error", win::MB_OK | win::MB_ICONINFORMATION);
     Fail(JobResult::kPort);

@@ -53,6 +53,7 @@ inline constexpr int32_t kOriginCounter = 8;
 inline constexpr std::string_view kPortFailedText = "Could not open output port";
 inline constexpr std::string_view kDataFailedFormat = "Could not open file %s";
 inline constexpr std::string_view kDriverFailedText = "The printer driver could not be loaded";
+inline constexpr std::string_view kPortNotConfiguredFormat = "Could not open output port %s, which is not configured";
 inline constexpr std::string_view kNoLabelsText = "No label fits on the page: labels across or down is 0";
 inline constexpr std::string_view kCounterSaveFailedText = "The counter values could not be saved in ";
 // Why an image is left out when its check gives no reason of its own.
@@ -155,6 +156,8 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   uint32_t pageLimit_ = 0;
   uint32_t labelLimit_ = 0;
   uint32_t skipRecords_ = 0;
+  // The port asked for when it is not the one the driver was bound to.
+  zString movedPort_;
   int16_t keepKeyboard_;
   int16_t saveCounters_ = 2;
   int32_t originFlags_ = 0;

@@ -557,6 +557,10 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
        },
        JobResult::kDriver},
       {"port", "D:\\SHIP /P=1", [this] { fake().answers[CAP_OWN_PORT] = 0; }, JobResult::kPort},
+      {"a port not configured", "D:\\SHIP /O=COM9:", [] {}, JobResult::kPort},
+      // One WIN.INI knows binds the printer's last configured port.
+      {"a port of WIN.INI", "D:\\SHIP /O=COM9: /P=1", [this] { win_.Write("WIN.INI", "[ports]\nCOM9:=9600,n,8,1\n"); },
+       JobResult::kDone},
       {"data", "D:\\DATA", [] {}, JobResult::kData},
       {"output",
        "D:\\SHIP /P=1",
@@ -584,6 +588,10 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
     EXPECT_EQ(QuitCode(), static_cast<int>(c.result));
     EXPECT_TRUE(DriverList().empty());
   }
+  const auto& boxes = user_.Boxes();
+  EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
+    return b.text == "Could not open output port COM9:, which is not configured" && b.caption == "Error";
+  }));
 }
 
 TEST_F(ExitStatusTest, StayRunningPostsNoQuit) {
