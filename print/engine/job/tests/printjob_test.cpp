@@ -545,6 +545,16 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
       {"success", "D:\\SHIP /P=1", [] {}, JobResult::kDone},
       {"command line", "D:\\SHIP /X", [] {}, JobResult::kCommandLine},
       {"design", "D:\\ABSENT", [] {}, JobResult::kDesign},
+      {"the design's own driver refused",
+       "D:\\SHIP",
+       [this] {
+         fake().hook = [](RequestBlock& b, int32_t& answer) {
+           if (b.number != DRV_OPEN) return Geometry(b, answer);
+           answer = 0;
+           return true;
+         };
+       },
+       JobResult::kDriver},
       {"driver",
        "D:\\SHIP /O=COM1:",
        [this] {
