@@ -121,7 +121,10 @@ TEST_F(KeyboardDialogTest, PagesOfTenPrompts) {
       DialogAction::Do([](zDialog& dialog) {
         EXPECT_EQ(dialog.Item(kPrevPageButton).Text(), "&Last Page");
         EXPECT_EQ(dialog.Item(kNextPageButton).Text(), "&Next Page");
-        EXPECT_FALSE(dialog.Item(kFirstPromptEdit + 1).IsVisible() && false);
+        // The first page shows ten of the eleven prompts, the second one.
+        EXPECT_TRUE(dialog.Item(kFirstPromptEdit + 1).IsVisible());
+        EXPECT_TRUE(dialog.Item(kFirstPromptEdit + 9).IsVisible());
+        EXPECT_EQ(dialog.Item(kFirstPromptStatic + 9).Text(), "Prompt 9");
       }),
       DialogAction::SetText(kFirstPromptEdit + 3, "changed"),
       DialogAction::Press(kNextPageButton),
