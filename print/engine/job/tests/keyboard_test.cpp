@@ -47,6 +47,9 @@ TEST_F(KeyboardJobTest, OneLinePerPrompt) {
     EXPECT_EQ(Run(*doc, s), c.result);
     EXPECT_EQ(Texts(), c.printed);
     EXPECT_EQ(*pane().CancelWord() != 0, c.result == JobResult::kCancelled);
+    // The end of input says that it cancelled the job.
+    const bool told = err.str().find(std::string(kKeyboardInputEndedText) + "\n") != std::string::npos;
+    EXPECT_EQ(told, c.result == JobResult::kCancelled) << err.str();
   }
 }
 
