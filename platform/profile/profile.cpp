@@ -183,6 +183,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, c
   }
   std::size_t line = p.FindKey(header, key);
   if (line != std::string::npos) {
+    // A write that changes nothing leaves the file alone.
+    const std::string& text = p.lines[line];
+    if (value && std::string_view(text).substr(text.find('=') + 1) == value) return true;
     if (value) p.lines[line] = std::string(Trim(key)) + "=" + value;
     else p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
   } else if (value) {

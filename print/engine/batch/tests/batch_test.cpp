@@ -1,5 +1,7 @@
 // Batch runs end to end: what the program tells and the exit status it
 // ends with.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,26 @@ TEST_F(BatchTest, AFullDiskIsAWriteError) {
   testing_support::VtxprintRun run(win_.path(), designs_, {"FULL", "/P=1"}, "/dev/full\ny\n");
   EXPECT_EQ(run.Wait(), 6);
   EXPECT_NE(run.Errors().find("Device Error: Could not write to /dev/full"), std::string::npos) << run.Errors();
+}
+
+TEST_F(BatchTest, ARunThatChangesNoSettingLeavesVtxIniAlone) {
+  ConfigPtr doc = Design();
+  Text(*doc, "PRINTED");
+  Save(*doc, "SAME.LBX");
+  doc.reset();
+  std::string zpl;
+  ASSERT_EQ(Print({"SAME", "/P=1"}, zpl), 0);  // the driver writes its options once
+  const auto inode = [&] {
+    struct stat st {};
+    stat((win_.path() / "VTX.INI").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  const std::string text = testing_support::ReadFileText(win_.path() / "VTX.INI");
+  ASSERT_NE(text.find("Stock Type:"), std::string::npos);
+  ASSERT_EQ(Print({"SAME", "/P=1"}, zpl), 0);
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(testing_support::ReadFileText(win_.path() / "VTX.INI"), text);
 }
 
 }  // namespace
