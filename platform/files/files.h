@@ -40,11 +40,18 @@ std::size_t WriteAll(int fd, std::span<const std::uint8_t> data);
 
 // A new file beside target, created exclusively (O_EXCL: never an existing
 // file, never through a symbolic link) and readable only by its owner until
-// it is committed. Removed unless committed.
+// it is committed. Removed unless committed. Its name carries this
+// process's id ("." + the target's name + ".save" + id + "-" + n), so that a
+// temporary left by a process that was killed can be told from one that a
+// running program is still writing.
 class TempFile {
  public:
-  // An empty TempFile when the folder does not take a new file.
+  // First removes the temporaries of target that processes no longer
+  // running left behind. An empty TempFile when the folder does not take a
+  // new file.
   static TempFile Beside(const std::filesystem::path& target);
+  // Whether name is one of target's temporaries, and the id in it.
+  static bool IsTemporaryOf(const std::filesystem::path& target, const std::string& name, long* pid = nullptr);
 
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&& other) noexcept;
@@ -57,8 +64,9 @@ class TempFile {
   const std::filesystem::path& Path() const { return path_; }
   const std::filesystem::path& Target() const { return target_; }
 
-  // Gives the file its mode, flushes it to disk and renames it over the
-  // target; false (and the file removed) when any of that failed.
+  // Gives the file its mode, flushes it to disk, renames it over the target
+  // and syncs the folder, so that the rename itself lasts; false (and the
+  // file removed) when any of that failed.
   bool Commit(mode_t mode);
   // Removes the file unless it was committed.
   void Discard();
@@ -72,5 +80,9 @@ class TempFile {
 
 // Writes text as the whole new content of target (through a TempFile).
 bool WriteFileWhole(const std::filesystem::path& target, std::string_view text, mode_t mode);
+
+// The mode a file that replaces target keeps: target's permissions, or for a
+// new file those of a file the program creates (what the umask allows).
+mode_t ReplacementMode(const std::filesystem::path& target);
 
 }  // namespace win
