@@ -13,6 +13,7 @@
 #include "kit/dialog/msgbox.h"
 #include "platform/comm/comm.h"
 #include "platform/profile/profile.h"
+#include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/strings/strings.h"
@@ -309,7 +310,7 @@ void LoadPrinterSetup(int32_t values[10], const sPrinterDriver& driver) {
 void SavePrinterSetup(const int32_t values[10], const sPrinterDriver& driver) {
   std::string text;
   for (int i = 0; i < 10; ++i) text += std::to_string(values[i]) + " ";
-  win::WritePrivateProfileString(Section(driver), "Setup", text.c_str(), kProfile);
+  WriteSetting(Section(driver), "Setup", text.c_str());
 }
 
 void GetPrinterOption(const char* key, char* buffer, int16_t size, const sPrinterDriver& driver) {
@@ -319,7 +320,7 @@ void GetPrinterOption(const char* key, char* buffer, int16_t size, const sPrinte
 }
 
 void PutPrinterOption(const char* key, const char* value, const sPrinterDriver& driver) {
-  if (key) win::WritePrivateProfileString(Section(driver), key, value ? value : "", kProfile);
+  if (key) WriteSetting(Section(driver), key, value ? value : "");
 }
 
 void GetPrinterOptionLong(const char* key, int32_t& value, const sPrinterDriver& driver) {
@@ -329,5 +330,5 @@ void GetPrinterOptionLong(const char* key, int32_t& value, const sPrinterDriver&
 }
 
 void PutPrinterOptionLong(const char* key, int32_t value, const sPrinterDriver& driver) {
-  if (key) win::WritePrivateProfileString(Section(driver), key, std::to_string(value).c_str(), kProfile);
+  if (key) WriteSetting(Section(driver), key, std::to_string(value).c_str());
 }
