@@ -57,4 +57,22 @@ TEST_F(BatchTest, ARunThatChangesNoSettingLeavesVtxIniAlone) {
   EXPECT_EQ(testing_support::ReadFileText(win_.path() / "VTX.INI"), text);
 }
 
+// A Linux path of any characters names its design: relative and absolute.
+TEST_F(BatchTest, APathPrintsWhateverCharactersItHolds) {
+  const std::vector<std::string> names = {"my dir/SHIP", "a+b,c;d=e[f]g/x y", "it's \"quoted\"/SHIP"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_directories(designs_ / std::filesystem::path(name).parent_path());
+    ConfigPtr doc = Design();
+    Text(*doc, "PRINTED");
+    Save(*doc, name + ".lbx");
+    doc.reset();
+    std::string zpl, errors;
+    EXPECT_EQ(Print({name, "/P=1"}, zpl, &errors), 0) << errors;
+    EXPECT_EQ(Printed(zpl), std::vector<std::string>{"PRINTED"});
+    EXPECT_EQ(Print({(designs_ / name).string(), "/P=1"}, zpl, &errors), 0) << errors;
+    EXPECT_EQ(Printed(zpl), std::vector<std::string>{"PRINTED"});
+  }
+}
+
 }  // namespace
