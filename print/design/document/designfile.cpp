@@ -10,15 +10,10 @@
 namespace {
 
 // Images that an older file names only as a copy source, and that no list
-// owns, stay with the document; every copy link keeps its source's name.
+// owns, stay with the document (the links that hold them are saved again
+// with them).
 void KeepCopySources(sConfig& doc, zStoreStream& stream) {
   for (auto& object : stream.TakeUnclaimed()) doc.ownedObjects.Append(std::move(object));
-  auto keep = [](sImage* image) {
-    for (sElement* e : image->elements.elements) e->KeepCopySourceName();
-  };
-  for (sImage* image : doc.images) keep(image);
-  for (zStorable* object : doc.ownedObjects)
-    if (auto* image = dynamic_cast<sImage*>(object)) keep(image);
 }
 
 }  // namespace

@@ -359,7 +359,17 @@ void ImageWith(Enc& e, int32_t index, std::string_view name, int count, const st
   e.Str(name).I16(0).Str("");
 }
 
-TEST_F(DesignTest, OldCopyLinkKeepsItsSourceNameWhenSavedAgain) {
+// An older file's copy links, through a save of the file as read (as the
+// counter save makes it): the copies print the same text before and after.
+TEST_F(DesignTest, OldCopyLinksPrintTheSameAfterASave) {
+  // A source image printing `text`, its element under index.
+  auto source = [](Enc& e, int32_t index, std::string_view name, std::string text) {
+    ImageWith(e, index, name, 1, [index, text](Enc& e) {
+      Element el;
+      el.current = el.initial = text;
+      ElementRef(e, index + 1, el);
+    });
+  };
   struct Row {
     const char* what;
     std::function<void(Enc&)> images;
@@ -367,29 +377,45 @@ TEST_F(DesignTest, OldCopyLinkKeepsItsSourceNameWhenSavedAgain) {
   };
   const Row rows[] = {
       {"source earlier in the list",
-       [](Enc& e) {
+       [&](Enc& e) {
          e.U32(2);
-         ImageWith(e, 1, "src", 0, [](Enc&) {});
-         ImageWith(e, 2, "copy", 1, [](Enc& e) { CopyElement(e, 3, [](Enc& e) { e.Back(1); }); });
+         source(e, 1, "src", "SRC");
+         ImageWith(e, 3, "copy", 1, [](Enc& e) { CopyElement(e, 4, [](Enc& e) { e.Back(1); }); });
        },
        0},
       {"source met first in the link, then owned by the list",
-       [](Enc& e) {
+       [&](Enc& e) {
          e.U32(2);
-         ImageWith(e, 1, "copy", 1, [](Enc& e) {
-           CopyElement(e, 2, [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
-         });
+         ImageWith(e, 1, "copy", 1, [&](Enc& e) { CopyElement(e, 2, [&](Enc& e) { source(e, 3, "src", "SRC"); }); });
          e.Back(3);
        },
        0},
       {"source only in the link",
-       [](Enc& e) {
+       [&](Enc& e) {
          e.U32(1);
-         ImageWith(e, 1, "copy", 1, [](Enc& e) {
-           CopyElement(e, 2, [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
-         });
+         ImageWith(e, 1, "copy", 1, [&](Enc& e) { CopyElement(e, 2, [&](Enc& e) { source(e, 3, "src", "SRC"); }); });
        },
        1},
+      {"source without a name",
+       [&](Enc& e) {
+         e.U32(2);
+         source(e, 1, "", "SRC");
+         ImageWith(e, 3, "copy", 1, [](Enc& e) { CopyElement(e, 4, [](Enc& e) { e.Back(1); }); });
+       },
+       0},
+      {"source named as an image before it",
+       [&](Enc& e) {
+         e.U32(3);
+         source(e, 1, "src", "OTHER");
+         source(e, 3, "src", "SRC");
+         ImageWith(e, 5, "copy", 1, [](Enc& e) { CopyElement(e, 6, [](Enc& e) { e.Back(3); }); });
+       },
+       0},
+  };
+  auto copyText = [](sConfig& doc) {
+    for (sImage* image : doc.images)
+      if (image->name == "copy") return image->CurrentText().str();
+    return std::string("(no copy)");
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -397,21 +423,19 @@ TEST_F(DesignTest, OldCopyLinkKeepsItsSourceNameWhenSavedAgain) {
     ConfigPtr doc(LoadDesign(Path("old.lbx")));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->ownedObjects.Count(), row.ownedObjects);
-    sImage* copy = nullptr;
-    for (sImage* image : doc->images)
-      if (image->name == "copy") copy = image;
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(copy->elements.elements.At(0)->copySource, nullptr);
-    EXPECT_EQ(copy->elements.elements.At(0)->copySourceName, "src");
+    EXPECT_EQ(copyText(*doc), "SRC");
 
-    ASSERT_TRUE(Save(*doc, Path("new.lbx")));
-    ConfigPtr again(ReadDesign(Path("new.lbx")));
+    ConfigPtr stored(ReadDesign(Path("old.lbx")));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(Save(*stored, Path("new.lbx")));
+    ConfigPtr again(LoadDesign(Path("new.lbx")));
     ASSERT_NE(again, nullptr);
-    for (sImage* image : again->images) {
-      if (image->name == "copy") {
-        EXPECT_EQ(image->elements.elements.At(0)->copySourceName, "src");
-      }
-    }
+    EXPECT_EQ(copyText(*again), "SRC");
+    EXPECT_EQ(again->ownedObjects.Count(), row.ownedObjects);
+    // Saved once more, the file stays as it is.
+    ConfigPtr twice(ReadDesign(Path("new.lbx")));
+    ASSERT_TRUE(Save(*twice, Path("again.lbx")));
+    EXPECT_EQ(ReadAll(Path("again.lbx")), ReadAll(Path("new.lbx")));
   }
 }
 
