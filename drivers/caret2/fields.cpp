@@ -49,18 +49,26 @@ int NationalSet(std::string& data) {
 
 }  // namespace
 
+namespace {
+
+// Bytes that never go raw into a field: the command prefixes, and every
+// byte that is no printable character.
+bool NeedsEscape(std::uint8_t c) { return c < 0x20 || c >= 0x7F || c == '^' || c == '~'; }
+
+}  // namespace
+
 bool HexEscape(std::string& data, bool all) {
   bool needed = false;
   for (char ch : data) {
     const auto c = static_cast<std::uint8_t>(ch);
-    if (c == '^' || c == '~' || (all && (c >= 128 || c == '_'))) needed = true;
+    if (NeedsEscape(c) || (all && c == '_')) needed = true;
   }
   if (!needed) return false;
   std::string out;
   out.reserve(data.size() * 3);
   for (char ch : data) {
     const auto c = static_cast<std::uint8_t>(ch);
-    if (c >= 128 || c == '~' || c == '_' || c == '^') {
+    if (NeedsEscape(c) || c == '_') {
       out += drv::Format("_%02x", static_cast<unsigned>(c));
     } else {
       out += ch;

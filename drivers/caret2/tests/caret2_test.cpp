@@ -350,6 +350,45 @@ TEST_F(Caret2, NationalSetsAndEscapes) {
   for (const Row& r : rows) EXPECT_EQ(Text(r.text, k18x10, 203, 406, 69, 35), r.bytes) << r.text;
 }
 
+// No byte below 0x20 or from 0x7F up reaches a field raw: each goes as a
+// "^FH" escape, in texts and in bar codes alike; Code 128's function codes
+// keep their own commands.
+TEST_F(Caret2, ControlBytesGoAsHexEscapes) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  Text("X", k18x10, 203, 406, 69, 35);  // the job's ^CI0
+  struct TextRow {
+    const char* text;
+    const char* bytes;
+  } texts[] = {
+      {"A\x01" "B\r\n", "^FO203,364^ADN,54,30^FH^FDA_01B_0d_0a^FS\r\n"},
+      {"\x1B\x1F\x7F" "a_", "^FO203,364^ADN,54,30^FH^FD_1b_1f_7fa_5f^FS\r\n"},
+      {"tab\there", "^FO203,364^ADN,54,30^FH^FDtab_09here^FS\r\n"},
+  };
+  for (const TextRow& r : texts) EXPECT_EQ(Text(r.text, k18x10, 203, 406, 69, 35), r.bytes) << r.text;
+  struct BarcodeRow {
+    std::int16_t symbology;
+    const char* data;
+    const char* field;  // from "^FD" on, or the escape before it
+  } codes[] = {
+      {sym::kCode39, "A\tB", "^FH^FDA_09B^FS\r\n"},
+      {sym::kCode39, "A_B", "^FDA_B^FS\r\n"},  // no escape: '_' stays itself
+      {sym::kCode39, "A_\x1B", "^FH^FDA_5f_1b^FS\r\n"},
+      {sym::kCode128B, "a\x85\x7F", "^FH^FD>:a_85>1^FS\r\n"},
+      {sym::kCode128B, "\x80\x81\x82\x83\x84", "^FD>:>4>8>3>2>6^FS\r\n"},
+      {sym::kCode128C, "\x81" "12", "^FD>;>812^FS\r\n"},
+      {sym::kCode93, "A\xC9", "^FH^FDA_c9^FS\r\n"},
+      {sym::kInterleaved25, "12\r", "^FH^FD12_0d^FS\r\n"},
+  };
+  for (const BarcodeRow& r : codes) {
+    const std::string bytes = Barcode(r.symbology, r.data);
+    const std::size_t at = bytes.find(r.field[1] == 'F' && r.field[2] == 'H' ? "^FH" : "^FD");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(at), r.field) << r.symbology << " " << bytes;
+  }
+}
+
 TEST_F(Caret2, EveryJobSelectsItsFirstCharacterSet) {
   Open("Zebra 140");
   JobStart();
