@@ -47,6 +47,8 @@ std::string Code128Data(int symbology, std::string_view data) {
   return out;
 }
 
+// Code 93 full ASCII as ^BA takes it: the shift characters $ % / + of the
+// symbology are written '&', the apostrophe, '(' and ')'.
 std::string Code93Data(std::string_view data) {
   std::string out;
   for (char ch : data) {
@@ -57,7 +59,7 @@ std::string Code93Data(std::string_view data) {
       case 3: out += '('; out += static_cast<char>(c + 32); break;
       case 4: out += ')'; out += static_cast<char>(c - 32); break;
       default:
-        out += '"';
+        out += '\'';
         if (c == 0) out += 'U';
         else if (c == 64) out += 'V';
         else if (c == 96) out += 'W';

@@ -512,7 +512,7 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
       {sym::kCode39, "ABC", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDABC^FS\r\n"},
       {sym::kCode39, "A^B", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FH^FDA_5eB^FS\r\n"},
       {sym::kCode93, "Ab", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FDA)B^FS\r\n"},
-      {sym::kExtended93, "a\x01 ,:^~", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FD)A&A (L(Z\"N\"S^FS\r\n"},
+      {sym::kExtended93, "a\x01 ,:^~", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FD)A&A (L(Z'N'S^FS\r\n"},
       {sym::kMsi, "1234", "^BY3,3.0^FS\r\n^FO203,203^BMN,A,203,Y,N,N^FD1234^FS\r\n"},
       {sym::kPostnet, "12345", "^BY3,3.0^FS\r\n^FO203,203^BZN,203,Y,N^FD12345^FS\r\n"},
   };
@@ -530,6 +530,43 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
   EXPECT_EQ(Barcode(sym::kInterleaved25, "12", 0, 12, 0), "^BY3,3.0^FS\r\n^FO203,203^B2N,203,N,N,N^FD12^FS\r\n");
   // Turned a quarter: the origin moves by the extent and the bar height.
   EXPECT_EQ(Barcode(sym::kCode39, "A", 1), "^BY3,3.0^FS\r\n^FO0,203^B3B,N,203,Y,N^FDA^FS\r\n");
+}
+
+// Code 93 full ASCII: every code 0-127 as the symbology's pair (the pairs
+// of the full-ASCII table, $ % / + shifting), written with the ZPL II
+// substitutes of ^BA: '&' for $, the apostrophe for %, '(' for /, ')' for +.
+TEST_F(Caret2, Code93FullAsciiPairsUseTheSubstitutesOfBa) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  // The full-ASCII pairs, codes 0 to 127.
+  static constexpr const char* kPairs[128] = {
+      "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",
+      "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",
+      " ",  "/A", "/B", "/C", "/D", "/E", "/F", "/G", "/H", "/I", "/J", "/K", "/L", "-",  ".",  "/O",
+      "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J",
+      "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",
+      "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O",
+      "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",
+      "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
+  };
+  for (int code = 1; code < 128; ++code) {  // a NUL would end the data
+    std::string expected;
+    for (const char* p = kPairs[code]; *p; ++p) {
+      switch (*p) {
+        case '$': expected += '&'; break;
+        case '%': expected += '\''; break;
+        case '/': expected += '('; break;
+        case '+': expected += ')'; break;
+        default: expected += *p; break;
+      }
+    }
+    const char data[3] = {'A', static_cast<char>(code), '\0'};
+    const std::string bytes = Barcode(sym::kExtended93, data);
+    const std::size_t at = bytes.find("^FD");
+    ASSERT_NE(at, std::string::npos) << code;
+    EXPECT_EQ(bytes.substr(at), "^FDA" + expected + "^FS\r\n") << "code " << code;
+  }
 }
 
 TEST_F(Caret2, UpcAddOnFollowsTheMainSymbol) {
