@@ -507,7 +507,7 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
       {sym::kCode128B, "AB>C", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:AB>0C^FS\r\n"},
       {sym::kCode128B, "a^~\x81", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:a><>=>8^FS\r\n"},
       {sym::kCode128C, "\x81" "1234", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>;>81234^FS\r\n"},
-      {sym::kCodabar, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,A^FD1234^FS\r\n"},
+      {sym::kCodabar, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,B^FD1234^FS\r\n"},
       {sym::kInterleaved25, "1234", "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,N,N^FD1234^FS\r\n"},
       {sym::kCode39, "ABC", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDABC^FS\r\n"},
       {sym::kCode39, "A^B", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FH^FDA_5eB^FS\r\n"},
@@ -567,6 +567,47 @@ TEST_F(Caret2, Code93FullAsciiPairsUseTheSubstitutesOfBa) {
     ASSERT_NE(at, std::string::npos) << code;
     EXPECT_EQ(bytes.substr(at), "^FDA" + expected + "^FS\r\n") << "code " << code;
   }
+}
+
+// Codabar keeps the data's own start and stop letters; the check digit is
+// the host's, never the printer's.
+TEST_F(Caret2, CodabarKeepsItsStartAndStopLetters) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  struct Row {
+    const char* data;
+    const char* command;  // ^BK's parameters and the data
+  } rows[] = {
+      {"A1234B", "^BKN,N,203,Y,N,A,B^FD1234^FS\r\n"},
+      {"C12-34D", "^BKN,N,203,Y,N,C,D^FD12-34^FS\r\n"},
+      {"1234", "^BKN,N,203,Y,N,A,A^FD1234^FS\r\n"},
+      {"B1234", "^BKN,N,203,Y,N,B,A^FD1234^FS\r\n"},
+      {"1234C", "^BKN,N,203,Y,N,A,C^FD1234^FS\r\n"},
+      {"A12B34D", "^BKN,N,203,Y,N,A,D^FD12B34^FS\r\n"},  // only the two ends leave the data
+      {"a123b", "^BKN,N,203,Y,N,A,A^FDa123b^FS\r\n"},
+      {"D", "^BKN,N,203,Y,N,D,A^FD^FS\r\n"},
+  };
+  for (const Row& r : rows) {
+    const std::string bytes = Barcode(sym::kCodabar, r.data);
+    const std::size_t at = bytes.find("^BK");
+    ASSERT_NE(at, std::string::npos) << r.data;
+    EXPECT_EQ(bytes.substr(at), r.command) << r.data;
+  }
+  // With a check-digit mode the host has added its character already.
+  BarcodeSpec desc;
+  desc.symbology = sym::kCodabar;
+  desc.height = 203;
+  desc.moduleWidth = 3;
+  desc.extent = 1000;
+  desc.options = 12;
+  desc.textMode = 1;
+  desc.checkDigitMode = 1;
+  BarcodeArgs args{"A12345B", &desc, 203, 406, 0, 0, 0, kVariableImage};
+  host.TakeOutput();
+  host.Send(DRV_BARCODE, &args);
+  const std::string checked = host.TakeOutput();
+  EXPECT_NE(checked.find("^BKN,N,203,Y,N,A,B^FD12345^FS"), std::string::npos) << checked;
 }
 
 TEST_F(Caret2, UpcAddOnFollowsTheMainSymbol) {
