@@ -539,20 +539,9 @@ TEST_F(Caret2, Code93FullAsciiPairsUseTheSubstitutesOfBa) {
   Open("Zebra 140");
   JobStart();
   Label(1);
-  // The full-ASCII pairs, codes 0 to 127.
-  static constexpr const char* kPairs[128] = {
-      "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",
-      "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",
-      " ",  "/A", "/B", "/C", "/D", "/E", "/F", "/G", "/H", "/I", "/J", "/K", "/L", "-",  ".",  "/O",
-      "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J",
-      "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",
-      "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O",
-      "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",
-      "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
-  };
   for (int code = 1; code < 128; ++code) {  // a NUL would end the data
     std::string expected;
-    for (const char* p = kPairs[code]; *p; ++p) {
+    for (const char* p = sym::kFullAsciiPairs[static_cast<std::size_t>(code)]; *p; ++p) {
       switch (*p) {
         case '$': expected += '&'; break;
         case '%': expected += '\''; break;

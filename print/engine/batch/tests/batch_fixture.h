@@ -39,31 +39,15 @@ class BatchTest : public ::testing::Test {
   }
 
   // A design of across labels of 2 x 1 inches a row, for the ZPL printer.
-  static ConfigPtr Design(int16_t across = 1) {
-    ConfigPtr doc = designbuilder::NewDesign();
-    designbuilder::Layout layout;
-    layout.labelWidth = 2000;
-    layout.labelHeight = 1000;
-    layout.pageWidth = 2000 * across;
-    layout.pageHeight = 1000;
-    layout.labelsAcross = across;
-    designbuilder::SetLayout(*doc, layout);
-    return doc;
-  }
+  static ConfigPtr Design(int16_t across = 1) { return designbuilder::LabelGrid(2000, 1000, across); }
   static TextImage& Text(sConfig& doc, std::string_view value) {
     TextImage& t = designbuilder::AddImage<TextImage>(doc, 100, 500, 1500, 700);
     designbuilder::SetConstant(t, value);
     return t;
   }
-  // A text image whose element counts up from first.
+  // A text image whose element counts up from first, in a fixed length.
   static sElement& Counter(sConfig& doc, std::string_view first) {
-    TextImage& t = Text(doc, first);
-    sElement& e = *t.elements.elements.At(0);
-    e.isCounter = 1;
-    e.counterMode = 1;
-    e.initialValue = first;
-    e.currentValue = first;
-    e.maximumValue = std::string_view("99999");
+    sElement& e = designbuilder::SetCounter(Text(doc, first), first);
     e.lengthRules.fixedLength = 1;
     return e;
   }

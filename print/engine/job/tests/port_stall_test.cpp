@@ -132,6 +132,22 @@ class PortStallTest : public JobTest {
     });
   }
 
+  // Runs doc on COM1:, whose far end does `then` once the job told that the
+  // printer takes no data; answers how the job ended and what it told.
+  JobResult RunStalled(sConfig& doc, StalledPrinter::Then then, uint32_t pages = 1, int16_t saveCounters = 2,
+                       std::string* told = nullptr, std::string* arrived = nullptr) {
+    StalledPrinter printer(pty_, then);
+    JobSetup s;
+    s.pages = pages;
+    s.port = "COM1:";
+    s.saveCounters = saveCounters;
+    const JobResult result = Run(doc, s);
+    const std::string errors = printer.Finish();
+    if (told) *told = errors;
+    if (arrived) *arrived = printer.Arrived();
+    return result;
+  }
+
   testing_support::PtyPair pty_;
   const std::string job_bytes_ = LargeJob();
 };
@@ -140,15 +156,10 @@ TEST_F(PortStallTest, APrinterThatStopsTakingDataGetsEveryByteAndTheNoticeComesO
   ConfigPtr doc = Design();
   Text(*doc, "X");
   SendLargeJobOn(1);
-  StalledPrinter printer(pty_, StalledPrinter::Then::kReadEverything);
-  JobSetup s;
-  s.pages = 1;
-  s.port = "COM1:";
-  const JobResult result = Run(*doc, s);
-  const std::string told = printer.Finish();
-  EXPECT_EQ(result, JobResult::kDone);
+  std::string told, arrived;
+  EXPECT_EQ(RunStalled(*doc, StalledPrinter::Then::kReadEverything, 1, 2, &told, &arrived), JobResult::kDone);
   EXPECT_EQ(Occurrences(told, kNotice), 1u) << told;
-  EXPECT_TRUE(printer.Arrived() == job_bytes_) << printer.Arrived().size() << " of " << job_bytes_.size();
+  EXPECT_TRUE(arrived == job_bytes_) << arrived.size() << " of " << job_bytes_.size();
   EXPECT_TRUE(user_.Boxes().empty());
   EXPECT_EQ(win::GetCommError(0, nullptr), win::CE_MODE);  // COM1: closed
 }
@@ -163,14 +174,7 @@ TEST_F(PortStallTest, TerminationDuringTheWaitCancelsAndKeepsTheCountersOfThePag
   ConfigPtr doc(LoadDesign(file.string()));
   sConfig::AddRef(doc.get());
   SendLargeJobOn(2);
-  StalledPrinter printer(pty_, StalledPrinter::Then::kTerminate);
-  JobSetup s;
-  s.pages = 3;
-  s.port = "COM1:";
-  s.saveCounters = 1;
-  const JobResult result = Run(*doc, s);
-  printer.Finish();
-  EXPECT_EQ(result, JobResult::kCancelled);
+  EXPECT_EQ(RunStalled(*doc, StalledPrinter::Then::kTerminate, 3, 1), JobResult::kCancelled);
   EXPECT_EQ(Count(DRV_JOB_END), 1);
   EXPECT_EQ(win::GetCommError(0, nullptr), win::CE_MODE);  // COM1: closed
   // Page 1 went (label 1); page 2 did not: the next job starts at 2.
@@ -201,13 +205,7 @@ TEST_F(PortStallTest, APrinterThatHangsUpIsAWriteError) {
   ConfigPtr doc = Design();
   Text(*doc, "X");
   SendLargeJobOn(1);
-  StalledPrinter printer(pty_, StalledPrinter::Then::kHangUp);
-  JobSetup s;
-  s.pages = 1;
-  s.port = "COM1:";
-  const JobResult result = Run(*doc, s);
-  printer.Finish();
-  EXPECT_EQ(result, JobResult::kOutput);
+  EXPECT_EQ(RunStalled(*doc, StalledPrinter::Then::kHangUp), JobResult::kOutput);
   ASSERT_EQ(user_.Boxes().size(), 1u);
   EXPECT_EQ(user_.Boxes()[0].text, "Communications Error = " + std::to_string(win::CE_IOE));
 }

@@ -50,16 +50,19 @@ std::string Table(const std::vector<FieldDef>& fields, const std::vector<std::st
   return h;
 }
 
+// A fixture of tab-separated lines, split into its fields.
+auto ReadTsv(const std::string& name) {
+  std::string tsv = ReadBytes(Fixture(name));
+  for (char& c : tsv) c = c == '\t' ? ',' : c;
+  return ParseCsv(tsv);
+}
+
 // The table python3-dbf wrote, field by field as python3-dbfread split it:
 // C texts lose their trailing blanks, N texts their leading ones, dates
 // become MM-DD-YY (a blank date ""), the deleted record reads like any
 // other; then the end of the data.
 TEST(DbaseReader, PythonDbfTable) {
-  const auto lines = ParseCsv([] {
-    std::string tsv = ReadBytes(Fixture("dbase/people.expected.tsv"));
-    for (char& c : tsv) c = c == '\t' ? ',' : c;
-    return tsv;
-  }());
+  const auto lines = ReadTsv("dbase/people.expected.tsv");
   ASSERT_EQ(lines.size(), 5u);
   const auto& names = lines[0];
   ASSERT_EQ(names, (std::vector<std::string>{"NAME", "PRICE", "QTY", "BORN", "OK"}));
@@ -104,11 +107,7 @@ TEST(DbaseReader, FieldTexts) {
 // reading: the deletion flag, numbers as doubles, logicals as 1, 0 or the
 // table's default ("?" in the expectations).
 TEST(DbaseReader, TypedReadsOfThePythonDbfTable) {
-  const auto lines = ParseCsv([] {
-    std::string tsv = ReadBytes(Fixture("dbase/people.typed.tsv"));
-    for (char& c : tsv) c = c == '\t' ? ',' : c;
-    return tsv;
-  }());
+  const auto lines = ReadTsv("dbase/people.typed.tsv");
   ASSERT_EQ(lines.size(), 5u);
   DbaseTable table;
   ASSERT_TRUE(DbaseOpen(table, Fixture("dbase/people.dbf")));
