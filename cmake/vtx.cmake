@@ -60,12 +60,16 @@ function(vtx_test name)
     PROPERTIES ENVIRONMENT "VTX_HEADLESS=1;${A_ENV}")
 endfunction()
 
-# vtx_driver(name SOURCES ... LIBS ...): a driver library DRIVERS/<name>.so,
-# exporting DISPATCH and WEP with C linkage.
+# vtx_driver(name [TEST_ONLY] SOURCES ... LIBS ...): a driver library
+# DRIVERS/<name>.so, exporting DISPATCH and WEP with C linkage. A TEST_ONLY
+# driver is listed in bin/test-drivers.txt, which installation media leave out.
 function(vtx_driver name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${A_SOURCES})
   string(TOLOWER ${name} lower)
+  if(A_TEST_ONLY)
+    set_property(GLOBAL APPEND PROPERTY VTX_TEST_DRIVERS "${lower}.so")
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME ${lower}
     LIBRARY_OUTPUT_DIRECTORY ${VTX_DRIVER_DIR})

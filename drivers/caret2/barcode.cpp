@@ -18,15 +18,19 @@ std::string Code128Data(int symbology, std::string_view data) {
   return out;
 }
 
+// Code 93 full ASCII as ^BA takes it: the shift characters $ % / + of the
+// symbology are written '&', the apostrophe, '(' and ')'.
 std::string Code93Data(std::string_view data) {
   std::string out;
   for (char ch : data) AppendCode93(out, static_cast<std::uint8_t>(ch));
   return out;
 }
 
-// Sends "^F..^B%c" with the template's parameters, then the data.
+// Sends "^F..^B%c" with the template's parameters ('k' and 'l' the start
+// and stop characters), then the data.
 void SendBarcodeField(RequestBlock& block, std::int32_t x, std::int32_t y, char letter, const char* templ,
-                      std::uint16_t rotation, std::int32_t barDots, bool checkDigit, int t, std::string data) {
+                      std::uint16_t rotation, std::int32_t barDots, bool checkDigit, int t, std::string data,
+                      char start = 'A', char stop = 'A') {
   const State& s = S(block);
   SendCommand(block, "^F%c%s%ld,%ld", OriginLetter(s), s.fieldPrefix ? s.fieldPrefix : "", static_cast<long>(x),
               static_cast<long>(y));
@@ -36,6 +40,8 @@ void SendBarcodeField(RequestBlock& block, std::int32_t x, std::int32_t y, char 
   p.checkDigit = checkDigit;
   p.textPlacement = t;
   std::string& cmd = WorkOf(block).commandText;
+  p.start = start;
+  p.stop = stop;
   cmd = BarcodeCommandText(letter, templ, p);
   drv::EmitBytes(block, cmd);
   if (HexEscape(data, false)) drv::EmitBytes(block, "^FH");
@@ -100,6 +106,7 @@ std::int16_t Caret2Barcode(RequestBlock& block) {
   std::string addOn;
   std::int32_t S_ = 0;
   int n = 0;
+  char start = 'A', stop = 'A';
   if (cmd->mainLength > 0) {
     n = static_cast<int>(data.size()) - cmd->mainLength;
     if (n < 0) n = 0;
@@ -111,11 +118,15 @@ std::int16_t Caret2Barcode(RequestBlock& block) {
   }
   switch (cmd->data) {
     case DataRule::UpcE: data = data.empty() ? data : data.substr(1, 10); break;
-    case DataRule::Codabar:
-      data.erase(std::remove_if(data.begin(), data.end(),
-                                [](char c) { return c == 'A' || c == 'B' || c == 'C' || c == 'D'; }),
-                 data.end());
+    case DataRule::Codabar: {
+      // The data's own start and stop letters become ^BK's, so that a
+      // scanner reads what the design holds; only those two leave the data.
+      CodabarParts parts = SplitCodabar(data);
+      start = parts.start;
+      stop = parts.stop;
+      data = std::move(parts.body);
       break;
+    }
     case DataRule::Code128: data = Code128Data(rec->symbology, data); break;
     case DataRule::Code93: data = Code93Data(data); break;
     default: break;
@@ -134,8 +145,11 @@ std::int16_t Caret2Barcode(RequestBlock& block) {
     if (r == 1) Y += extent - G;
     if (r == 2) X += extent - G;
   }
-  const bool checkDigit = rec->checkDigitMode != 0;
-  SendBarcodeField(block, X, Y, cmd->letter, templ, r, B, checkDigit, cmd->data == DataRule::Code128 ? 0 : t, data);
+  // The host adds Codabar's check character itself: the printer adding one
+  // too would make two (and ^BK takes no other value).
+  const bool checkDigit = rec->checkDigitMode != 0 && cmd->data != DataRule::Codabar;
+  SendBarcodeField(block, X, Y, cmd->letter, templ, r, B, checkDigit, cmd->data == DataRule::Code128 ? 0 : t, data,
+                   start, stop);
 
   if (n != 0) {
     // The add-on follows the main symbol: its width in modules plus the gap.

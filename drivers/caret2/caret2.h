@@ -93,9 +93,10 @@ std::int16_t Caret2GraphicRow(RequestBlock& block, const drv::GraphicRowField& r
 inline bool PassWrites(const State& s, bool variable) { return drv::PassWrites(s, s.storedFormat != 0, variable); }
 // The field origin command letter: 'T' on stripe printers, 'O' on the others.
 inline char OriginLetter(const State& s) { return s.stripe ? 'T' : 'O'; }
-// Escapes the field data with "^FH": codes of 128 and above, '~' and '_'
-// when all is set, and '^' always, so that data never ends the field.
-// Answers whether anything was escaped.
+// Escapes the field data with "^FH" when it holds a byte below 0x20 or from
+// 0x7F up, '^' or '~' (and, when all is set, '_'): each of those and every
+// '_' becomes '_' and two hexadecimal digits, so that data never ends the
+// field nor reaches it raw. Answers whether anything was escaped.
 bool HexEscape(std::string& data, bool all);
 
 }  // namespace caret2

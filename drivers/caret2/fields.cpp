@@ -13,14 +13,22 @@ using namespace std::string_view_literals;
 using drv::EmitBytes;
 using drv::SendCommand;
 
+namespace {
+
+// Bytes that never go raw into a field: the command prefixes, and every
+// byte that is no printable character.
+bool NeedsEscape(std::uint8_t c) { return c < 0x20 || c >= 0x7F || c == '^' || c == '~'; }
+
+}  // namespace
+
 bool HexEscape(std::string& data, bool all) {
   const bool needed = std::any_of(data.begin(), data.end(), [all](char ch) {
     const auto c = static_cast<std::uint8_t>(ch);
-    return c == '^' || c == '~' || (all && (c >= 128 || c == '_'));
+    return NeedsEscape(c) || (all && c == '_');
   });
   if (!needed) return false;
   WriteHexEscapes(
-      data, [](std::uint8_t c) { return c >= 128 || c == '~' || c == '_' || c == '^'; }, false);
+      data, [](std::uint8_t c) { return NeedsEscape(c) || c == '_'; }, false);
   return true;
 }
 

@@ -46,9 +46,7 @@ char Code93Shifted(std::uint8_t c) {
   return static_cast<char>(c - 43);
 }
 
-bool IsCodabarStartStop(char c) { return (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd'); }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsCodabarStartStop(char c) { return c >= 'A' && c <= 'D'; }
 
 }  // namespace
 
@@ -199,18 +197,18 @@ void AppendCode93(std::string& out, std::uint8_t c) {
     case 2: out += '&'; out += static_cast<char>(c + 64); break;
     case 3: out += '('; out += static_cast<char>(c + 32); break;
     case 4: out += ')'; out += static_cast<char>(c - 32); break;
-    default: out += '"'; out += Code93Shifted(c); break;
+    default: out += '\''; out += Code93Shifted(c); break;  // the shift ^BA takes for '%'
   }
 }
 
 CodabarParts SplitCodabar(std::string_view data) {
   CodabarParts parts;
   if (!data.empty() && IsCodabarStartStop(data.front())) {
-    parts.start = Upper(data.front());
+    parts.start = data.front();
     data.remove_prefix(1);
   }
   if (!data.empty() && IsCodabarStartStop(data.back())) {
-    parts.stop = Upper(data.back());
+    parts.stop = data.back();
     data.remove_suffix(1);
   }
   parts.body = data;

@@ -221,6 +221,7 @@ inline constexpr char kOptionMenu = 'M';
 inline constexpr char kOptionNumber = 'I';
 inline constexpr char kOptionMeasure = '3';  // a number in thousandths of an inch
 
+// Every sub-type, also one outside 0-31 (a model row's -1).
 inline constexpr std::uint32_t kAllSubTypes = 0xFFFFFFFF;
 constexpr std::uint32_t SubTypes(std::initializer_list<int> subTypes) {
   std::uint32_t bits = 0;
@@ -236,8 +237,7 @@ template <auto Field>
 void Sets(RequestBlock& block, std::int32_t value);
 
 // One option as a driver defines it for the sub-types of subTypes (bit n:
-// sub-type n, the first model word; kAllSubTypes also serves a model whose
-// first word is no sub-type). A menu's values are the positions of
+// sub-type n, the first model word). A menu's values are the positions of
 // its choices; a number's lie in [low, high]. A value outside that range
 // takes the default: the model word named by defaultModelWord when it lies
 // within the range, else defaultValue. Applying checks the value against

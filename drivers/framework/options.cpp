@@ -46,9 +46,8 @@ const OptionRow* FindOptionRow(RequestBlock& block, std::int16_t index) {
   const auto& s = StateOf(block);
   const int sub = s.modelWords[0];
   const std::uint32_t bit = sub >= 0 && sub < 32 ? std::uint32_t{1} << sub : 0;
-  // A row of every sub-type serves a model whose sub-type word is none of
-  // 0-31 too (a model row of -1).
   for (const OptionRow& row : HooksOf(block).options) {
+    // A row of every sub-type also serves a model whose sub-type has no bit (-1).
     if (row.index == index && (row.subTypes == kAllSubTypes || (row.subTypes & bit))) return &row;
   }
   return nullptr;

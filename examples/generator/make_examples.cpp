@@ -1,9 +1,9 @@
 // Writes the example designs with the program's own design writer: a
 // shipping label filled from a delimited ASCII file and a stock label filled
 // from a dBase III file, both for the default printer of the settings (the
-// example settings' is a ZPL II printer) on "FILE:". Like the design
-// program, it takes each bar code's settings from the printer's own listing,
-// so the driver is loaded with a copy of the settings.
+// example settings: a ZPL II printer on "FILE:"). Like the design program,
+// it takes each bar code's settings from the printer's own listing, so the
+// driver is loaded with a copy of the settings.
 //   make_examples <folder> <settings folder>
 #include <unistd.h>
 
@@ -29,9 +29,8 @@ struct DesignPtr {
 };
 
 sConfig* NewDesign(int32_t labelWidth, int32_t labelHeight) {
-  auto* doc = new sConfig;  // NOLINT: owned through its reference count: bound to the default printer
+  auto* doc = new sConfig;  // NOLINT: owned through its reference count
   sConfig::AddRef(doc);
-  doc->port = zString("FILE:");
   doc->pageWidth = doc->labelWidth = labelWidth;
   doc->pageHeight = doc->labelHeight = labelHeight;
   doc->leftMargin = doc->topMargin = doc->horizontalGap = doc->verticalGap = 0;

@@ -21,6 +21,7 @@
 
 #include "platform/paths/paths.h"
 #include "testing/dbase/stock_table.h"
+#include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
 #include "testing/pty/pty_pair.h"
 #include "testing/zpl/zpl_check.h"
@@ -30,37 +31,14 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kSource = VTX_SOURCE_DIR;
 
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+using testing_support::Shell;
 
 // A copy of the examples and their settings in a fresh folder, where
 // vtxprint prints one of them to a file.
 class PrintedExample : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vtx-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::copy(kSource / "examples", dir_ / "examples", fs::copy_options::recursive);
-    fs::copy(kSource / "examples/settings", dir_ / "windir", fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Prints a design; answers vtxprint's exit status and leaves the bytes in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = dir_ / "out.zpl";
-    fs::remove(out);
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    std::string command = "cd '" + (dir_ / "examples").string() + "' && printf '%s\\n' '" + out.string() +
-                          "' | VTX_HEADLESS=1 VTX_WINDIR='" + (dir_ / "windir").string() + "' '" +
-                          program.string() + "' " + args + " 2>/dev/null";
-    const int status = Shell(command);
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
   // The labels of a ZPL job: every ^XA..^XZ format that carries fields.
   static std::vector<std::string> Labels(const std::string& zpl) {
@@ -75,7 +53,8 @@ class PrintedExample : public ::testing::Test {
     return labels;
   }
 
-  fs::path dir_;
+  testing_support::ExampleRun run_;  // the example settings as they stand
+  const fs::path dir_ = run_.Folder();
 };
 
 TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
@@ -136,7 +115,7 @@ std::string ZintPostnetBars(const std::string& digits) {
 }
 
 TEST_F(PrintedExample, HostDrawnPostnetMatchesTheReference) {
-  ASSERT_EQ(Shell("command -v zint >/dev/null"), 0) << "zint is missing: run scripts/setup";
+  ASSERT_TRUE(testing_support::HaveTool("zint")) << "zint is missing: run scripts/setup";
   std::string zpl;
   ASSERT_EQ(Print("SHIP /I=N", zpl), 0);
   const std::vector<std::string> labels = Labels(zpl);
@@ -152,7 +131,7 @@ TEST_F(PrintedExample, HostDrawnPostnetMatchesTheReference) {
 
 TEST_F(PrintedExample, SampleLabelRendersAndItsBarcodesDecode) {
   for (const char* tool : {"node", "zbarimg"})
-    ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null"), 0) << tool << " is missing: run scripts/setup";
+    ASSERT_TRUE(testing_support::HaveTool(tool)) << tool << " is missing: run scripts/setup";
   ASSERT_TRUE(fs::exists(kSource / "tools/node_modules/zpl-renderer-js")) << "run scripts/setup";
   const struct {
     const char* args;

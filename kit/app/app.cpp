@@ -20,9 +20,15 @@ zApp::~zApp() { current = previous_; }
 zApp* zApp::Current() { return current; }
 
 bool zApp::Peek(zMessage& m) {
+  // A screen's input becomes posted messages when it is polled.
+  if (queue_.empty()) kit::CurrentBackend().Poll();
   if (!queue_.empty()) {
     m = queue_.front();
     queue_.pop_front();
+    if (kit::IsInputMessage(m.message)) {
+      modifiers_ = m.modifiers;
+      kit::RouteInput(m);
+    }
     return true;
   }
   if (quitPending_) {
@@ -63,11 +69,24 @@ void zApp::Invalidate(zWindow* w) {
   if (std::find(invalid_.begin(), invalid_.end(), w) == invalid_.end()) invalid_.push_back(w);
 }
 
+bool zApp::TakePaint(const zWindow* w) {
+  return std::erase(invalid_, w) != 0;
+}
+
 void zApp::Forget(const zWindow* w) {
   std::erase_if(queue_, [w](const zMessage& m) { return m.window == w; });
   std::erase(invalid_, w);
   if (mainWindow_ == w) mainWindow_ = nullptr;
 }
+
+namespace kit {
+
+bool IsInputMessage(unsigned message) {
+  return (message >= win::WM_KEYDOWN && message <= win::WM_KEYUP) ||
+         (message >= win::WM_MOUSEMOVE && message <= win::WM_RBUTTONUP);
+}
+
+}  // namespace kit
 
 namespace win {
 
@@ -96,9 +115,20 @@ void TranslateMessage(const zMessage&) {}
 
 std::int64_t DispatchMessage(const zMessage& m) {
   // A message whose window has gone is dropped, as Windows drops messages
-  // to a destroyed handle.
+  // to a destroyed handle; so is input to a window that takes none.
   if (!IsWindow(m.window)) return 0;
+  if (kit::IsInputMessage(m.message) && !m.window->TakesInput()) return 0;
   return m.window->HandleMessage(m.message, m.wParam, m.lParam);
+}
+
+short GetKeyState(int vk) {
+  zApp* app = zApp::Current();
+  const std::uint8_t held = app ? app->Modifiers() : 0;
+  std::uint8_t bit = 0;
+  if (vk == VK_SHIFT) bit = kit::kShift;
+  if (vk == VK_CONTROL) bit = kit::kCtrl;
+  if (vk == VK_MENU) bit = kit::kAlt;
+  return (held & bit) ? static_cast<short>(-128) : 0;
 }
 
 }  // namespace win

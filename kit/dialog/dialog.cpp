@@ -23,7 +23,8 @@ bool BeginsIgnoringCase(std::string_view item, std::string_view prefix) {
 }  // namespace
 
 zRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  return {x * kBaseUnitX / 4, y * kBaseUnitY / 8, width * kBaseUnitX / 4, height * kBaseUnitY / 8};
+  const zSize base = CurrentBackend().DialogBaseUnits();
+  return {x * base.width / 4, y * base.height / 8, width * base.width / 4, height * base.height / 8};
 }
 
 Control::Control(zDialog& dialog, const ControlTemplate& t)
@@ -85,6 +86,12 @@ int Control::SelectPrefix(std::string_view text) {
   return -1;
 }
 
+void Control::ResetContent() {
+  items_.clear();
+  selection_ = -1;
+  Redraw();
+}
+
 std::string Control::Item(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return {};
   return items_[static_cast<std::size_t>(index)];
@@ -100,16 +107,41 @@ void Control::SetSelection(int start, int end) {
   Redraw();
 }
 
-bool Control::Type(std::string_view text) {
+bool Control::Type(std::string_view text, int caret) {
   if (!visible_ || !enabled_) return false;
   if (kind_ == ControlKind::ComboBox) return SelectPrefix(text) >= 0;
   if (kind_ != ControlKind::Edit) return false;
+  std::string digits;
+  if (digitsOnly_) {
+    // The caret moves back over what was left out before it.
+    int left = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] >= '0' && text[i] <= '9')
+        digits += text[i];
+      else if (caret < 0 || static_cast<int>(i) < caret)
+        ++left;
+    }
+    if (digits.size() != text.size()) {
+      win::MessageBeep(win::MB_ICONASTERISK);
+      if (caret >= 0) caret -= left;
+    }
+    text = digits;
+  }
   std::string_view kept = text.substr(0, std::min(text.size(), limit_));
   const bool changed = text_ != kept;
   text_ = kept;
-  selStart_ = selEnd_ = static_cast<int>(text_.size());
+  const int n = static_cast<int>(text_.size());
+  selStart_ = selEnd_ = (caret < 0 || caret > n) ? n : caret;
   Redraw();
   if (changed) Changed();
+  return true;
+}
+
+bool Control::Choose(int index) {
+  if (!visible_ || !enabled_ || kind_ != ControlKind::ComboBox) return false;
+  if (index < 0 || index >= Count()) return false;
+  selection_ = index;
+  Redraw();
   return true;
 }
 
@@ -150,6 +182,12 @@ void zDialog::SetFocusItem(int id) {
   kit::CurrentBackend().WindowChanged(*this);
 }
 
+bool zDialog::TakesFocus(int id) const {
+  if (!Has(id)) return false;
+  const kit::Control& c = Item(id);
+  return c.Kind() != kit::ControlKind::Static && c.IsVisible() && c.IsEnabled();
+}
+
 bool zDialog::Press(int id) {
   if (!Has(id)) return false;
   kit::Control& c = Item(id);
@@ -165,6 +203,15 @@ bool zDialog::Press(int id) {
 bool zDialog::RunModal() {
   ended_ = false;
   endedOk_ = false;
+  kit::ModalScope modal(Parent(), true);
+  if (!TakesFocus(focus_)) {
+    auto first = std::find_if(controls_.begin(), controls_.end(), [this](const auto& c) { return TakesFocus(c->Id()); });
+    if (first != controls_.end()) {
+      SetFocusItem((*first)->Id());
+      // As the dialog keyboard focuses an edit: its text selected.
+      if ((*first)->Kind() == kit::ControlKind::Edit) (*first)->SetSelection(0, -1);
+    }
+  }
   Show();
   kit::CurrentBackend().RunModal(*this);
   if (!ended_) EndDialog(false);
@@ -175,6 +222,17 @@ void zDialog::ShowModeless() {
   ended_ = false;
   endedOk_ = false;
   Show();
+}
+
+bool zDialog::RunModeless(const std::function<void()>& work) {
+  ended_ = false;
+  endedOk_ = false;
+  kit::ModalScope modal(Parent(), true);
+  Show();
+  Update();
+  work();
+  if (!ended_) EndDialog(false);
+  return endedOk_;
 }
 
 void zDialog::EndDialog(bool ok) {
@@ -192,6 +250,26 @@ bool zDialog::OnCommand(int id, std::int64_t) {
 }
 
 void zDialog::OnClose() { EndDialog(false); }
+
+std::int64_t zDialog::HandleMessage(unsigned message, std::uint64_t wParam, std::int64_t lParam) {
+  switch (message) {
+    case kit::WM_KIT_PRESS:
+      return Press(static_cast<int>(wParam)) ? 1 : 0;
+    case kit::WM_KIT_FOCUSITEM:
+      if (Has(static_cast<int>(wParam))) focus_ = static_cast<int>(wParam);
+      return 0;
+    case kit::WM_KIT_CHOOSE:
+      return Has(static_cast<int>(wParam)) && Item(static_cast<int>(wParam)).Choose(static_cast<int>(lParam)) ? 1 : 0;
+    default:
+      return zWindow::HandleMessage(message, wParam, lParam);
+  }
+}
+
+std::optional<zColour> zDialog::ControlColour(std::optional<kit::ControlKind>) const { return std::nullopt; }
+
+std::optional<zColour> CentredDialog::ControlColour(std::optional<kit::ControlKind> kind) const {
+  return CtlColorGrey(kind);
+}
 
 CentredDialog::CentredDialog(zWindow* parent, const kit::DialogTemplate& t) : zDialog(parent, t) {
   SetBackground(kLightGrey);

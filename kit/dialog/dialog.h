@@ -27,6 +27,8 @@ inline constexpr std::uint32_t kRightAligned = 0x0004;   // static text
 inline constexpr std::uint32_t kAutoScroll = 0x0008;     // edit scrolls sideways
 inline constexpr std::uint32_t kBorder = 0x0010;
 inline constexpr std::uint32_t kVerticalScroll = 0x0020;  // combo box list
+inline constexpr std::uint32_t kCentred = 0x0040;         // static text
+inline constexpr std::uint32_t kBlackFrame = 0x0080;      // a static drawn as a black frame
 
 inline constexpr int kNoId = -1;  // a static that is never addressed
 
@@ -48,11 +50,10 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;
 };
 
-// Dialog units to pixels for the dialogs' 8-point font: a horizontal unit is
-// a quarter of the average character width, a vertical one an eighth of the
-// character height.
-inline constexpr int kBaseUnitX = 6;
-inline constexpr int kBaseUnitY = 13;
+// Dialog units to pixels for the dialogs' 8-point font, as the backend
+// measures it (Backend::DialogBaseUnits): a horizontal unit is a quarter of
+// the average character width, a vertical one an eighth of the character
+// height.
 zRect DialogUnitsToPixels(int x, int y, int width, int height);
 
 // One control of a dialog. Programmatic changes and the user's (Type,
@@ -88,6 +89,8 @@ class Control {
   // or -1 (the selection then stays as it was).
   int Add(std::string_view item);
   int SelectPrefix(std::string_view text);
+  // Empties the list; nothing is selected then.
+  void ResetContent();
   int Count() const { return static_cast<int>(items_.size()); }
   int Selection() const { return selection_; }
   std::string Item(int index) const;
@@ -96,6 +99,10 @@ class Control {
   // characters, start to end.
   void SetLimit(std::size_t limit) { limit_ = limit; }
   std::size_t Limit() const { return limit_; }
+  // An edit that takes digits only: what else the user types is left out,
+  // with one beep.
+  void SetDigitsOnly(bool on) { digitsOnly_ = on; }
+  bool DigitsOnly() const { return digitsOnly_; }
   void SetSelection(int start, int end);
   int SelectionStart() const { return selStart_; }
   int SelectionEnd() const { return selEnd_; }
@@ -104,8 +111,10 @@ class Control {
   void OnChange(std::function<void(Control&)> handler) { onChange_ = std::move(handler); }
 
   // The user replaces the text of an edit or combo box (within the limit);
-  // the caret goes to the end.
-  bool Type(std::string_view text);
+  // the caret goes to caret (clamped to the text), by default to the end.
+  bool Type(std::string_view text, int caret = -1);
+  // The user picks item index of a combo box.
+  bool Choose(int index);
 
  private:
   void Changed();
@@ -123,6 +132,7 @@ class Control {
   std::vector<std::string> items_;
   int selection_ = -1;
   std::size_t limit_ = 30000;  // an edit's limit before it is set
+  bool digitsOnly_ = false;
   int selStart_ = 0;
   int selEnd_ = 0;
   std::function<void(Control&)> onChange_;
@@ -146,6 +156,8 @@ class zDialog : public zWindow {
 
   void SetFocusItem(int id);
   int FocusItem() const { return focus_; }
+  // Whether control id can hold the focus: shown, enabled, not a static.
+  bool TakesFocus(int id) const;
 
   zColour Background() const { return background_; }
   void SetBackground(zColour c) { background_ = c; }
@@ -156,10 +168,18 @@ class zDialog : public zWindow {
   bool Press(int id);
 
   // Shows the dialog and runs it until it ends; hides it again. Answers
-  // whether it ended with OK.
+  // whether it ended with OK. While it runs the main window and the parent's
+  // window take no input. Unless a control that can hold it was given the
+  // focus, the first one that can takes it (an edit with its text selected).
   bool RunModal();
   // Shows the dialog and returns at once; its commands arrive as presses.
   void ShowModeless();
+  // Shows the dialog, on screen at once, and runs work without a modal
+  // loop: the work keeps the dialog answering by pumping (PumpMessages
+  // with the dialog), and ends the run when it returns. While it runs the
+  // main window and the parent's window take no input, as in a modal run.
+  // Hides the dialog again; answers whether it ended with OK.
+  bool RunModeless(const std::function<void()>& work);
   // Ends the run (OK or Cancel) and hides the dialog.
   void EndDialog(bool ok);
   bool Ended() const { return ended_; }
@@ -168,6 +188,12 @@ class zDialog : public zWindow {
   // OK (1) and Cancel (2) end the dialog; other commands do nothing.
   bool OnCommand(int id, std::int64_t param) override;
   void OnClose() override;  // the close box is Cancel
+  // The screen's presses and focus changes (WM_KIT_PRESS, WM_KIT_FOCUSITEM).
+  std::int64_t HandleMessage(unsigned message, std::uint64_t wParam, std::int64_t lParam) override;
+
+  // The control-colour hook: the background of a control of kind (the
+  // dialog itself for none), or none for the system's colours.
+  virtual std::optional<zColour> ControlColour(std::optional<kit::ControlKind> kind) const;
 
  private:
   const kit::DialogTemplate& template_;
@@ -178,10 +204,12 @@ class zDialog : public zWindow {
   bool endedOk_ = false;
 };
 
-// The program's dialog base: light grey and centred on the screen.
+// The program's dialog base: light grey and centred on the screen, its
+// statics, buttons and check boxes grey (CtlColorGrey).
 class CentredDialog : public zDialog {
  public:
   CentredDialog(zWindow* parent, const kit::DialogTemplate& t);
+  std::optional<zColour> ControlColour(std::optional<kit::ControlKind> kind) const override;
 };
 
 // The background of a control in a grey dialog: grey for buttons, statics

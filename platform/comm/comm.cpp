@@ -229,6 +229,13 @@ int ApplyDCB(const DCB& dcb, termios& t) {
 
 using comm_detail::MakeRaw;
 
+bool CommPortPresent(std::string_view name) {
+  std::optional<PortName> port = ParseName(name);
+  if (!port) return false;
+  struct stat st {};
+  return ::stat(DevicePath(*port).c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 int OpenComm(std::string_view name, unsigned inQueue, unsigned outQueue) {
   std::optional<PortName> port = ParseName(name);
   if (!port) return IE_BADID;
@@ -437,6 +444,31 @@ std::uint32_t WaitCommRoom(int id) {
   }
 }
 
+std::uint32_t WaitCommDrained(int id) {
+  Port* p = Find(id);
+  if (!p) return 0;
+  auto deadline = Clock::now() + p->limit;
+  for (;;) {
+    const std::uint32_t queued = OutputCount(*p);
+    if (HungUp(PollNow(*p, POLLOUT))) {
+      p->error |= CE_IOE;
+      return queued;
+    }
+    if (queued == 0) return 0;
+    const int left = Remaining(deadline);
+    if (left == 0) return queued;
+    std::this_thread::sleep_for(std::min(kRetryPause * 2, milliseconds(left)));
+  }
+}
+
+int FlushComm(int id, int queue) {
+  Port* p = Find(id);
+  if (!p) return -1;
+  if (queue == 1) p->pending.clear();
+  if (p->serial) ::tcflush(p->fd.get(), queue == 1 ? TCIFLUSH : TCOFLUSH);
+  return 0;
+}
+
 bool SetCommWaitLimit(int id, milliseconds limit) {
   Port* p = Find(id);
   if (!p) return false;
@@ -445,16 +477,7 @@ bool SetCommWaitLimit(int id, milliseconds limit) {
 }
 
 int CloseComm(int id) {
-  Port* p = Find(id);
-  if (!p) return -1;
-  if (p->serial) {
-    auto deadline = Clock::now() + p->limit;
-    while (OutputCount(*p) > 0 && Remaining(deadline) > 0)
-      std::this_thread::sleep_for(std::min(kRetryPause * 2, milliseconds(Remaining(deadline))));
-    // What the device did not take within the limit is dropped, so that
-    // closing never blocks on a stalled printer.
-    if (OutputCount(*p) > 0) ::tcflush(p->fd.get(), TCOFLUSH);
-  }
+  if (!Find(id)) return -1;
   Ports().erase(id);
   return 0;
 }

@@ -9,8 +9,8 @@
 // be a character device. Serial ports get termios settings; parallel ports
 // get plain writes.
 //
-// All I/O is non-blocking; every wait ends after the port's wait limit.
-// One thread.
+// All I/O is non-blocking; every wait ends after the port's wait limit, so a
+// caller that waits longer does so in steps of its own. One thread.
 #pragma once
 
 #include <chrono>
@@ -58,6 +58,10 @@ struct COMSTAT {
 
 inline constexpr std::chrono::milliseconds kDefaultCommWaitLimit{10000};
 
+// Whether name is a port of the table whose device is there (a character
+// device, or a dosdevices link leading to one).
+bool CommPortPresent(std::string_view name);
+
 // Opens "COMn:" or "LPTn:" with the given queue sizes. Answers the id (COMn
 // n-1, LPTn 0x80 + n-1) or an IE_ error.
 int OpenComm(std::string_view name, unsigned inQueue, unsigned outQueue);
@@ -95,12 +99,24 @@ std::uint32_t CommOutputRoom(int id);
 // CE_TXFULL in the error word).
 std::uint32_t WaitCommRoom(int id);
 
-// Sets the port's wait limit (tests make it short). Answers false for an id
-// that is not open.
+// Waits at most the wait limit for the device to send every byte of its
+// output queue; answers the bytes still queued (0 once all went), with
+// CE_IOE in the error word when the far end hung up. Parallel ports cannot
+// tell and answer 0.
+std::uint32_t WaitCommDrained(int id);
+
+// Drops the bytes of a queue: 0 the output (transmit) queue, 1 the input
+// queue. Answers 0, or -1 for an id that is not open.
+int FlushComm(int id, int queue);
+
+// Sets the port's wait limit: how long one wait call waits. Answers false
+// for an id that is not open.
 bool SetCommWaitLimit(int id, std::chrono::milliseconds limit);
 
-// Lets the device send what it still holds (within the wait limit), then
-// closes the port. Answers 0, or -1 for an id that is not open.
+// Closes the port. Bytes the device still holds stay its to send: a caller
+// waits for them with WaitCommDrained first, or drops them with FlushComm
+// (a serial device would otherwise hold the close until they went). Answers
+// 0, or -1 for an id that is not open.
 int CloseComm(int id);
 
 }  // namespace win

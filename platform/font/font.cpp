@@ -51,6 +51,8 @@ class Engine {
   }
 
   bool HasFontconfig() const { return fontconfig_; }
+  // Another library holds fontconfig's caches until the process ends.
+  void Share() { shared_ = true; }
 
   fs::path pinned;
   // Face names and weights resolved so far.
@@ -64,12 +66,14 @@ class Engine {
   ~Engine() {
     faces_.clear();
     if (library_) FT_Done_FreeType(library_);
-    // Fontconfig keeps its caches until told to let go.
-    if (fontconfig_) FcFini();
+    // Fontconfig keeps its caches until told to let go; not while another
+    // library still holds them.
+    if (fontconfig_ && !shared_) FcFini();
   }
 
   FT_Library library_ = nullptr;
   bool fontconfig_ = false;
+  bool shared_ = false;
   std::map<std::pair<std::string, int>, FacePtr> faces_;
 };
 
@@ -79,21 +83,13 @@ std::string PatternString(FcPattern* p, const char* object) {
   return reinterpret_cast<const char*>(value);
 }
 
-// Windows-1252 code points of 0x80..0x9F; the five unassigned bytes keep
-// their own value.
-constexpr char32_t kAnsiHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 FT_UInt Glyph(FT_Face face, unsigned char byte) {
   if (face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL) {
     // Symbol fonts place their glyphs at U+F000 plus the byte.
     if (FT_UInt g = FT_Get_Char_Index(face, 0xF000u + byte)) return g;
     return FT_Get_Char_Index(face, byte);
   }
-  char32_t cp = (byte >= 0x80 && byte < 0xA0) ? kAnsiHigh[byte - 0x80] : byte;
-  return FT_Get_Char_Index(face, cp);
+  return FT_Get_Char_Index(face, win::AnsiCodePoint(byte));
 }
 
 // The cell height in font units: the Windows ascent plus descent, else the
@@ -179,5 +175,18 @@ std::optional<TextExtent> MeasureText(std::string_view faceName, std::int32_t he
   extent.height = height > 0 ? height : ClampToInt32(cell * scale);
   return extent;
 }
+
+char32_t AnsiCodePoint(unsigned char byte) {
+  // Windows-1252 code points of 0x80..0x9F; the five unassigned bytes keep
+  // their own value.
+  static constexpr char32_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte;
+}
+
+void ShareFontconfig() { Engine::Get().Share(); }
 
 }  // namespace win

@@ -49,4 +49,12 @@ std::optional<TextExtent> MeasureText(std::string_view faceName, std::int32_t he
 // returns to fontconfig.
 void PinFontFile(const std::filesystem::path& file);
 
+// The Unicode code point of a Windows-1252 byte; the five codes the code
+// page leaves undefined stand for the C1 controls of the same value.
+char32_t AnsiCodePoint(unsigned char byte);
+
+// Another library of the process (a screen's toolkit) uses fontconfig and
+// keeps its caches to the end: fontconfig is then not finished at exit.
+void ShareFontconfig();
+
 }  // namespace win

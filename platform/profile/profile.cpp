@@ -1,9 +1,5 @@
 #include "platform/profile/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/files/files.h"
 
 namespace win {
 namespace {
@@ -104,30 +102,13 @@ std::optional<std::string> Lookup(std::string_view section, std::string_view key
 }
 
 // Writes the lines to a temporary file beside path and renames it over path
-// only when every byte reached the disk.
+// only when every byte reached the disk; the file keeps its permissions.
 bool ReplaceFile(const fs::path& path, const std::vector<std::string>& lines) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  std::string tmp = (path.has_parent_path() ? path.parent_path() / "" : fs::path()).string() + ".profile-XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false; else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-    else ::chmod(tmp.c_str(), 0644);
-    ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return WriteFileWhole(path, text, ReplacementMode(path));
 }
 
 }  // namespace
@@ -183,6 +164,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, c
   }
   std::size_t line = p.FindKey(header, key);
   if (line != std::string::npos) {
+    // A write that changes nothing leaves the file alone.
+    const std::string& text = p.lines[line];
+    if (value && std::string_view(text).substr(text.find('=') + 1) == value) return true;
     if (value) p.lines[line] = std::string(Trim(key)) + "=" + value;
     else p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
   } else if (value) {

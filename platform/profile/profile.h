@@ -33,8 +33,9 @@ unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, in
                               std::string_view file);
 
 // Writes key = value into section (creating both as needed); a null value
-// removes the key. Answers false when the file could not be written, in which
-// case the old file is unchanged.
+// removes the key. A write that changes nothing does not touch the file.
+// Answers false when the file could not be written, in which case the old
+// file is unchanged.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                const char* value, std::string_view file);
 

@@ -24,6 +24,17 @@ inline CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
+// A shell command's exit status; its standard output in output when given.
+inline int Shell(const std::string& command, std::string* output = nullptr) {
+  CommandResult r = RunCommand(command);
+  if (output) *output = r.output;
+  return r.status;
+}
+
+// Whether a program is on PATH (a checker a test needs fails the test when
+// it is missing).
+inline bool HaveTool(const std::string& tool) { return Shell("command -v '" + tool + "' >/dev/null 2>&1") == 0; }
+
 }  // namespace testing_support
 
 #include <spawn.h>

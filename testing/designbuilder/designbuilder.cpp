@@ -32,6 +32,27 @@ sElement& SetConstant(sImage& image, std::string_view text) {
   return e;
 }
 
+sElement& SetCounter(sImage& image, std::string_view first) {
+  sElement& e = SetConstant(image, first);
+  e.isCounter = 1;
+  e.counterMode = 1;
+  e.maximumValue = std::string_view("99999");
+  return e;
+}
+
+ConfigPtr LabelGrid(int32_t width, int32_t height, int16_t across, int16_t down) {
+  ConfigPtr doc = NewDesign();
+  Layout layout;
+  layout.labelWidth = width;
+  layout.labelHeight = height;
+  layout.pageWidth = width * across;
+  layout.pageHeight = height * down;
+  layout.labelsAcross = across;
+  layout.labelsDown = down;
+  SetLayout(*doc, layout);
+  return doc;
+}
+
 sElement& AddElement(sImage& image) {
   sElement* e = image.elements.elements.Append(std::make_unique<sElement>());
   e->SetCharFilter(image.elements.charFilter);

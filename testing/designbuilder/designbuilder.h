@@ -40,8 +40,15 @@ T& AddImage(sConfig& doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return ref;
 }
 
+// A design of across x down labels of width x height (thousandths), the
+// page just as large, with no image yet.
+ConfigPtr LabelGrid(int32_t width, int32_t height, int16_t across = 1, int16_t down = 1);
+
 // The image's first element made a constant with value text.
 sElement& SetConstant(sImage& image, std::string_view text);
+// The image's first element made a counter that counts up from first by 1
+// on every new label, up to 99999.
+sElement& SetCounter(sImage& image, std::string_view first);
 // Appends a new element to the image's list.
 sElement& AddElement(sImage& image);
 

@@ -27,6 +27,7 @@ class MemoryPort final : public OutputPort {
     }
     return found ? -1 : static_cast<int>(n);
   }
+  int Close() override { return 0; }
   std::string Describe() const override { return "memory"; }
   bool IsComm() const override { return true; }
 

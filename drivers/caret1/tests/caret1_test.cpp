@@ -662,13 +662,13 @@ TEST_F(Caret1, BarcodeCommandsBySymbology) {
       {sym::kCode128A, "\x84\xC8", "2.5", "^BCN,203,Y,N,N^FD>9>7^FS"},
       {sym::kCode128C, "\x81" "1234", "2.5", "^BCN,203,Y,N,N^FD>;>81234^FS"},
       {sym::kCodabar, "A1234B", "2.0", "^BKN,N,203,Y,N,A,B^FD1234^FS"},
-      {sym::kCodabar, "c12-34d", "2.0", "^BKN,N,203,Y,N,C,D^FD12-34^FS"},
+      {sym::kCodabar, "C12-34D", "2.0", "^BKN,N,203,Y,N,C,D^FD12-34^FS"},
       {sym::kCodabar, "1234", "2.0", "^BKN,N,203,Y,N,A,A^FD1234^FS"},
       {sym::kInterleaved25, "1234", "3.0", "^B2N,203,Y,N,N^FD1234^FS"},
       {sym::kCode39, "ABC", "3.0", "^B3N,N,203,Y,N^FDABC^FS"},
       {sym::kCode93, "AB-1", "2.0", "^BAN,203,Y,N,N^FDAB-1^FS"},
       // Extended 93 arrives as Code 93: full ASCII by the Code 93 classes.
-      {sym::kCode93, "a\x01 ,:^~", "2.0", "^BAN,203,Y,N,N^FD)A&A (L(Z\"N\"S^FS"},
+      {sym::kCode93, "a\x01 ,:^~", "2.0", "^BAN,203,Y,N,N^FD)A&A (L(Z'N'S^FS"},
       {sym::kMsi, "1234", "3.0", "^BMN,A,203,Y,N,N^FD1234^FS"},
   };
   for (const Row& r : rows) {

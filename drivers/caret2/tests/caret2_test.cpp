@@ -350,6 +350,45 @@ TEST_F(Caret2, NationalSetsAndEscapes) {
   for (const Row& r : rows) EXPECT_EQ(Text(r.text, k18x10, 203, 406, 69, 35), r.bytes) << r.text;
 }
 
+// No byte below 0x20 or from 0x7F up reaches a field raw: each goes as a
+// "^FH" escape, in texts and in bar codes alike; Code 128's function codes
+// keep their own commands.
+TEST_F(Caret2, ControlBytesGoAsHexEscapes) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  Text("X", k18x10, 203, 406, 69, 35);  // the job's ^CI0
+  struct TextRow {
+    const char* text;
+    const char* bytes;
+  } texts[] = {
+      {"A\x01" "B\r\n", "^FO203,364^ADN,54,30^FH^FDA_01B_0d_0a^FS\r\n"},
+      {"\x1B\x1F\x7F" "a_", "^FO203,364^ADN,54,30^FH^FD_1b_1f_7fa_5f^FS\r\n"},
+      {"tab\there", "^FO203,364^ADN,54,30^FH^FDtab_09here^FS\r\n"},
+  };
+  for (const TextRow& r : texts) EXPECT_EQ(Text(r.text, k18x10, 203, 406, 69, 35), r.bytes) << r.text;
+  struct BarcodeRow {
+    std::int16_t symbology;
+    const char* data;
+    const char* field;  // from "^FD" on, or the escape before it
+  } codes[] = {
+      {sym::kCode39, "A\tB", "^FH^FDA_09B^FS\r\n"},
+      {sym::kCode39, "A_B", "^FDA_B^FS\r\n"},  // no escape: '_' stays itself
+      {sym::kCode39, "A_\x1B", "^FH^FDA_5f_1b^FS\r\n"},
+      {sym::kCode128B, "a\x85\x7F", "^FH^FD>:a_85>1^FS\r\n"},
+      {sym::kCode128B, "\x80\x81\x82\x83\x84", "^FD>:>4>8>3>2>6^FS\r\n"},
+      {sym::kCode128C, "\x81" "12", "^FD>;>812^FS\r\n"},
+      {sym::kCode93, "A\xC9", "^FH^FDA_c9^FS\r\n"},
+      {sym::kInterleaved25, "12\r", "^FH^FD12_0d^FS\r\n"},
+  };
+  for (const BarcodeRow& r : codes) {
+    const std::string bytes = Barcode(r.symbology, r.data);
+    const std::size_t at = bytes.find(r.field[1] == 'F' && r.field[2] == 'H' ? "^FH" : "^FD");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(at), r.field) << r.symbology << " " << bytes;
+  }
+}
+
 TEST_F(Caret2, EveryJobSelectsItsFirstCharacterSet) {
   Open("Zebra 140");
   JobStart();
@@ -468,12 +507,12 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
       {sym::kCode128B, "AB>C", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:AB>0C^FS\r\n"},
       {sym::kCode128B, "a^~\x81", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:a><>=>8^FS\r\n"},
       {sym::kCode128C, "\x81" "1234", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>;>81234^FS\r\n"},
-      {sym::kCodabar, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,A^FD1234^FS\r\n"},
+      {sym::kCodabar, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,B^FD1234^FS\r\n"},
       {sym::kInterleaved25, "1234", "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,N,N^FD1234^FS\r\n"},
       {sym::kCode39, "ABC", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDABC^FS\r\n"},
       {sym::kCode39, "A^B", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FH^FDA_5eB^FS\r\n"},
       {sym::kCode93, "Ab", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FDA)B^FS\r\n"},
-      {sym::kExtended93, "a\x01 ,:^~", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FD)A&A (L(Z\"N\"S^FS\r\n"},
+      {sym::kExtended93, "a\x01 ,:^~", "^BY3,3.0^FS\r\n^FO203,203^BAN,203,Y,N,N^FD)A&A (L(Z'N'S^FS\r\n"},
       {sym::kMsi, "1234", "^BY3,3.0^FS\r\n^FO203,203^BMN,A,203,Y,N,N^FD1234^FS\r\n"},
       {sym::kPostnet, "12345", "^BY3,3.0^FS\r\n^FO203,203^BZN,203,Y,N^FD12345^FS\r\n"},
   };
@@ -491,6 +530,73 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
   EXPECT_EQ(Barcode(sym::kInterleaved25, "12", 0, 12, 0), "^BY3,3.0^FS\r\n^FO203,203^B2N,203,N,N,N^FD12^FS\r\n");
   // Turned a quarter: the origin moves by the extent and the bar height.
   EXPECT_EQ(Barcode(sym::kCode39, "A", 1), "^BY3,3.0^FS\r\n^FO0,203^B3B,N,203,Y,N^FDA^FS\r\n");
+}
+
+// Code 93 full ASCII: every code 0-127 as the symbology's pair (the pairs
+// of the full-ASCII table, $ % / + shifting), written with the ZPL II
+// substitutes of ^BA: '&' for $, the apostrophe for %, '(' for /, ')' for +.
+TEST_F(Caret2, Code93FullAsciiPairsUseTheSubstitutesOfBa) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  for (int code = 1; code < 128; ++code) {  // a NUL would end the data
+    std::string expected;
+    for (const char* p = sym::kFullAsciiPairs[static_cast<std::size_t>(code)]; *p; ++p) {
+      switch (*p) {
+        case '$': expected += '&'; break;
+        case '%': expected += '\''; break;
+        case '/': expected += '('; break;
+        case '+': expected += ')'; break;
+        default: expected += *p; break;
+      }
+    }
+    const char data[3] = {'A', static_cast<char>(code), '\0'};
+    const std::string bytes = Barcode(sym::kExtended93, data);
+    const std::size_t at = bytes.find("^FD");
+    ASSERT_NE(at, std::string::npos) << code;
+    EXPECT_EQ(bytes.substr(at), "^FDA" + expected + "^FS\r\n") << "code " << code;
+  }
+}
+
+// Codabar keeps the data's own start and stop letters; the check digit is
+// the host's, never the printer's.
+TEST_F(Caret2, CodabarKeepsItsStartAndStopLetters) {
+  Open("Zebra 140");
+  JobStart();
+  Label(1);
+  struct Row {
+    const char* data;
+    const char* command;  // ^BK's parameters and the data
+  } rows[] = {
+      {"A1234B", "^BKN,N,203,Y,N,A,B^FD1234^FS\r\n"},
+      {"C12-34D", "^BKN,N,203,Y,N,C,D^FD12-34^FS\r\n"},
+      {"1234", "^BKN,N,203,Y,N,A,A^FD1234^FS\r\n"},
+      {"B1234", "^BKN,N,203,Y,N,B,A^FD1234^FS\r\n"},
+      {"1234C", "^BKN,N,203,Y,N,A,C^FD1234^FS\r\n"},
+      {"A12B34D", "^BKN,N,203,Y,N,A,D^FD12B34^FS\r\n"},  // only the two ends leave the data
+      {"a123b", "^BKN,N,203,Y,N,A,A^FDa123b^FS\r\n"},
+      {"D", "^BKN,N,203,Y,N,D,A^FD^FS\r\n"},
+  };
+  for (const Row& r : rows) {
+    const std::string bytes = Barcode(sym::kCodabar, r.data);
+    const std::size_t at = bytes.find("^BK");
+    ASSERT_NE(at, std::string::npos) << r.data;
+    EXPECT_EQ(bytes.substr(at), r.command) << r.data;
+  }
+  // With a check-digit mode the host has added its character already.
+  BarcodeSpec desc;
+  desc.symbology = sym::kCodabar;
+  desc.height = 203;
+  desc.moduleWidth = 3;
+  desc.extent = 1000;
+  desc.options = 12;
+  desc.textMode = 1;
+  desc.checkDigitMode = 1;
+  BarcodeArgs args{"A12345B", &desc, 203, 406, 0, 0, 0, kVariableImage};
+  host.TakeOutput();
+  host.Send(DRV_BARCODE, &args);
+  const std::string checked = host.TakeOutput();
+  EXPECT_NE(checked.find("^BKN,N,203,Y,N,A,B^FD12345^FS"), std::string::npos) << checked;
 }
 
 TEST_F(Caret2, UpcAddOnFollowsTheMainSymbol) {

@@ -32,21 +32,16 @@ RequestHandler Driver() {
   return d;
 }
 
-// Runs a shell command; answers its exit status and standard output.
-int Shell(const std::string& command, std::string* output = nullptr) {
-  testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
+using testing_support::Shell;
 
-bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
+using testing_support::HaveTool;
 
 class Render : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Driver());
     for (const char* tool : {"node", "zbarimg", "zint", "pngtopnm", "ppmtopgm", "pgmtopbm"}) {
-      ASSERT_TRUE(Have(tool)) << tool << " is missing: run scripts/setup";
+      ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: run scripts/setup";
     }
     ASSERT_TRUE(fs::exists(fs::path(VTX_SOURCE_DIR) / "tools/node_modules/zpl-renderer-js"))
         << "zpl-renderer-js is missing: run scripts/setup";

@@ -84,7 +84,7 @@ std::int32_t centring = 0;  // added by ToDeviceX, as a driver that centres its 
 constexpr drv::ModelEntry kModels[] = {
     {"Alpha", "VX,MW", {1, -1, 0x10005, 0, 0x1234}},
     {"Beta", "MW", {2, 1, 0, 0, 0}},
-    {"Gamma", "GM", {-1, -1, -1, -1, -1}},
+    {"Gamma", "GA", {-1, 0, 0, 0, 0}},
     {nullptr, nullptr, {}},
 };
 
@@ -552,14 +552,15 @@ TEST_F(Framework, OptionRowsDefineApplyAndKeepTheValueHanded) {
       {"Alpha", {}, {1, 5, 0, 0}, 1, 0, 0, "init; stock=1; applied 0; applied 1; applied 2; "},
       // Beta's second model word 1 is a choice of its speed list.
       {"Beta", {}, {1, 5, 1, 1000}, 1, 0, 1, "init; stock=1; applied 0; applied 1; applied 2; applied 3; "},
-      // A model without a sub-type has the options of every sub-type.
-      {"Gamma", {}, {1, 5, 0, 0}, 1, 0, 0, "init; stock=1; applied 0; applied 1; "},
       // Stored values: a menu by its exact text; a number as it came, 12 is
       // defined but below the count's use (0); 1200 outside both.
       {"Alpha", {{"Stock Type:", "Labels"}, {"Count:", "12"}}, {1, 12, 0, 0}, 1, 12, 0, nullptr},
       {"Alpha", {{"Stock Type:", "labels"}, {"Count:", "7"}}, {1, 7, 0, 0}, 1, 0, 0, nullptr},
       {"Alpha", {{"Count:", "1200 or so"}}, {1, 1200, 0, 0}, 1, 0, 0, nullptr},
       {"Beta", {{"Speed:", "Faster"}, {"Margin:", "41000"}}, {1, 5, 2, 41000}, 1, 0, 2, nullptr},
+      // Sub-type -1 has no bit: only the rows of every sub-type serve it.
+      {"Gamma", {{"Stock Type:", "Continuous"}, {"Speed:", "Fast"}}, {0, 5, 0, 0}, 0, 0, 0,
+       "init; stock=0; applied 0; applied 1; "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.model);

@@ -31,6 +31,11 @@ const BoxCase kBoxCases[] = {
     {8, win::MB_YESNOCANCEL, "", win::IDCANCEL, ""},
     {9, win::MB_YESNOCANCEL, "what\r\n n\r\n", win::IDNO, ""},
     {10, win::MB_YESNOCANCEL | win::MB_ICONQUESTION, "Y\n", win::IDYES, ""},
+    {11, win::MB_OKCANCEL, "\nok\nc\n", win::IDOK, "c\n"},
+    {12, win::MB_OKCANCEL, "y\n", win::IDOK, ""},
+    {13, win::MB_OKCANCEL, "what\n Cancel\n", win::IDCANCEL, ""},
+    {14, win::MB_OKCANCEL, "n\n", win::IDCANCEL, ""},
+    {15, win::MB_OKCANCEL, "", win::IDCANCEL, ""},
 };
 
 TEST(HeadlessTest, MessageBoxesAnswerFromInputLines) {
@@ -62,6 +67,20 @@ TEST(HeadlessTest, FileDialogReadsAPathAndIsCancelledAtTheEndOfInput) {
   EXPECT_FALSE(win::GetSaveFileName(ofn));  // an empty line
   EXPECT_FALSE(win::GetSaveFileName(ofn));  // end of input
   EXPECT_EQ(ofn.file, "out.zpl");
+}
+
+TEST(HeadlessTest, FolderDialogReadsAFolderAndKeepsTheOneOfferedOnAnEmptyLine) {
+  std::istringstream in(" /media/disk 2/ \n\n");
+  std::ostringstream err;
+  kit::HeadlessBackend backend(in, err);
+  kit::ScopedBackend use(backend);
+  win::BrowseFolder bf{nullptr, "Source folder", "/media/disk1/"};
+  ASSERT_TRUE(win::GetFolderName(bf));
+  EXPECT_EQ(bf.folder, "/media/disk 2/");
+  EXPECT_EQ(err.str(), "Source folder: /media/disk1/\n");
+  EXPECT_FALSE(win::GetFolderName(bf));  // an empty line
+  EXPECT_FALSE(win::GetFolderName(bf));  // end of input
+  EXPECT_EQ(bf.folder, "/media/disk 2/");
 }
 
 const std::array<kit::ControlTemplate, 3> kPromptControls{{

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "kit/app/pump.h"
 #include "kit/backend/headless.h"
 #include "kit/dialog/msgbox.h"
 
@@ -93,6 +95,80 @@ TEST_F(DialogTest, EditLimitHoldsTheUserNotTheProgram) {
   EXPECT_FALSE(d.Item(1222).Type("9"));  // hidden
 }
 
+struct DigitsCase {
+  int row;
+  const char* typed;
+  int caret;
+  const char* text;
+  int selection;
+  int beeps;
+};
+
+// A digits-only edit leaves out what is not a digit, beeps once for a
+// change however much it left out, and keeps the caret where it was typed.
+const DigitsCase kDigitsCases[] = {
+    {1, "123", -1, "123", 3, 0},
+    {2, "12a3", 3, "123", 2, 1},     // "a" typed after "12"
+    {3, "a1b2c3", -1, "123", 3, 1},  // pasted: one beep
+    {4, "x", 1, "", 0, 1},
+    {5, "1234567", -1, "12345", 5, 0},  // then the limit
+    {6, "9-9-9-9-9-9", 3, "99999", 2, 1},
+};
+
+TEST_F(DialogTest, DigitsOnlyEditsLeaveOutOtherCharactersWithOneBeep) {
+  Form d;
+  kit::Control& e = d.Item(1050);
+  e.SetDigitsOnly(true);
+  e.SetLimit(5);
+  for (const DigitsCase& c : kDigitsCases) {
+    const int before = backend.Beeps();
+    EXPECT_TRUE(e.Type(c.typed, c.caret)) << "row " << c.row;
+    EXPECT_EQ(e.Text(), c.text) << "row " << c.row;
+    EXPECT_EQ(e.SelectionStart(), c.selection) << "row " << c.row;
+    EXPECT_EQ(backend.Beeps() - before, c.beeps) << "row " << c.row;
+  }
+  e.SetText("12x");  // the program is not held to it
+  EXPECT_EQ(e.Text(), "12x");
+}
+
+TEST_F(DialogTest, ResetContentEmptiesTheListAndItsSelection) {
+  Form d;
+  kit::Control& ports = d.Item(1218);
+  ports.Add("LPT1:");
+  ports.SelectPrefix("LPT1:");
+  ports.ResetContent();
+  EXPECT_EQ(ports.Count(), 0);
+  EXPECT_EQ(ports.Selection(), -1);
+  EXPECT_EQ(ports.Text(), "");
+}
+
+TEST_F(DialogTest, ModalRunFocusesTheFirstControlThatCanHoldTheFocus) {
+  struct Run {
+    const char* what;
+    std::function<void(Form&)> before;
+    int focused;
+  } runs[] = {
+      {"the combo box", [](Form&) {}, 1218},
+      {"past a disabled combo box", [](Form& f) {
+         f.Item(1218).Enable(false);
+         f.Item(1050).SetText("12");
+       }, 1050},
+      {"the control given the focus", [](Form& f) { f.SetFocusItem(3); }, 3},
+      {"not a hidden one", [](Form& f) { f.SetFocusItem(1222); }, 1218},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    Form d;
+    r.before(d);
+    d.RunModal();  // no fill: cancelled at once
+    EXPECT_EQ(d.FocusItem(), r.focused);
+    if (r.focused == 1050) {
+      EXPECT_EQ(d.Item(1050).SelectionStart(), 0);
+      EXPECT_EQ(d.Item(1050).SelectionEnd(), 2);
+    }
+  }
+}
+
 TEST_F(DialogTest, ChangeHandlerRunsWhenAnEditsTextChanges) {
   Form d;
   std::vector<std::string> seen;
@@ -130,6 +206,35 @@ TEST_F(DialogTest, PressesSendCommandsAndCheckBoxesToggle) {
   EXPECT_FALSE(d.EndedWithOk());
   EXPECT_FALSE(d.IsVisible());
   EXPECT_EQ(d.commands, (std::vector<int>{1030, 3, 2}));
+}
+
+// A modeless run: the work pumps, and a press it meets there ends the
+// dialog while the work goes on to its end.
+TEST_F(DialogTest, AModelessRunHoldsItsOwnerWhileTheWorkPumps) {
+  zApp app("", win::SW_SHOWNORMAL);
+  zFrame main("Main", win::WS_CAPTION);
+  main.Show();
+  zFrame owner("Owner", win::WS_CAPTION);
+  owner.Show();
+  zDialog d(&owner, kForm);
+  std::vector<std::string> seen;
+  const auto look = [&](const char* when) {
+    seen.push_back(std::string(when) + (d.IsVisible() ? " shown" : " hidden") + (d.Ended() ? " ended" : "") +
+                   (main.IsEnabled() ? " main" : "") + (owner.IsEnabled() ? " owner" : ""));
+  };
+  const bool ok = d.RunModeless([&] {
+    look("start");
+    win::PostMessage(&d, kit::WM_KIT_PRESS, win::IDOK, 0);
+    PumpMessages(&d);
+    look("pumped");
+  });
+  look("after");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(seen, (std::vector<std::string>{"start shown", "pumped hidden ended", "after hidden ended main owner"}));
+  // Work that returns without an end is Cancel.
+  EXPECT_FALSE(d.RunModeless([] {}));
+  EXPECT_TRUE(d.Ended());
+  EXPECT_FALSE(d.IsVisible());
 }
 
 struct CentreCase {

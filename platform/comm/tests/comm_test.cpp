@@ -55,6 +55,14 @@ TEST(CommNames, OnlyTableNamesOpen) {
   }
 }
 
+TEST_F(PtyPort, APortIsPresentWhenItsDeviceIs) {
+  EXPECT_EQ(win::CommPortPresent("COM9:"), std::filesystem::exists("/dev/ttyS8"));  // no link yet
+  Link("COM9");
+  EXPECT_TRUE(win::CommPortPresent("com9:"));
+  EXPECT_FALSE(win::CommPortPresent("FILE:"));
+  EXPECT_FALSE(win::CommPortPresent("COM10:"));
+}
+
 TEST_F(PtyPort, LinkToSomethingElseThanADeviceIsRefused) {
   windir_.Write("plain.txt", "");
   fs::create_symlink(windir_.path() / "plain.txt", windir_.path() / "dosdevices" / "com4");
@@ -268,6 +276,29 @@ TEST_F(PtyPort, FarEndHangsUp) {
   EXPECT_EQ(win::GetCommError(id, nullptr), win::CE_IOE);
   EXPECT_EQ(win::WaitCommRoom(id), 0u);
   EXPECT_EQ(win::GetCommError(id, nullptr), win::CE_IOE);
+}
+
+TEST_F(PtyPort, DrainingFlushingAndClosingNeverBlock) {
+  Link("COM1");
+  int id = Open("COM1:");
+  ASSERT_TRUE(win::SetCommWaitLimit(id, 100ms));
+  ASSERT_EQ(win::WriteComm(id, std::string_view("sent")), 4);
+  EXPECT_EQ(win::WaitCommDrained(id), 0u);  // a pseudo-terminal holds nothing back
+  EXPECT_EQ(ReadFar(4), "sent");
+  // Input that waits is dropped by a flush of the input queue.
+  WriteFar("junk");
+  EXPECT_EQ(win::WaitCommInput(id), 4u);
+  EXPECT_EQ(win::FlushComm(id, 1), 0);
+  win::COMSTAT st;
+  win::GetCommError(id, &st);
+  EXPECT_EQ(st.cbInQue, 0u);
+  // With the far end gone the drain says so.
+  pty_.HangUp();
+  win::WaitCommDrained(id);
+  EXPECT_EQ(win::GetCommError(id, nullptr), win::CE_IOE);
+  EXPECT_EQ(win::CloseComm(id), 0);
+  EXPECT_EQ(win::FlushComm(id, 0), -1);
+  EXPECT_EQ(win::WaitCommDrained(id), 0u);
 }
 
 TEST_F(PtyPort, OpenAndCloseLifecycle) {

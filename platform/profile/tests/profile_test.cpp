@@ -1,6 +1,7 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "testing/windir/temp_windir.h"
 
@@ -96,6 +97,24 @@ TEST(Profile, WritesReplaceOneLineAndKeepTheRest) {
             "; settings\r\n[Options]\r\na=10\r\nB=2\r\nNew Key:=x\r\n\r\n[Other]\r\n\r\n"
             "[Thermal A,COM2:]\r\nSetup=1 2 \r\n");
   EXPECT_EQ(win::GetPrivateProfileString("Thermal A,COM2:", "Setup", "", 120, "VTX.INI"), "1 2");
+}
+
+TEST(Profile, AWriteThatChangesNothingLeavesTheFileAlone) {
+  TempWindowsDir win;
+  win.Write("VTX.INI", "[Printer,FILE:]\r\nStock Type:=Labels\r\nSetup=1 2 \r\n");
+  const auto inode = [&] {
+    struct stat st {};
+    stat((win.path() / "VTX.INI").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  ASSERT_TRUE(win::WritePrivateProfileString("Printer,FILE:", "Stock Type:", "Labels", "VTX.INI"));
+  ASSERT_TRUE(win::WritePrivateProfileString("printer,file:", "setup", "1 2 ", "VTX.INI"));
+  ASSERT_TRUE(win::WritePrivateProfileString("Printer,FILE:", "Absent", nullptr, "VTX.INI"));
+  EXPECT_EQ(inode(), before);  // not replaced
+  ASSERT_TRUE(win::WritePrivateProfileString("Printer,FILE:", "Setup", "1 2", "VTX.INI"));
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(win.Read("VTX.INI"), "[Printer,FILE:]\r\nStock Type:=Labels\r\nSetup=1 2\r\n");
 }
 
 TEST(Profile, WriteCreatesFileAndFolder) {

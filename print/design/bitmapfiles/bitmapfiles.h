@@ -107,4 +107,4 @@ std::optional<std::vector<std::uint8_t>> BitmapToPcx(win::HBITMAP bitmap);
 // manufacturer byte 0x80 or more, bytes per line of 0 or less, or a bitmap
 // of more than 65535 bytes. Decoded with the header's bytes per line into
 // word-aligned rows; a stream that ends early leaves the rest clear.
-std::optional<win::Bitmap> ImageFromPcx(std::span<const std::uint8_t> data);
+std::optional<win::Bitmap> PictureFromPcx(std::span<const std::uint8_t> data);

@@ -9,7 +9,7 @@ namespace {
 // Limits of the PCX loader: the data after the header and the bitmap.
 constexpr std::int64_t kMaxPcxFileData = 32767;
 constexpr std::int64_t kMaxPcxBitmap = 65535;
-// The most data ImageFromPcx takes after the header.
+// The most data PictureFromPcx takes after the header.
 constexpr std::int64_t kMaxPcxImageData = 65535;
 
 std::int16_t Int16At(std::span<const std::uint8_t> b, std::size_t at) {
@@ -130,7 +130,7 @@ BitmapFileResult LoadPcx(std::span<const std::uint8_t> file) {
   return r;
 }
 
-std::optional<win::Bitmap> ImageFromPcx(std::span<const std::uint8_t> data) {
+std::optional<win::Bitmap> PictureFromPcx(std::span<const std::uint8_t> data) {
   // The size first: the header is read only when it is there.
   if (data.size() < kPcxHeaderSize ||
       static_cast<std::int64_t>(data.size() - kPcxHeaderSize) > kMaxPcxImageData)

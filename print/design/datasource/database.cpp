@@ -53,12 +53,16 @@ int16_t sDatabase::Open() {
 int16_t sDatabase::LoadRecord() {
   int16_t answer = DataFile::kField;
   std::string text;
-  for (int16_t i = 0; i < fieldCount && answer == DataFile::kField; ++i) {
+  // A record shorter than fieldCount leaves every later field empty: the
+  // previous record's values would put another record's data on this label.
+  for (int16_t i = 0; i < fieldCount; ++i) {
     text.clear();
-    answer = file.ReadField(text);
-    if (answer != DataFile::kField) text.clear();
+    if (answer == DataFile::kField) {
+      answer = file.ReadField(text);
+      if (answer != DataFile::kField) text.clear();
+      if (answer == DataFile::kEndOfData) atEnd = 1;
+    }
     fieldAt(i).value = zString(text);
-    if (answer == DataFile::kEndOfData) atEnd = 1;
   }
   // Fields beyond fieldCount are read and dropped, so that the next move
   // starts at the next record.

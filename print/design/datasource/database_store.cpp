@@ -43,7 +43,8 @@ void sDatabase::Persist(zStoreStream& s) {
     }
     return;
   }
-  if (!s.CheckCount(fieldCount, kMinFieldBytes)) return;
+  // A negative count stands for no field records, as a loop up to it reads.
+  if (fieldCount <= 0 || !s.CheckCount(fieldCount, kMinFieldBytes)) return;
   for (int16_t i = 0; i < fieldCount && s.IsOk(); ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (at >= fields.entries.size()) fields.entries.resize(at + 1, fields.defaultField);

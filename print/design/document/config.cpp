@@ -193,10 +193,10 @@ void sConfig::AddDataSource(std::unique_ptr<sDatabase> source) {
   SetModified(1);
 }
 
-std::unique_ptr<sDatabase> sConfig::TakeDataSource(const sDatabase* source) {
-  std::unique_ptr<sDatabase> out = dataSources.Release(source);
+int16_t sConfig::RemoveDataSource(const sDatabase* source, std::unique_ptr<sDatabase>& removed) {
+  removed = dataSources.Release(source);
   SetModified(1);
-  return out;
+  return removed ? 1 : 0;
 }
 
 void sConfig::SetModified(int16_t flag) {

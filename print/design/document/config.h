@@ -74,9 +74,9 @@ class sConfig : public zStorable {
   int16_t ImageCount() const { return static_cast<int16_t>(images.Count()); }
   int16_t ImagesInError();
   void AddDataSource(std::unique_ptr<sDatabase> source);
-  // Takes a data source out of the list and hands it to the caller; null
-  // when it was not there.
-  std::unique_ptr<sDatabase> TakeDataSource(const sDatabase* source);
+  // Takes source out of the list without deleting it: removed receives it.
+  // Answers 1 when it was in the list, else 0. The design is modified.
+  int16_t RemoveDataSource(const sDatabase* source, std::unique_ptr<sDatabase>& removed);
   void SetModified(int16_t flag);
 
   int16_t modified = 0;

@@ -95,10 +95,6 @@ zClassRecord& sElement::Record() {
   return record;
 }
 
-void sElement::KeepCopySourceName() {
-  if (copySource && copySourceName.empty()) copySourceName = copySource->name;
-}
-
 bool sElement::CopyLoops() const {
   if (!copySource) return false;
   std::vector<const sImage*> path;

@@ -86,9 +86,6 @@ class sElement : public zStorable {
   // 1 when following the copy source would come back to an image already
   // being followed (or nests too deep): the element then acts as unbound.
   bool CopyLoops() const;
-  // A copy source read as an object reference (older files) gives the
-  // element its source image's name, so that saving keeps the link.
-  void KeepCopySourceName();
 
   LengthRules lengthRules;
   zString caption;
@@ -116,6 +113,11 @@ class sElement : public zStorable {
   zString timePattern = "HH:MM:SS";
   sImage* copySource = nullptr;  // not owned, not stored
   zString copySourceName;
+  // The version the element was read with, and whether its copy link came
+  // as an object reference (versions before 103); such a link follows the
+  // image, not a name, and is written back the same way.
+  int16_t readVersion = kVersion;
+  bool copyByReference = false;
   sConfig* document = nullptr;  // not owned
   CharFilter charFilter;
 };

@@ -28,12 +28,17 @@ void LengthRules::Persist(zStoreStream& s, int16_t version) {
   UInt(s, maxLength);
   Str(s, padText);
   Int(s, padAfter);
-  if (s.IsWriting() || version >= 104) Int(s, fixedLength);
+  if (version >= 104) Int(s, fixedLength);
 }
 
 void sElement::Persist(zStoreStream& s) {
+  // A copy link read as an object reference is written back in that older
+  // form, the only one that holds a link to an image without a name of its
+  // own (or one that no list holds): an element of that version lacks none
+  // of the later fields, since they were not read.
+  const bool byReference = s.IsWriting() && copyByReference && copySource;
   int16_t version = 0;
-  PersistVersion(s, kVersion, version);
+  PersistVersion(s, byReference ? readVersion : kVersion, version);
   Str(s, caption);
   Int(s, origin);
   Str(s, currentValue);
@@ -63,23 +68,29 @@ void sElement::Persist(zStoreStream& s) {
   Int(s, counterMode);
   Str(s, datePattern);
   Str(s, timePattern);
-  if (s.IsWriting()) {
+  if (byReference) {
+    s.PutInt(1);
+    s.PutPointer(copySource);
+  } else if (s.IsWriting()) {
     // An element read without being bound has only the name: it still has
     // a copy source.
     const int16_t hasSource = copySource || !copySourceName.empty() ? 1 : 0;
     s.PutInt(hasSource);
     if (hasSource) copySourceName.WriteTo(s);
   } else {
+    readVersion = version;
     int16_t hasSource = 0;
     s.GetInt(hasSource);
     if (hasSource) {
-      if (version >= 103)
+      if (version >= 103) {
         copySourceName.ReadFrom(s);
-      else
+      } else {
         s.GetPointer(copySource, kImageClasses);  // the design owns images, not the element
+        copyByReference = true;
+      }
     }
   }
-  if (s.IsWriting() || version >= 105) PersistCharFilter(s, charFilter);
+  if (version >= 105) PersistCharFilter(s, charFilter);
 }
 
 void sElementCombo::Persist(zStoreStream& s) {
@@ -88,5 +99,5 @@ void sElementCombo::Persist(zStoreStream& s) {
   lengthRules.Persist(s, version);
   if (!s.IsWriting()) elements.Clear();  // the stored elements replace the list
   PersistList(s, elements, kElementClasses);
-  if (s.IsWriting() || version >= 105) PersistCharFilter(s, charFilter);
+  if (version >= 105) PersistCharFilter(s, charFilter);
 }

@@ -1,5 +1,6 @@
 #include "print/design/graphics/graphics.h"
 
+#include "kit/app/app.h"
 #include "kit/dialog/msgbox.h"
 #include "print/design/graphics/graphicfile.h"
 
@@ -36,6 +37,36 @@ win::HBITMAP sFileBmp::Bitmap() {
   return bitmap.Get();
 }
 
+int16_t sBmp::Release() {
+  refCount = static_cast<int16_t>(refCount - 1);
+  if (refCount > 0) return refCount;
+  // The registry owns what it holds: it lets go of this graphic by identity,
+  // never another of the same name.
+  if (handler) handler->Remove(this);  // destroys this graphic when registered
+  return 0;
+}
+
+std::unique_ptr<sBmp> sEmbeddedBmp::Clone() const {
+  const win::Bitmap* bits = win::BitmapFromHandle(bitmap.Get());
+  if (!bits) return nullptr;
+  win::UniqueBitmap copy(win::AddBitmap(*bits));
+  if (!copy) return nullptr;
+  return std::make_unique<sEmbeddedBmp>(name, handler, std::move(copy));
+}
+
+std::unique_ptr<sBmp> sFileBmp::Clone() const { return std::make_unique<sFileBmp>(name, handler); }
+
+std::unique_ptr<sEmbeddedBmp> MakeEmbeddedGraphic(sBmp& graphic, sBmpHandler* registry) {
+  const win::Bitmap* bits = win::BitmapFromHandle(graphic.Bitmap());
+  if (!bits) return nullptr;
+  win::UniqueBitmap copy(win::AddBitmap(*bits));
+  if (!copy) return nullptr;
+  zString embeddedName("[");
+  embeddedName += graphic.name;
+  embeddedName += "]";
+  return std::make_unique<sEmbeddedBmp>(embeddedName, registry, std::move(copy));
+}
+
 sBmpHandler::~sBmpHandler() = default;
 
 zClassRecord& sBmpHandler::Record() {
@@ -43,10 +74,13 @@ zClassRecord& sBmpHandler::Record() {
   return record;
 }
 
-sBmp* sBmpHandler::Add(std::unique_ptr<sBmp> graphic) {
+sBmp* sBmpHandler::AddHeld(std::unique_ptr<sBmp>& graphic) {
   if (!graphic) return nullptr;
+  if (sBmp* registered = Find(graphic->name)) return registered;
   if (count >= kMaxGraphics) {
-    win::MessageBox(nullptr, "Too Many Graphics Loaded", "Graphic Error", win::MB_OK);
+    zApp* app = zApp::Current();
+    win::MessageBox(app ? app->MainWindow() : nullptr, "Too Many Graphics Loaded", "Graphic Error",
+                    win::MB_OK | win::MB_ICONINFORMATION);
     return nullptr;
   }
   graphic->SetHandler(this);
@@ -58,6 +92,10 @@ sBmp* sBmpHandler::Find(const zString& graphicName) const {
   for (sBmp* g : graphics)
     if (g->name == graphicName) return g;
   return nullptr;
+}
+
+void sBmpHandler::CollectNames(std::vector<zString>& names) const {
+  for (const sBmp* g : graphics) names.push_back(g->name);
 }
 
 std::unique_ptr<sBmp> sBmpHandler::Remove(const sBmp* graphic) {

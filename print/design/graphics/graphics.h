@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kit/list/zlist.h"
 #include "kit/string/zstring.h"
@@ -25,9 +26,20 @@ class sBmp : public zStorable {
   const zClassRecord& ClassRecord() const override { return Record(); }
   void Persist(zStoreStream& stream) override;
 
+  // A new graphic like this one (null for the plain base class).
+  virtual std::unique_ptr<sBmp> Clone() const { return nullptr; }
   virtual win::HBITMAP Bitmap() { return bitmap.Get(); }
   virtual void SetHandler(sBmpHandler* registry) { handler = registry; }
   virtual sBmpHandler* Handler() const { return handler; }
+
+  const zString& Name() const { return name; }
+  int16_t ErrorCode() const { return errorCode; }
+  // Counts the bitmap images that use the graphic. The release that brings
+  // the count to 0 takes a registered graphic out of its registry and
+  // destroys it (this object is gone then); an unregistered graphic stays
+  // with whoever owns it. Release answers the count left.
+  void AddRef() { ++refCount; }
+  int16_t Release();
 
   sBmpHandler* handler = nullptr;  // not owned
   zString name;
@@ -53,6 +65,9 @@ class sEmbeddedBmp : public sBmp {
   static zClassRecord& Record();
   const zClassRecord& ClassRecord() const override { return Record(); }
   void Persist(zStoreStream& stream) override;
+  // A copy of the bits under the same name and registry; null when the
+  // graphic has no bitmap.
+  std::unique_ptr<sBmp> Clone() const override;
 };
 
 class sFileBmp : public sBmp {
@@ -65,6 +80,9 @@ class sFileBmp : public sBmp {
   const zClassRecord& ClassRecord() const override { return Record(); }
   void Persist(zStoreStream& stream) override;
 
+  // A new file graphic of the same name and registry; it reads the file
+  // again.
+  std::unique_ptr<sBmp> Clone() const override;
   // Reads the file named by name.
   void Load();
   // Reads the file first while it is not loaded.
@@ -86,15 +104,34 @@ class sBmpHandler : public zStorable {
   const zClassRecord& ClassRecord() const override { return Record(); }
   void Persist(zStoreStream& stream) override;
 
-  // Registers a graphic; a third is refused with a message and null.
-  sBmp* Add(std::unique_ptr<sBmp> graphic);
+  // Registers a graphic and answers it; when one of the same name is
+  // registered already, answers that one and graphic stays with the caller.
+  // A third graphic is refused with a message, and null.
+  template <class T>
+  sBmp* Add(std::unique_ptr<T>&& graphic) {
+    std::unique_ptr<sBmp> held(std::move(graphic));
+    sBmp* answer = AddHeld(held);
+    if (held) graphic.reset(static_cast<T*>(held.release()));
+    return answer;
+  }
   // The graphic whose name equals name exactly, or null.
   sBmp* Find(const zString& graphicName) const;
   // Takes graphic out of the registry (count follows) and hands it back;
   // null when it is not registered.
   std::unique_ptr<sBmp> Remove(const sBmp* graphic);
+  // Appends the name of every registered graphic, in registration order.
+  void CollectNames(std::vector<zString>& names) const;
 
   sConfig* document = nullptr;  // not owned
   int16_t count = 0;
   zOwnerList<sBmp> graphics;
+
+ private:
+  // Add: takes graphic from held only when it registers it.
+  sBmp* AddHeld(std::unique_ptr<sBmp>& held);
 };
+
+// An embedded copy of any graphic, named "[" + its name + "]", with registry
+// as its handler; not registered. Null when the graphic gives no bitmap (a
+// file graphic whose file did not load).
+std::unique_ptr<sEmbeddedBmp> MakeEmbeddedGraphic(sBmp& graphic, sBmpHandler* registry);

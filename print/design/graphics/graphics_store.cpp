@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kit/dialog/msgbox.h"
+#include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/stream/storableclasses.h"
 
@@ -67,6 +68,9 @@ void sEmbeddedBmp::Persist(zStoreStream& s) {
   if (!made) {
     ShowBitmapError("Error Creating Bitmap");
     bitmap.Reset();
+    // A graphic without a picture is in error, so that its images are
+    // reported as left out rather than printed without it.
+    errorCode = kGraphicUnreadable;
     return;
   }
   bitmap.Reset(made);

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <system_error>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "platform/paths/paths.h"
+#include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/config.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
@@ -14,9 +17,6 @@
 #include "print/engine/host/driver.h"
 
 namespace {
-
-// The error code of a graphic that gave no picture (the load codes are 2-5).
-constexpr int16_t kNoPicture = 6;
 
 // The picture's size in pixels; a missing picture or a side of 0 counts as
 // 1 so that the scales stay defined.
@@ -87,24 +87,16 @@ void BitmapImage::Layout() {
   } else if (GraphicFileReadable(graphicName)) {
     std::unique_ptr<sBmp> loaded = std::make_unique<sFileBmp>(graphicName, &registry);
     // A file that gave no picture counts as failed and is not embedded.
-    if (loaded->errorCode == 0 && !HasPicture(*loaded)) loaded->errorCode = kNoPicture;
+    if (loaded->errorCode == 0 && !HasPicture(*loaded)) loaded->errorCode = kGraphicUnreadable;
     if (GetSettings() && GetSettings()->graphicsInLbx != 0 && loaded->errorCode == 0) {
-      zString embeddedName("[");
-      embeddedName += graphicName;
-      embeddedName += "]";
-      win::UniqueBitmap copy(win::AddBitmap(*win::BitmapFromHandle(loaded->Bitmap())));
-      if (copy) {
-        loaded = std::make_unique<sEmbeddedBmp>(embeddedName, &registry, std::move(copy));
-        SetGraphicName(embeddedName);
+      if (std::unique_ptr<sEmbeddedBmp> embedded = MakeEmbeddedGraphic(*loaded, &registry)) {
+        SetGraphicName(embedded->name.view());
         graphicName = elements.InitialText();
+        loaded = std::move(embedded);
       }
     }
-    sBmp* r = registry.Find(loaded->name);
-    bool added = false;
-    if (!r) {
-      r = registry.Add(std::move(loaded));
-      added = r != nullptr;
-    }
+    sBmp* r = registry.Add(std::move(loaded));
+    const bool added = r && !loaded;  // not one registered under the name before
     if (!r || r->errorCode != 0) {
       graphic = nullptr;
       pixelWidth = pixelHeight = 1;
@@ -125,34 +117,53 @@ void BitmapImage::Layout() {
   if (old && old != graphic) DropRef(old);
 }
 
-void BitmapImage::ScaleToWidth(int32_t w) {
+namespace {
+
+int32_t Held(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool BitmapImage::SizeFits(int16_t pixels, int32_t scale) {
+  const int64_t size = int64_t{pixels} * scale / 1000;
+  return size >= INT32_MIN && size <= INT32_MAX;
+}
+
+int32_t BitmapImage::Size(int16_t pixels, int32_t scale) { return Held(int64_t{pixels} * scale / 1000); }
+
+// Sizes and positions in 64 bits, held to 32 bits: a crafted design cannot
+// overflow them.
+void BitmapImage::ScaleToWidth(int32_t width) {
+  int64_t w = width;
   if (w <= 0) {
     switch (rotation) {
-      case 0: x1 += w; break;
-      case 1: y1 += w; break;
-      case 2: x1 -= w; break;
-      case 3: y1 -= w; break;
+      case 0: x1 = Held(x1 + w); break;
+      case 1: y1 = Held(y1 + w); break;
+      case 2: x1 = Held(x1 - w); break;
+      case 3: y1 = Held(y1 - w); break;
       default: break;
     }
     w = -w;
   }
-  xScale = static_cast<int32_t>(int64_t{w} * 1000 / std::max<int16_t>(pixelWidth, 1));
-  measuredWidth = w;
+  xScale = Held(w * 1000 / std::max<int16_t>(pixelWidth, 1));
+  measuredWidth = Held(w);
 }
 
-void BitmapImage::ScaleToHeight(int32_t h) {
+void BitmapImage::ScaleToHeight(int32_t height) {
+  int64_t h = height;
   if (h <= 0) {
     switch (rotation) {
-      case 0: y1 -= h; break;
-      case 1: x1 += h; break;
-      case 2: y1 += h; break;
-      case 3: x1 -= h; break;
+      case 0: y1 = Held(y1 - h); break;
+      case 1: x1 = Held(x1 + h); break;
+      case 2: y1 = Held(y1 + h); break;
+      case 3: x1 = Held(x1 - h); break;
       default: break;
     }
     h = -h;
   }
-  yScale = static_cast<int32_t>(int64_t{h} * 1000 / std::max<int16_t>(pixelHeight, 1));
-  auxLong = h;
+  yScale = Held(h * 1000 / std::max<int16_t>(pixelHeight, 1));
+  auxLong = Held(h);
 }
 
 int16_t BitmapImage::FarCorner(ShortPoint& point) {
@@ -182,4 +193,30 @@ int16_t BitmapImage::isError(zString* message) {
     return graphic->errorCode;
   }
   return CornerTest(message);
+}
+
+std::unique_ptr<BitmapImage> ImageFromPcx(sConfig& document, const zString& name, std::span<const uint8_t> data,
+                                          int32_t x, int32_t y, int32_t width, int32_t height) {
+  std::optional<win::Bitmap> picture = PictureFromPcx(data);
+  if (!picture) return nullptr;
+  win::UniqueBitmap bits(win::AddBitmap(std::move(*picture)));
+  if (!bits) return nullptr;
+  zString embeddedName("[");
+  embeddedName += name;
+  embeddedName += "]";
+  auto made = std::make_unique<sEmbeddedBmp>(embeddedName, &document.graphics, std::move(bits));
+  sBmp* registered = document.graphics.Add(std::move(made));
+  made.reset();  // a graphic of that name was there already, or the registry is full
+  if (!registered) return nullptr;
+  registered->AddRef();  // held while the image binds to it
+  auto image = std::make_unique<BitmapImage>();
+  image->SetGraphicName(embeddedName.view());
+  image->Layout();
+  image->AttachToDocument(&document);
+  image->ScaleToWidth(width);
+  image->ScaleToHeight(height);
+  image->x1 = x;
+  image->y1 = y;
+  registered->Release();
+  return image;
 }

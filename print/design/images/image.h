@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "kit/string/zstring.h"
@@ -251,8 +253,11 @@ class BitmapImage : public RotatableImage {
   void Refit() override;
   // No graphic, no bitmaps on the printer, or the graphic's load error.
   int16_t isError(zString* message = nullptr) override;
-  int32_t Width() const override { return int32_t{pixelWidth} * xScale / 1000; }
-  int32_t Height() const override { return int32_t{pixelHeight} * yScale / 1000; }
+  int32_t Width() const override { return Size(pixelWidth, xScale); }
+  int32_t Height() const override { return Size(pixelHeight, yScale); }
+  // Whether pixels × scale / 1000 fits 32 bits (a stored image whose sizes
+  // do not is damaged).
+  static bool SizeFits(int16_t pixels, int32_t scale);
 
   // Binds the image to the graphic its text names (found or loaded) and
   // keeps its printed size.
@@ -272,4 +277,17 @@ class BitmapImage : public RotatableImage {
   int32_t xScale = 1000;
   int32_t yScale = 1000;
   int16_t auxBitmapWord = 1;
+
+ private:
+  // pixels × scale / 1000 in 64 bits, held to 32 bits.
+  static int32_t Size(int16_t pixels, int32_t scale);
 };
+
+// A bitmap image that shows the picture of a whole PCX file held in memory:
+// the picture becomes the embedded graphic "[" + name + "]" of document's
+// registry (or the one already registered under that name), and the image,
+// attached to document, is width by height at (x, y). Null when the PCX
+// data are refused or the registry is full; nothing is left behind then.
+// The image is not put into the document's list.
+std::unique_ptr<BitmapImage> ImageFromPcx(sConfig& document, const zString& name, std::span<const uint8_t> data,
+                                          int32_t x, int32_t y, int32_t width, int32_t height);

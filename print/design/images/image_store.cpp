@@ -48,4 +48,7 @@ void BitmapImage::Persist(zStoreStream& s) {
   Long(s, xScale);
   Long(s, yScale);
   Int(s, auxBitmapWord);
+  // Sizes that do not fit 32 bits cannot come from the design program.
+  if (!s.IsWriting() && (!SizeFits(pixelWidth, xScale) || !SizeFits(pixelHeight, yScale)))
+    s.SetError(zStoreStream::kDamaged);
 }

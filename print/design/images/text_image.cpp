@@ -1,5 +1,7 @@
 // Text and bar-code images: font and symbology fitting to the printer,
 // measuring and preparing, their checks and printer-side increments.
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "print/design/document/config.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr int kUnsupportedBarcode = 20000;
 constexpr int kInvalidRotation = 20001;
 constexpr int kInvalidOptions = 20002;
+constexpr std::string_view kBarcodeTooLargeText = "Barcode too large to print";
 
 // Rotation r (0-3) is allowed by caps; other rotation values are not tested.
 bool RotationAllowed(int16_t rotation, int32_t caps) {
@@ -143,7 +146,12 @@ int16_t BarcodeImage::isError(zString* message) {
   if (!RotationAllowed(rotation, caps)) return Fail(message, LoadString(kInvalidRotation));
 
   if (sPrinterDriver* driver = Driver()) {
-    if (!driver->ListedBarcode(barcode.symbology)) return Fail(message, LoadString(kUnsupportedBarcode));
+    const std::optional<BarcodeSpec> entry = driver->ListedBarcode(barcode.symbology);
+    if (!entry) return Fail(message, LoadString(kUnsupportedBarcode));
+    // A symbol the record's 16-bit width cannot hold, or one the host must
+    // draw into a bitmap of more than one 64 KB block, cannot be printed.
+    if (render.status == kRenderTooLarge || ((entry->flags & BarcodeSpec::kDrawnByHost) && BarcodeBitmapTooLarge(render)))
+      return Fail(message, kBarcodeTooLargeText);
 
     if ((barcode.options & barcode.optionCaps) != barcode.options) {
       // This outcome leaves the error bit as it was.

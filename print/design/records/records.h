@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/draw/paint.h"
 #include "protocol/records.h"
 
 // The text keeps only the characters the filter allows, in their order.
@@ -77,6 +78,11 @@ inline constexpr std::uint16_t TC_SO_ABLE = 0x1000;
 // The logical font for desc at dpi dots per inch, turned by rotation quarter
 // turns.
 void LogFontFromFontSpec(const FontSpec& desc, int rotation, int dpi, LogFont& lf);
+
+// The framework's font object for desc at dpi dots per inch, turned by
+// rotation quarter turns: the logical font's description with the height
+// MulDivRound(height, dpi, 1000).
+void MakeFont(const FontSpec& desc, int rotation, int dpi, zFont& out);
 
 // The FontSpec of a device's font from its metrics at dpi dots per inch.
 // driverWord and the reserved bytes of desc are left as they are.

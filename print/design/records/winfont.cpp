@@ -56,6 +56,21 @@ void LogFontFromFontSpec(const FontSpec& desc, int rotation, int dpi, LogFont& l
   lf.lfQuality = 0;
 }
 
+void MakeFont(const FontSpec& desc, int rotation, int dpi, zFont& out) {
+  LogFont lf;
+  LogFontFromFontSpec(desc, rotation, dpi, lf);
+  zFontDescription d;
+  d.face = std::string(lf.lfFaceName, std::find(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), '\0'));
+  d.width = lf.lfWidth;
+  d.weight = lf.lfWeight;
+  d.italic = lf.lfItalic != 0;
+  d.underline = lf.lfUnderline != 0;
+  d.strikeOut = lf.lfStrikeOut != 0;
+  d.escapement = lf.lfEscapement;
+  d.height = MulDivRound(desc.height, dpi, 1000);
+  out = zFont(std::move(d));
+}
+
 void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps,
                             int dpi, FontSpec& desc) {
   desc.size = 110;

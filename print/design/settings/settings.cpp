@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "kit/app/app.h"
+#include "kit/dialog/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/profile/profile.h"
 
@@ -123,15 +125,15 @@ void Settings::Save() {
   WriteOptionInt("Maximum Duplicate Count", maximumDuplicateCount);
 
   std::string def = defaultPrinterName.str() + "," + defaultPort.str();
-  win::WritePrivateProfileString(kPrinters, "Default", def.c_str(), kProfile);
+  WriteSetting(kPrinters, "Default", def.c_str());
   int n = 0;
   for (const PrinterEntry* entry : printers) {
     std::string value = entry->name.str() + "," + entry->driverFile.str() + "," + entry->port.str();
-    win::WritePrivateProfileString(kPrinters, "Printer " + std::to_string(++n), value.c_str(), kProfile);
+    WriteSetting(kPrinters, "Printer " + std::to_string(++n), value.c_str());
   }
   // Entries no longer configured are emptied.
   for (int k = n + 1; k <= printerCount; ++k)
-    win::WritePrivateProfileString(kPrinters, "Printer " + std::to_string(k), "", kProfile);
+    WriteSetting(kPrinters, "Printer " + std::to_string(k), "");
 }
 
 Settings* GetSettings() { return programSettings; }
@@ -154,11 +156,19 @@ void ReadOptionLong(std::string_view key, int32_t& field) {
 zString ReadOptionString(std::string_view key) {
   return zString(win::GetPrivateProfileString(kOptions, key, "", 80, kProfile));
 }
-void WriteOptionString(std::string_view key, const zString& value) {
-  win::WritePrivateProfileString(kOptions, key, value.c_str(), kProfile);
-}
-void WriteOptionInt(std::string_view key, int16_t value) {
-  win::WritePrivateProfileString(kOptions, key, std::to_string(value).c_str(), kProfile);
+void WriteOptionString(std::string_view key, const zString& value) { WriteSetting(kOptions, key, value.c_str()); }
+void WriteOptionInt(std::string_view key, int16_t value) { WriteSetting(kOptions, key, std::to_string(value).c_str()); }
+
+bool WriteSetting(std::string_view section, std::string_view key, const char* value) {
+  if (win::WritePrivateProfileString(section, key, value, kProfile)) return true;
+  Settings* settings = GetSettings();
+  if (settings && settings->writeFailureTold) return false;
+  if (settings) settings->writeFailureTold = true;
+  zApp* app = zApp::Current();
+  std::string text(kSettingsNotWrittenText);
+  text += win::ProfilePath(kProfile).string();
+  win::MessageBox(app ? app->MainWindow() : nullptr, text, "Error", win::MB_OK | win::MB_ICONSTOP);
+  return false;
 }
 
 zString ProgramDirectory() {

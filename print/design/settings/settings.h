@@ -65,6 +65,8 @@ class Settings {
   int16_t printerCount = 0;
 
   int16_t mode = kScreenLayout;
+  // A write of VTX.INI failed and was reported: later failures are not.
+  bool writeFailureTold = false;
 };
 
 // The program's one Settings object (created by the main frame); null
@@ -82,6 +84,12 @@ void ReadOptionLong(std::string_view key, int32_t& field);
 zString ReadOptionString(std::string_view key);  // 80 characters at most
 void WriteOptionString(std::string_view key, const zString& value);
 void WriteOptionInt(std::string_view key, int16_t value);
+// Writes key = value (null: removes the key) into a section of VTX.INI.
+// The first write that fails is reported, once for the program's Settings
+// object; answers whether the file was written.
+bool WriteSetting(std::string_view section, std::string_view key, const char* value);
+// The message of that report.
+inline constexpr std::string_view kSettingsNotWrittenText = "The settings could not be written to ";
 
 // The folder of the program file, with its final backslash (a DOS path).
 zString ProgramDirectory();

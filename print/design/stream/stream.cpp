@@ -237,6 +237,32 @@ zStoreStream& zStoreStream::GetBlock(std::vector<uint8_t>& bytes, uint64_t lengt
   return *this;
 }
 
+zStoreStream& zStoreStream::PutCountedBytes(std::span<const uint8_t> bytes) {
+  if (bytes.size() > 0xFFFF) {
+    SetError(kFileError);
+    return *this;
+  }
+  return PutUInt(static_cast<uint16_t>(bytes.size())).PutBytes(bytes);
+}
+
+zStoreStream& zStoreStream::GetCountedBytes(std::span<uint8_t> buffer, uint16_t* length) {
+  uint16_t n = 0;
+  if (GetUInt(n).error_ != kNoError) return *this;
+  if (length) *length = n;
+  if (n > buffer.size()) {
+    SetError(kDamaged);
+    return *this;
+  }
+  return GetBytes(buffer.first(n));
+}
+
+zStoreStream& zStoreStream::GetCountedBytes(std::vector<uint8_t>& bytes, uint16_t* length) {
+  uint16_t n = 0;
+  if (GetUInt(n).error_ != kNoError) return *this;
+  if (length) *length = n;
+  return GetBlock(bytes, n);
+}
+
 // ---- Objects ----
 
 zStoreStream& zStoreStream::PutObject(zStorable& object) {

@@ -166,6 +166,15 @@ class zStoreStream {
   // Reads a block whose length came from the file: a length beyond the rest
   // of the file makes the file damaged instead of being allocated.
   zStoreStream& GetBlock(std::vector<uint8_t>& bytes, uint64_t length);
+  // A counted byte block: its length as a uint16, then the bytes. A block
+  // of more than 65535 bytes cannot be written (error word 2).
+  zStoreStream& PutCountedBytes(std::span<const uint8_t> bytes);
+  // Reads a counted block into buffer; the length goes to length when it is
+  // given. A block longer than buffer reads nothing and makes the file
+  // damaged.
+  zStoreStream& GetCountedBytes(std::span<uint8_t> buffer, uint16_t* length = nullptr);
+  // The same into a new buffer of the block's length.
+  zStoreStream& GetCountedBytes(std::vector<uint8_t>& bytes, uint16_t* length = nullptr);
 
   // By value: only the object's body, no index.
   zStoreStream& PutObject(zStorable& object);

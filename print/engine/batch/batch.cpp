@@ -7,6 +7,7 @@
 #include "platform/paths/paths.h"
 #include "print/design/document/designfile.h"
 #include "print/engine/batch/commandline.h"
+#include "print/engine/host/driver.h"
 #include "print/engine/job/printjob.h"
 #include "print/engine/shell/shell.h"
 
@@ -49,10 +50,13 @@ void RunCommandLine(MainPane& pane, const char* commandLine) {
   ConfigPtr design(LoadDesign(zString(win::LinuxPath(options.designName.view()).string())));
   sConfig::AddRef(design.get());
   if (!IsDesignUsable(design.get())) {
+    // A design that reads well but whose printer's driver was refused is
+    // the driver's failure.
+    const bool driverRefused = design && design->valid && !sPrinterDriver::IsValid(design->OwnDriver());
     design.reset();
     win::MessageBox(&pane, "Error loading lbx", "Print Module", win::MB_OK | win::MB_ICONINFORMATION);
     DeleteNamedFile(options);
-    Quit(JobResult::kDesign);
+    Quit(driverRefused ? JobResult::kDriver : JobResult::kDesign);
     return;
   }
   const uint16_t duplicates = ClampDuplicates(options.duplicates, *design);

@@ -1,5 +1,6 @@
 #include "print/engine/batch/commandline.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/paths/paths.h"
@@ -51,10 +52,23 @@ bool IsSwitchShaped(std::string_view arg) {
   return true;
 }
 
+// A name with characters the line would take apart goes in double quotes,
+// a quote inside it doubled. An empty argument names nothing.
+std::string Quoted(std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), IsNameChar)) return std::string(name);
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+// An argument is one name, whatever characters it holds.
 std::string AsDosPath(std::string_view path) {
-  if (path.find('/') == std::string_view::npos) return std::string(path);
+  if (path.find('/') == std::string_view::npos) return Quoted(path);
   std::string dos = win::DosPath(std::filesystem::path(path));
-  return dos.empty() ? std::string(path) : dos;
+  return Quoted(dos.empty() ? path : std::string_view(dos));
 }
 
 std::string ConvertArgument(std::string_view arg) {
@@ -92,6 +106,27 @@ std::optional<NumberToken> ParseNumberToken(std::string_view text) {
 
 std::optional<std::size_t> ParseNameToken(std::string_view text, zString& name) {
   name = zString();
+  if (!text.empty() && text[0] == '"') {
+    // A quoted name holds any character; "" stands for one quote.
+    std::string quoted;
+    std::size_t i = 1;
+    for (;;) {
+      if (i >= text.size()) return std::nullopt;  // never closed
+      if (text[i] == '"') {
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+          quoted += '"';
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      quoted += text[i++];
+    }
+    if (quoted.empty() || !EndsToken(text, i)) return std::nullopt;
+    name = zString(quoted);
+    return i;
+  }
   std::size_t i = 0;
   while (i < text.size() && IsNameChar(text[i])) ++i;
   if (i == 0 || !EndsToken(text, i)) return std::nullopt;

@@ -37,11 +37,13 @@ struct NumberToken {
 std::optional<NumberToken> ParseNumberToken(std::string_view text);
 
 // A name behind "=" or a bare word into name: the characters taken, or
-// nothing when the token is empty or holds a character no file name may.
+// nothing when the token is empty or holds a character no file name may. A
+// name in double quotes holds any character ("" is one quote).
 std::optional<std::size_t> ParseNameToken(std::string_view text, zString& name);
 
 // The Windows-style command line from the program's arguments, joined with
 // single blanks. An argument shaped like switches passes unchanged, except
 // that a Linux path as the value of /L= or /F=, like a bare argument, is
-// written as the DOS path that maps back to it.
+// written as the DOS path that maps back to it. A bare argument, and such a
+// value, is one name whatever it holds: quoted when it needs to be.
 std::string CommandLineFromArguments(int argc, const char* const* argv);

@@ -8,44 +8,69 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "kit/dialog/msgbox.h"
 #include "platform/comm/comm.h"
 #include "platform/profile/profile.h"
+#include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/strings/strings.h"
 
 namespace {
 
-std::chrono::milliseconds portWaitLimit = win::kDefaultCommWaitLimit;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+milliseconds portNoticeTime{10000};
+milliseconds portWaitLimit = win::kDefaultCommWaitLimit;
+// One step of a wait: how often a waiting port serves the job behind it.
+constexpr milliseconds kWaitStep{50};
 
 constexpr const char* kProfile = "VTX.INI";
 constexpr const char* kDefaultSetup = "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1";
 constexpr const char* kDefaultPortSettings = "9600,n,8,1,x";
 
+milliseconds Since(Clock::time_point t) { return std::chrono::duration_cast<milliseconds>(Clock::now() - t); }
+
+// A serial or parallel port. A printer that takes no data is waited for as
+// long as it takes, in steps that serve the job; a hangup is an error at
+// once. Once the job is cancelled every write is dropped and the port is
+// closed without waiting; otherwise it closes only when every byte went.
 class CommPort final : public OutputPort {
  public:
-  explicit CommPort(int id) : id_(id) {}
-  ~CommPort() override { win::CloseComm(id_); }
+  explicit CommPort(int id) : id_(id) { win::SetCommWaitLimit(id_, kWaitStep); }
+  // A port destroyed without Close cannot wait: what it still holds goes.
+  ~CommPort() override {
+    if (id_ < 0) return;
+    win::FlushComm(id_, 0);
+    win::CloseComm(id_);
+  }
 
   int Write(std::span<const char> bytes, const std::function<bool()>& keepInput) override {
     std::size_t done = 0;
+    Stall stall(waiter_);
     while (done < bytes.size()) {
+      if (Dropping()) return 0;
       win::COMSTAT stat;
-      int error = win::GetCommError(id_, &stat);
+      if (int error = win::GetCommError(id_, &stat); error & ~win::CE_TXFULL) return error;
       if (stat.cbInQue > 0 && !keepInput()) Discard(stat.cbInQue);
-      if (error) return error;
       // A write never waits for more room than the queue can ever have: it
       // goes in pieces that fit.
-      std::uint32_t room = win::WaitCommRoom(id_);
-      if (room == 0) return Error(win::CE_TXFULL);
-      std::size_t n = std::min<std::size_t>(room, bytes.size() - done);
-      int written = win::WriteComm(id_, bytes.subspan(done, n));
-      done += static_cast<std::size_t>(written < 0 ? -written : written);
+      const std::uint32_t room = win::WaitCommRoom(id_);
+      if (room == 0) {
+        if (int error = win::GetCommError(id_, nullptr); error != win::CE_TXFULL) return error ? error : win::CE_IOE;
+        stall.Wait();
+        continue;
+      }
+      const std::size_t n = std::min<std::size_t>(room, bytes.size() - done);
+      const int written = win::WriteComm(id_, bytes.subspan(done, n));
+      const auto went = static_cast<std::size_t>(written < 0 ? -written : written);
+      done += went;
+      if (went > 0) stall.Moved();
       if (written < 0) {
-        int e = win::GetCommError(id_, nullptr);
-        if (e != win::CE_TXFULL) return e ? e : win::CE_IOE;
+        if (int error = win::GetCommError(id_, nullptr); error != win::CE_TXFULL) return error ? error : win::CE_IOE;
       }
     }
     return 0;
@@ -57,17 +82,24 @@ class CommPort final : public OutputPort {
     bool found = false;
     std::size_t position = 0;
     while (want != 0 && !found) {
-      std::uint32_t waiting = win::WaitCommInput(id_);
-      if (waiting == 0) {
-        error = Error(win::CE_RXTIMEOUT);
-        break;
+      // A reply is waited for up to its limit, serving the job meanwhile.
+      std::uint32_t waiting = 0;
+      const Clock::time_point start = Clock::now();
+      while ((waiting = win::WaitCommInput(id_)) == 0) {
+        const int e = win::GetCommError(id_, nullptr);
+        if (e != win::CE_RXTIMEOUT || Since(start) >= portWaitLimit || Dropping()) {
+          error = e ? e : win::CE_RXTIMEOUT;
+          return found ? -1 : total;
+        }
+        // Waiting for a reply is no printer refusing data: no notice.
+        if (waiter_) waiter_->Waiting(milliseconds(0));
       }
       if (want <= 0) want = static_cast<int>(waiting);
-      std::size_t room = buffer.size() - position;
+      const std::size_t room = buffer.size() - position;
       if (room == 0) break;
-      std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), room);
-      int r = win::ReadComm(id_, buffer.subspan(position, n));
-      int got = r < 0 ? -r : r;
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), room);
+      const int r = win::ReadComm(id_, buffer.subspan(position, n));
+      const int got = r < 0 ? -r : r;
       total += got;
       if (r <= 0) {
         if (int e = win::GetCommError(id_, nullptr)) {
@@ -83,29 +115,83 @@ class CommPort final : public OutputPort {
     return found ? -1 : total;
   }
 
+  int Close() override {
+    if (id_ < 0) return 0;
+    int error = 0;
+    Stall stall(waiter_);
+    // Every byte leaves before the port closes; the printer may take its
+    // time, and a cancel ends the wait (what it still holds is dropped).
+    for (std::uint32_t queued = 0; !Dropping() && (queued = win::WaitCommDrained(id_)) > 0;) {
+      if (int e = win::GetCommError(id_, nullptr)) {
+        error = e;
+        break;
+      }
+      stall.Wait();
+    }
+    if (!error) {
+      const int e = win::GetCommError(id_, nullptr);
+      if (e & ~(win::CE_TXFULL | win::CE_RXTIMEOUT)) error = e;
+    }
+    // Only a cancel or an error leaves bytes behind, and those are dropped.
+    if (dropping_ || error) win::FlushComm(id_, 0);
+    win::CloseComm(std::exchange(id_, -1));
+    return error;
+  }
+
   std::string Describe() const override { return {}; }
   bool IsComm() const override { return true; }
 
  private:
-  int Error(int fallback) {
-    int e = win::GetCommError(id_, nullptr);
-    return e ? e : fallback;
+  // A wait for the printer: the job is served at every step and told how
+  // long no byte went, and that bytes go again.
+  class Stall {
+   public:
+    explicit Stall(PortWaiter* waiter) : waiter_(waiter), since_(Clock::now()) {}
+    void Wait() {
+      stalled_ = true;
+      if (waiter_) waiter_->Waiting(Since(since_));
+    }
+    void Moved() {
+      if (stalled_ && waiter_) waiter_->Moving();
+      stalled_ = false;
+      since_ = Clock::now();
+    }
+
+   private:
+    PortWaiter* waiter_;
+    Clock::time_point since_;
+    bool stalled_ = false;
+  };
+
+  // After a cancel nothing more goes to the printer.
+  bool Dropping() {
+    if (!dropping_ && waiter_ && waiter_->Cancelled()) dropping_ = true;
+    return dropping_;
   }
   void Discard(std::uint32_t n) {
     std::string sink(n, '\0');
     win::ReadComm(id_, sink);
   }
+
   int id_;
+  bool dropping_ = false;
 };
 
 class FilePort final : public OutputPort {
  public:
   FilePort(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-  ~FilePort() override { std::fclose(file_); }
+  ~FilePort() override { Close(); }
 
   int Write(std::span<const char> bytes, const std::function<bool()>&) override {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return -1;
+    if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return -1;
     return 0;
+  }
+  // The buffered bytes go out in closing: a full disk shows only here.
+  int Close() override {
+    if (!file_) return 0;
+    const bool flushed = std::fflush(file_) == 0;
+    const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+    return flushed && closed ? 0 : -1;
   }
   int Read(std::span<char>, int16_t, uint8_t, int&) override { return -2; }
   std::string Describe() const override { return name_; }
@@ -154,6 +240,8 @@ std::unique_ptr<OutputPort> ChooseOutputFile() {
 
 void SetPortWaitLimit(std::chrono::milliseconds limit) { portWaitLimit = limit; }
 std::chrono::milliseconds PortWaitLimit() { return portWaitLimit; }
+void SetPortNoticeTime(std::chrono::milliseconds time) { portNoticeTime = time; }
+std::chrono::milliseconds PortNoticeTime() { return portNoticeTime; }
 
 int OpenOutputPort(sPrinterDriver& driver) {
   if (driver.Query(CAP_OWN_PORT) != 0) return 1;
@@ -173,12 +261,17 @@ int OpenOutputPort(sPrinterDriver& driver) {
     win::DCB dcb;
     if (win::BuildCommDCB(port.str() + settings, dcb) == 0) win::SetCommState(dcb);
   }
-  win::SetCommWaitLimit(id, portWaitLimit);
   driver.SetOutput(std::make_unique<CommPort>(id));
   return 1;
 }
 
-void CloseOutputPort(sPrinterDriver& driver) { driver.SetOutput(nullptr); }
+void CloseOutputPort(sPrinterDriver& driver) {
+  OutputPort* out = driver.Output();
+  if (!out) return;
+  const int error = out->Close();
+  if (error && !driver.OutputError()) Report(driver, error);
+  driver.SetOutput(nullptr);
+}
 
 void WriteOutputPort(const char* bytes, int32_t n, sPrinterDriver& driver) {
   OutputPort* out = driver.Output();
@@ -217,7 +310,7 @@ void LoadPrinterSetup(int32_t values[10], const sPrinterDriver& driver) {
 void SavePrinterSetup(const int32_t values[10], const sPrinterDriver& driver) {
   std::string text;
   for (int i = 0; i < 10; ++i) text += std::to_string(values[i]) + " ";
-  win::WritePrivateProfileString(Section(driver), "Setup", text.c_str(), kProfile);
+  WriteSetting(Section(driver), "Setup", text.c_str());
 }
 
 void GetPrinterOption(const char* key, char* buffer, int16_t size, const sPrinterDriver& driver) {
@@ -227,7 +320,7 @@ void GetPrinterOption(const char* key, char* buffer, int16_t size, const sPrinte
 }
 
 void PutPrinterOption(const char* key, const char* value, const sPrinterDriver& driver) {
-  if (key) win::WritePrivateProfileString(Section(driver), key, value ? value : "", kProfile);
+  if (key) WriteSetting(Section(driver), key, value ? value : "");
 }
 
 void GetPrinterOptionLong(const char* key, int32_t& value, const sPrinterDriver& driver) {
@@ -237,5 +330,5 @@ void GetPrinterOptionLong(const char* key, int32_t& value, const sPrinterDriver&
 }
 
 void PutPrinterOptionLong(const char* key, int32_t value, const sPrinterDriver& driver) {
-  if (key) win::WritePrivateProfileString(Section(driver), key, std::to_string(value).c_str(), kProfile);
+  if (key) WriteSetting(Section(driver), key, std::to_string(value).c_str());
 }

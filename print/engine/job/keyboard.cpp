@@ -153,7 +153,11 @@ void RegisterKeyboardInputFill() {
           kit::Control& edit = d.Item(kFirstPromptEdit + k);
           if (!edit.IsVisible()) continue;
           std::string line;
-          if (!input.ReadLine(line)) return;  // left open: cancelled
+          if (!input.ReadLine(line)) {
+            // Left open: cancelled, and the run says why it ends.
+            input.Tell(kKeyboardInputEndedText);
+            return;
+          }
           if (!line.empty()) edit.Type(line);  // an empty line keeps the value offered
         }
         if (page < pages) d.Press(kNextPageButton);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "kit/dialog/dialog.h"
@@ -35,6 +36,9 @@ inline constexpr int kNextPageButton = 1145;
 inline constexpr int kPrevPageButton = 1156;
 inline constexpr int kPromptRows = 10;
 inline constexpr std::size_t kPromptEditLimit = 256;
+// What a headless run tells when its input ends at a prompt.
+inline constexpr std::string_view kKeyboardInputEndedText =
+    "Keyboard Input: the input ended at a prompt, so the print job is cancelled";
 
 class KeyboardInputDialog : public CentredDialog {
  public:

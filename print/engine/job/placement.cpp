@@ -1,5 +1,6 @@
 // Where each label lies on the page, the records of its images, and the
 // per-label data: data-file records, keyboard input and counters.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -103,13 +104,15 @@ int16_t sPrintJob::SendImages(int16_t status) {
   const RecordJob job{driver_, transform_};
   const bool variable = image->IsVariable() != 0;
   if (overlayPhase_) {
-    if (!variable || driver_->Query(CAP_SEND_ALL_IMAGES) != 0) BuildImageRecords(job, *image, overlay_);
+    if (!variable || driver_->Query(CAP_SEND_ALL_IMAGES) != 0)
+      if (!BuildImageRecords(job, *image, overlay_)) TellLeftOut(*image);
   } else {
     IncrementInfo info;
     FillIncrementInfo(info);
     if (variable || driver_->Query(CAP_SEND_ALL_IMAGES) != 0) {
       const std::size_t before = page_.size();
       PageRecord* main = BuildImageRecords(job, *image, page_);
+      if (!main) TellLeftOut(*image);
       if (main && variable) {
         image->PrinterIncrement(info);
         // A step the increment code cannot carry is left to the host.
@@ -138,6 +141,18 @@ int16_t sPrintJob::SendImages(int16_t status) {
   ++currentImage_;
   haveImage_ = currentImage_ < design_->images.Count();
   return 1;
+}
+
+void sPrintJob::TellLeftOut(sImage& image) {
+  zString reason;
+  if (image.isError(&reason) == 0) return;  // nothing to print here, not an error
+  if (std::find(leftOut_.begin(), leftOut_.end(), &image) != leftOut_.end()) return;
+  leftOut_.push_back(&image);
+  std::string text = "Image Number " + std::to_string(imageNumber_);
+  if (!image.name.empty()) text += " \"" + image.name.str() + "\"";
+  text += " is left out: ";
+  text += reason.empty() ? std::string(kImageLeftOutReason) : reason.str();
+  win::MessageBox(AppMainWindow(), text, "Warning", win::MB_OK | win::MB_ICONINFORMATION);
 }
 
 int16_t sPrintJob::NextLabel(int16_t status) {

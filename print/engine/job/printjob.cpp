@@ -1,10 +1,15 @@
 #include "print/engine/job/printjob.h"
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "kit/app/pump.h"
+#include "kit/backend/headless.h"
 #include "kit/dialog/msgbox.h"
+#include "platform/comm/comm.h"
+#include "platform/profile/profile.h"
+#include "platform/signals/signals.h"
 #include "print/design/datasource/database.h"
 #include "print/design/document/designfile.h"
 #include "print/design/elements/element.h"
@@ -61,11 +66,16 @@ void sPrintJob::Bind(sConfig* design, zString port) {
   sConfig::AddRef(design_);
   sPrinterDriver::Release(driver_);
   driver_ = nullptr;
+  movedPort_ = zString();
   if (!design_) return;
-  if (port.empty() || port == design_->port)
+  if (port.empty() || port == design_->port) {
     driver_ = design_->OwnDriver();
-  else
+  } else {
+    const zString asked = port;
     driver_ = FindOrLoadDriver(design_->printerName, port);
+    // A port the printer has no entry for binds the printer's last one.
+    if (!(port == asked)) movedPort_ = asked;
+  }
   sPrinterDriver::AddRef(driver_);
   design_->AttachJob(this);
   if (!driver_) return;
@@ -80,7 +90,36 @@ void sPrintJob::ShowStatus(std::string_view text) {
 }
 
 bool sPrintJob::Stopped() const {
+  // A termination signal cancels as the Cancel button does.
+  if (win::TerminationRequested() && cancelWord_) *cancelWord_ = 1;
   return (cancelWord_ && *cancelWord_) || (driver_ && driver_->OutputError());
+}
+
+bool sPrintJob::Cancelled() {
+  if (win::TerminationRequested() && cancelWord_) *cancelWord_ = 1;
+  return cancelWord_ && *cancelWord_;
+}
+
+void sPrintJob::Waiting(std::chrono::milliseconds stalled) {
+  PumpMessages(owner_);
+  if (stalled < PortNoticeTime() || stallShown_ || Cancelled()) return;
+  std::string text(kPrinterStalledFormat.substr(0, kPrinterStalledFormat.find("%s")));
+  text += driver_ ? driver_->Port().str() : std::string();
+  text += kPrinterStalledFormat.substr(kPrinterStalledFormat.find("%s") + 2);
+  statusBeforeStall_ = owner_ ? owner_->Status() : zString();
+  ShowStatus(text);
+  stallShown_ = true;
+  // Without a window the status line is nowhere to be seen.
+  if (!stallTold_ && dynamic_cast<kit::HeadlessBackend*>(&kit::CurrentBackend())) {
+    std::cerr << text << std::endl;
+    stallTold_ = true;
+  }
+}
+
+void sPrintJob::Moving() {
+  if (!stallShown_) return;
+  stallShown_ = false;
+  ShowStatus(statusBeforeStall_.view());
 }
 
 int16_t sPrintJob::LabelsPerPage() const {
@@ -113,11 +152,15 @@ int16_t sPrintJob::Run() {
     return 0;
   }
   if (duplicateCount_ < 1) duplicateCount_ = 1;
+  // SIGINT and SIGTERM end the job as Cancel does, with its end sent.
+  win::TerminationCatch termination;
   Settings* settings = GetSettings();
   if (settings) settings->SetMode(static_cast<int16_t>((settings->Mode() & ~1) | 2));
 
   jobGood_ = StartJob(1);
   overlayPhase_ = SendPrintArea(1);
+  overlayLabelEnds_.clear();
+  leftOut_.clear();
 
   // The overlay pass over the first page's label positions.
   labelLoop_ = 1;
@@ -128,6 +171,7 @@ int16_t sPrintJob::Run() {
       imageLoop_ = SendImages(imageLoop_);
       PumpMessages(owner_);
     }
+    overlayLabelEnds_.push_back(overlay_.size());
     if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
   }
   if (!Stopped()) SendOverlay(1);
@@ -164,11 +208,23 @@ int16_t sPrintJob::StartJob(int16_t status) {
   driver_->BeginBarcodeList();
   barcodeListHeld_ = true;
   driver_->ClearOutputError();
+  // A port asked for that exists neither as a device nor in WIN.INI's
+  // [ports] would quietly print elsewhere.
+  if (!movedPort_.empty() && !win::CommPortPresent(movedPort_.view()) &&
+      win::GetProfileString("ports", movedPort_.view(), "", 200).empty()) {
+    std::string text(kPortNotConfiguredFormat.substr(0, kPortNotConfiguredFormat.find("%s")));
+    text += movedPort_.view();
+    text += kPortNotConfiguredFormat.substr(kPortNotConfiguredFormat.find("%s") + 2);
+    win::MessageBox(AppMainWindow(), text, "Error", win::MB_OK | win::MB_ICONINFORMATION);
+    Fail(JobResult::kPort);
+    return 0;
+  }
   if (!OpenOutputPort(*driver_)) {
     win::MessageBox(AppMainWindow(), kPortFailedText, "Error", win::MB_OK | win::MB_ICONINFORMATION);
     Fail(JobResult::kPort);
     return 0;
   }
+  if (OutputPort* out = driver_->Output()) out->SetWaiter(this);
   driver_->Request(DRV_JOB_START);
   labelCounter_ = 0;
   pageCounter_ = 1;
@@ -248,6 +304,13 @@ int16_t sPrintJob::SendPage(int16_t status) {
     if (most > 0 && copies > static_cast<uint32_t>(most)) copies = static_cast<uint32_t>(most);
     copies = std::clamp<uint32_t>(copies, 1, 65535);
   }
+  // The printer's copies are labels too: no more whole pages than the label
+  // limit still allows; the labels left over go on a page of their own.
+  if (labelLimit_ > 0 && perPage > 0) {
+    const uint32_t before = labelCounter_ >= static_cast<uint32_t>(labelIndex_) ? labelCounter_ - labelIndex_ : 0;
+    const uint32_t allowed = labelLimit_ > before ? labelLimit_ - before : 0;
+    copies = std::min(copies, std::max<uint32_t>(1, allowed / static_cast<uint32_t>(perPage)));
+  }
   LabelArgs args{PageWord(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
 
   ShowStatus("Sending Graphics");
@@ -259,11 +322,18 @@ int16_t sPrintJob::SendPage(int16_t status) {
   SendPrintAreaRequest();
 
   ShowStatus("Sending Page Images");
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 3);
+  // A page the label limit ends carries its own labels only: the constant
+  // parts of the positions left empty would be labels beyond the limit.
+  std::size_t overlayShown = overlay_.size();
+  const bool limitEnds = labelLimit_ > 0 && labelCounter_ >= labelLimit_;
+  if (limitEnds && labelIndex_ > 0 && labelIndex_ < perPage &&
+      static_cast<std::size_t>(labelIndex_) <= overlayLabelEnds_.size())
+    overlayShown = overlayLabelEnds_[static_cast<std::size_t>(labelIndex_) - 1];
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 3, overlayShown);
   // A printer that keeps graphics only until recalled (a negative answer)
   // places every graphic by recall, the page's own ones too.
   const bool recallPass = driver_->Query(CAP_GRAPHICS_STORED) < 0;
-  if (recallPass) SendRecordPass(overlay_, 6);
+  if (recallPass) SendRecordPass(overlay_, 6, overlayShown);
   SendRecordPass(page_, 3);
   if (recallPass) SendRecordPass(page_, 6);
 
@@ -286,17 +356,18 @@ int16_t sPrintJob::SendPage(int16_t status) {
   if (sent) KeepSentCounters();
 
   if (pageLimit_ && pageCounter_ > pageLimit_) return 0;
-  // Without a page limit a job goes on only while data or per-label
-  // keyboard input can end it.
+  // Without a page limit a job goes on only while data, per-label keyboard
+  // input or a label limit not yet reached can end it.
   const bool readsData = design_->FirstDataSourceKey() != 0 && (originFlags_ & kOriginDataFile);
   const bool asksKeyboard = (originFlags_ & kOriginKeyboard) && AsksKeyboardPerLabel(*design_);
-  if (!pageLimit_ && !readsData && !asksKeyboard) return 0;
+  const bool labelsLeft = labelLimit_ > 0 && labelCounter_ < labelLimit_;
+  if (!pageLimit_ && !readsData && !asksKeyboard && !labelsLeft) return 0;
   return status;
 }
 
-int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass) {
+int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count) {
   for (const auto& owned : list) {
-    if (Stopped()) break;
+    if (Stopped() || count-- == 0) break;
     const PageRecord& record = *owned;
     const bool place = record.Kind() == kGraphicPlaceRecord;
     switch (pass) {
@@ -344,6 +415,8 @@ int16_t sPrintJob::Finish(int16_t status) {
   if ((cancelWord_ && *cancelWord_) || cancelledByUser_) Fail(JobResult::kCancelled);
   CloseJobData(*design_);
   ReleaseBarcodeList();
+  // Every failure says more than this.
+  if (!leftOut_.empty() && result_ == JobResult::kDone) result_ = JobResult::kImagesLeftOut;
   return status;
 }
 

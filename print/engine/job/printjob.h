@@ -4,6 +4,8 @@
 // per-label data (data-file records, keyboard input, counters).
 #pragma once
 
+#include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,12 +15,14 @@
 #include "kit/string/zstring.h"
 #include "print/design/document/config.h"
 #include "print/design/transform/transform.h"
+#include "print/engine/host/port.h"
 #include "print/engine/records/graphic_records.h"
 #include "protocol/protocol.h"
 
 class MainPane;
 class sPrinterDriver;
 class sElementCombo;
+class sImage;
 struct IncrementInfo;
 
 // How a job ended, and the exit status of a batch run that ran it.
@@ -33,6 +37,7 @@ enum class JobResult : int {
   kCancelled = 7,       // cancelled by the user (or the end of keyboard input)
   kLayout = 8,          // no label fits across or down the page
   kCounterSave = 9,     // the counter values could not be saved
+  kImagesLeftOut = 10,  // printed, but images were left out
 };
 
 // Bits of the step flags passed to the per-label data operations.
@@ -48,10 +53,15 @@ inline constexpr int32_t kOriginCounter = 8;
 inline constexpr std::string_view kPortFailedText = "Could not open output port";
 inline constexpr std::string_view kDataFailedFormat = "Could not open file %s";
 inline constexpr std::string_view kDriverFailedText = "The printer driver could not be loaded";
+inline constexpr std::string_view kPortNotConfiguredFormat = "Could not open output port %s, which is not configured";
 inline constexpr std::string_view kNoLabelsText = "No label fits on the page: labels across or down is 0";
 inline constexpr std::string_view kCounterSaveFailedText = "The counter values could not be saved in ";
+// Why an image is left out when its check gives no reason of its own.
+inline constexpr std::string_view kImageLeftOutReason = "the printer cannot print this image";
+// The status while the port waits for a printer that takes no data.
+inline constexpr std::string_view kPrinterStalledFormat = "The printer on %s is not taking data";
 
-class sPrintJob final : public AttachedJob {
+class sPrintJob final : public AttachedJob, public PortWaiter {
  public:
   sPrintJob(MainPane* owner, int16_t* cancelWord, int16_t keepKeyboard);
   ~sPrintJob();
@@ -80,6 +90,13 @@ class sPrintJob final : public AttachedJob {
   sPrinterDriver* JobDriver() const override { return driver_; }
   const Transform* JobTransform() const override { return &transform_; }
 
+  // PortWaiter: while the port waits for the printer the messages are
+  // served (Cancel, and SIGINT or SIGTERM, only set the cancel word), and
+  // after the notice time the status line says the printer takes no data.
+  bool Cancelled() override;
+  void Waiting(std::chrono::milliseconds stalled) override;
+  void Moving() override;
+
   uint32_t PageCounter() const { return pageCounter_; }
   uint32_t LabelCounter() const { return labelCounter_; }
   int16_t LabelIndex() const { return labelIndex_; }
@@ -100,7 +117,8 @@ class sPrintJob final : public AttachedJob {
   int16_t SendPage(int16_t status);
   int16_t Finish(int16_t status);
   void ReleaseBarcodeList();
-  int16_t SendRecordPass(PageRecordList& list, int16_t pass);
+  // Runs one pass over the list's first count records.
+  int16_t SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count = SIZE_MAX);
 
   // Placement and per-label data.
   int16_t PlaceLabel(int16_t status);
@@ -110,6 +128,9 @@ class sPrintJob final : public AttachedJob {
   void StepCounters(uint16_t flags);
   void AskKeyboardInput(uint16_t flags);
   void FillIncrementInfo(IncrementInfo& info) const;
+  // An image that gave no record because it is in error: told once a job,
+  // with its number, name and reason.
+  void TellLeftOut(sImage& image);
 
   // The data-file and counter work of job start and end on the design.
   void OpenJobData(sConfig& design, uint32_t skip);
@@ -135,6 +156,8 @@ class sPrintJob final : public AttachedJob {
   uint32_t pageLimit_ = 0;
   uint32_t labelLimit_ = 0;
   uint32_t skipRecords_ = 0;
+  // The port asked for when it is not the one the driver was bound to.
+  zString movedPort_;
   int16_t keepKeyboard_;
   int16_t saveCounters_ = 2;
   int32_t originFlags_ = 0;
@@ -152,6 +175,8 @@ class sPrintJob final : public AttachedJob {
   int16_t labelLoop_ = 0;
   int16_t imageLoop_ = 0;
   PageRecordList overlay_;
+  // The overlay's size after each label position of the overlay pass.
+  std::vector<std::size_t> overlayLabelEnds_;
   PageRecordList page_;
   Transform transform_;
   int16_t imageNumber_ = 0;
@@ -160,6 +185,13 @@ class sPrintJob final : public AttachedJob {
   // elements of the design, in image and element order).
   std::vector<zString> sentCounters_;
   bool cancelledByUser_ = false;
+  // The images told as left out.
+  std::vector<const sImage*> leftOut_;
+  // The printer-stalled notice: on the status line now (with the status it
+  // replaced), and written to standard error once a job when headless.
+  bool stallShown_ = false;
+  bool stallTold_ = false;
+  zString statusBeforeStall_;
 };
 
 // The data helpers on a design.

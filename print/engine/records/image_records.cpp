@@ -3,6 +3,7 @@
 // bitmap images.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
@@ -172,9 +173,33 @@ PageRecord* BuildBarcodeRecords(const RecordJob& job, BarcodeImage& image, PageR
 
 GraphicPlaceRecord* BuildBitmapImageRecords(const RecordJob& job, BitmapImage& image, PageRecordList& list) {
   if (!image.graphic) return nullptr;
+  // The box starts at the near corner; its size is the image's size scaled
+  // to dots once, so that two corners rounded apart cannot make a graphic
+  // at 1:1 a dot larger or smaller than its picture.
+  ShortPoint near, far;
+  image.NearCorner(near);
+  image.FarCorner(far);
+  // The far corner gives the direction only (in dots, where an axis may be
+  // flipped); the image's own size, turned with the image, the extent.
+  // Scaled as magnitudes, so that both directions round alike.
+  const bool turned = image.rotation % 2 != 0;
+  std::int32_t dx = std::abs(turned ? image.Height() : image.Width());
+  std::int32_t dy = std::abs(turned ? image.Width() : image.Height());
+  Transform lengths = job.dots;
+  lengths.SetTargetScale(std::abs(lengths.targetScale.x), std::abs(lengths.targetScale.y));
+  lengths.ScaleVector(dx, dy);
+  dx = std::abs(dx);
+  dy = std::abs(dy);
+  near = ToDots(job, near);
+  far = ToDots(job, far);
+  if (far.x < near.x) dx = -dx;
+  if (far.y < near.y) dy = -dy;
+  ShortRect box{near.x, near.y, static_cast<std::int16_t>(near.x + dx), static_cast<std::int16_t>(near.y + dy)};
+  if (box.left > box.right) std::swap(box.left, box.right);
+  if (box.top > box.bottom) std::swap(box.top, box.bottom);
   // The bits are shared by every image that shows the same graphic.
-  return BuildBitmapRecords(list, image.graphic->name.str(), image.graphic, image.graphic->Bitmap(),
-                            BoxFromCorners(job, image), static_cast<std::uint16_t>(image.rotation), job);
+  return BuildBitmapRecords(list, image.graphic->name.str(), image.graphic, image.graphic->Bitmap(), box,
+                            static_cast<std::uint16_t>(image.rotation), job);
 }
 
 PageRecord* BuildImageRecords(const RecordJob& job, sImage& image, PageRecordList& list) {

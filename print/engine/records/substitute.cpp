@@ -1,6 +1,5 @@
 // Bar-code symbologies a printer lacks, rewritten into ones it has. The data
 // and desc are the record's copies; the image keeps its own.
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,21 +9,16 @@
 
 namespace {
 
-// The Code 39 full-ASCII table: the characters that stand for each code 0-127.
-constexpr std::array<std::string_view, 128> kFullAscii = {
-    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",
-    "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",
-    " ",  "/A", "/B", "/C", "/D", "/E", "/F", "/G", "/H", "/I", "/J", "/K", "/L", "-",  ".",  "/O",
-    "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J",
-    "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",
-    "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O",
-    "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",
-    "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
-};
-
 // Data reaches the driver as a C string: nothing after a NUL is printed.
 std::string_view UpToNul(const std::string& data) {
   return std::string_view(data).substr(0, data.find('\0'));
+}
+
+// The printer's own text would show the substituted data: the text is
+// marked for the host, which prints the design's data.
+void MarkTextForHost(BarcodeSpec& desc) {
+  if (desc.textMode == 1) desc.rotationCaps |= BarcodeSpec::kTextBelowMarked;
+  if (desc.textMode == 2) desc.rotationCaps |= BarcodeSpec::kTextAboveMarked;
 }
 
 }  // namespace
@@ -35,9 +29,10 @@ int SubstituteExtended39(const RecordJob&, std::string& data, BarcodeSpec& desc)
     const auto code = static_cast<unsigned char>(c);
     // Codes above 127 have no full-ASCII pair; the Extended 39 filter admits
     // none, and the host's own encoder drops them the same way.
-    if (code < kFullAscii.size()) out.append(kFullAscii[code]);
+    if (code < sym::kFullAsciiPairs.size()) out.append(sym::kFullAsciiPairs[code]);
   }
   data = std::move(out);
+  MarkTextForHost(desc);
   desc.symbology = sym::kCode39;
   return 1;
 }
@@ -63,8 +58,7 @@ int SubstituteUcc128(const RecordJob&, std::uint8_t encoderChar, std::string& da
   if (encoderChar != 0) out.push_back(static_cast<char>(encoderChar));  // a NUL would end the data
   data = std::move(out);
   desc.checkDigitMode = 0;
-  if (desc.textMode == 1) desc.rotationCaps |= BarcodeSpec::kTextBelowMarked;
-  if (desc.textMode == 2) desc.rotationCaps |= BarcodeSpec::kTextAboveMarked;
+  MarkTextForHost(desc);
   desc.symbology = sym::kCode128C;
   return 1;
 }

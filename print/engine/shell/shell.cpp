@@ -6,6 +6,7 @@
 #include "print/design/settings/settings.h"
 #include "print/engine/batch/batch.h"
 #include "print/engine/interactive/interactive.h"
+#include "print/resources/art/art.h"
 #include "print/resources/strings/strings.h"
 
 namespace {
@@ -13,7 +14,12 @@ namespace {
 constexpr int kTitleString = 300;
 constexpr int kMainIcon = 102;
 constexpr zRect kFramePlace{100, 100, 200, 80};
-constexpr zRect kButtonPlace{10, 10, 60, 24};
+constexpr zPoint kButtonPlace{10, 10};
+constexpr int kPrintBitmap = 101;
+constexpr int kCancelBitmap = 102;
+// One value, three rows (a press takes the focus) and the greyed row.
+constexpr int kButtonCount = 1;
+constexpr int kButtonFlags = 6;
 
 }  // namespace
 
@@ -32,6 +38,10 @@ MainFrame::~MainFrame() {
   settings_.reset();
 }
 
+void MainFrame::OnActivate(bool active) {
+  if (pane_) pane_->OnActivate(active);
+}
+
 void MainFrame::OnClose() {
   if (pane_->NestingCount() > 0) {
     pane_->RequestCancel();
@@ -43,15 +53,23 @@ void MainFrame::OnClose() {
 MainPane::MainPane(MainFrame& frame) : zPane(&frame), runCommandLine_(&RunCommandLine) {
   MakeButton(kCommandPrint);
   SetBackground(kLightGrey);
-  frame.SetIcon(kMainIcon);
+  frame.SetIcon(kMainIcon, LoadIconResource(kMainIcon));
 }
 
 MainPane::~MainPane() = default;
 
 void MainPane::MakeButton(int id) {
+  // The new button keeps the focus the old one had.
+  const bool focused = button_ && win::GetFocus() == button_.get();
   button_.reset();
-  button_ = std::make_unique<zButton>(this, id, id == kCommandPrint ? "Print" : "Cancel", kButtonPlace);
+  button_ = std::make_unique<BitmapCycleButton>(this, kButtonPlace, id == kCommandPrint ? kPrintBitmap : kCancelBitmap,
+                                                id, kButtonCount, kButtonFlags);
   button_->Show();
+  if (focused) win::SetFocus(button_.get());
+}
+
+void MainPane::OnActivate(bool active) {
+  if (active && button_) win::SetFocus(button_.get());
 }
 
 bool MainPane::OnCommand(int id, std::int64_t param) {

@@ -9,6 +9,7 @@
 
 #include "kit/app/window.h"
 #include "kit/string/zstring.h"
+#include "print/engine/shell/bitmapbutton.h"
 
 class MainPane;
 class Settings;
@@ -28,6 +29,8 @@ class MainFrame : public zFrame {
   // Closing while a job runs cancels the job instead: the job still uses
   // the pane, and a quit taken inside the job's pump would be lost.
   void OnClose() override;
+  // Activation goes to the pane.
+  void OnActivate(bool active) override;
 
  private:
   std::unique_ptr<Settings> settings_;
@@ -57,12 +60,14 @@ class MainPane : public zPane {
   const zString& Status() const { return status_; }
 
   void Paint(zPaintContext& pc) override;
+  // When the main window is activated the button takes the focus.
+  void OnActivate(bool active) override;
 
   std::int16_t NestingCount() const { return nesting_; }
   // The word every print job polls.
   std::int16_t* CancelWord() { return &cancel_; }
   // The Print (1001) or, during a job, the Cancel (1002) button.
-  zButton& Button() { return *button_; }
+  BitmapCycleButton& Button() { return *button_; }
 
   // What command 1003 calls (RunCommandLine); tests watch it.
   using CommandLineRunner = void (*)(MainPane&, const char*);
@@ -71,7 +76,7 @@ class MainPane : public zPane {
  private:
   void MakeButton(int id);
 
-  std::unique_ptr<zButton> button_;
+  std::unique_ptr<BitmapCycleButton> button_;
   zString status_;
   std::int16_t nesting_ = 0;
   std::int16_t cancel_ = 0;

@@ -428,11 +428,15 @@ int16_t DataFile::ReadDif(std::string& field) {
       break;
     }
     case '1': {  // string
-      // Leading quotes and blanks go, and the closing quote: the one that
-      // stands before the line feed, which is not part of the text.
+      // Leading quotes and blanks go, and the closing quote, also when one
+      // stray character follows it ("abc" and a blank). A text that ends in
+      // a quote loses only that one ("Say "hi"" keeps its inner quotes).
       std::string_view s(second);
       s.remove_prefix(std::min(s.size(), s.find_first_not_of("\" \t")));
-      if (!s.empty() && s.back() == '"') s.remove_suffix(1);
+      if (!s.empty() && s.back() == '"')
+        s.remove_suffix(1);
+      else if (s.size() >= 2 && s[s.size() - 2] == '"')
+        s.remove_suffix(2);
       field.assign(s);
       break;
     }

@@ -1,7 +1,12 @@
 #include "print/fielddata/datafile/dbase.h"
 
-#include <algorithm>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <locale>
+#include <sstream>
+#include <string_view>
 
 #include "print/fielddata/datafile/datafile.h"
 
@@ -167,6 +172,45 @@ std::string DbaseFieldText(DbaseTable& table, int fieldNumber) {
   std::string text(start, end);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+DbaseValue DbaseFieldValue(DbaseTable& table, int fieldNumber) {
+  if (fieldNumber < 0 || fieldNumber > table.fieldCount || static_cast<std::size_t>(fieldNumber) >= table.fields.size() ||
+      table.recordBuffer.empty()) {
+    table.error = kBadDescriptor;
+    return std::string();
+  }
+  const DbaseField& f = table.fields[static_cast<std::size_t>(fieldNumber)];
+  if (fieldNumber == 0) return static_cast<uint8_t>(table.recordBuffer[0] == '*' ? 1 : 0);
+  const std::string text = DbaseFieldText(table, fieldNumber);
+  const std::size_t start = std::min(text.size(), text.find_first_not_of(' '));
+  const std::string_view digits = std::string_view(text).substr(start);
+  switch (f.type) {
+    case 'L':
+      switch (digits.empty() ? ' ' : digits[0]) {
+        case 'T': case 't': case 'Y': case 'y': return uint8_t{1};
+        case 'F': case 'f': case 'N': case 'n': return uint8_t{0};
+        default: return table.logicalDefault;
+      }
+    case 'M': {
+      int64_t block = 0;
+      for (char c : digits) {
+        if (c < '0' || c > '9') break;
+        block = std::min<int64_t>(block * 10 + (c - '0'), INT32_MAX);
+      }
+      return static_cast<int32_t>(block);
+    }
+    case 'N': {
+      // The number as the C library reads it, in the "C" locale's notation.
+      std::istringstream in{std::string(digits)};
+      in.imbue(std::locale::classic());
+      double value = 0;
+      if (!(in >> value)) value = 0;
+      return value;
+    }
+    default:
+      return text;
+  }
 }
 
 int16_t ReadDbaseField(DataFile& file, DbaseTable& table, std::string& field) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class DataFile;
@@ -52,6 +53,9 @@ struct DbaseTable {
   int32_t recordLength = 0;  // widths + 1, equal to the header's
   uint16_t fieldCount = 0;
   std::vector<char> recordBuffer;
+  // What a logical field whose letter is none of F, N, T, Y reads as
+  // (typed reads).
+  uint8_t logicalDefault = 0;
   std::array<uint8_t, 32> header{};
   std::vector<DbaseField> fields;  // entry 0 is the deletion mark
 };
@@ -66,6 +70,15 @@ int16_t DbaseReadRecord(DbaseTable& table);  // 0 or kDbaseShortRecord
 // The text of descriptor 1..n in the current record, trailing blanks
 // dropped; "" (error 8) outside 1..n.
 std::string DbaseFieldText(DbaseTable& table, int fieldNumber);
+
+// A typed read of descriptor 0..n in the current record, by the field's
+// type: the deletion mark ('*') a flag byte (1 deleted, 0 not), 'L' a byte
+// 1 (T, Y) or 0 (F, N, in either case; any other letter the table's
+// logicalDefault), 'M' the memo's 32-bit block number (0 for a blank
+// field), 'N' a double (0 for a blank field); every other type its text as
+// DbaseFieldText gives it. "" (error 8) outside 0..n.
+using DbaseValue = std::variant<std::string, uint8_t, int32_t, double>;
+DbaseValue DbaseFieldValue(DbaseTable& table, int fieldNumber);
 
 // The dBase reader of the data-file handle: 0 field, -2 end of record, -1
 // end of data.

@@ -4,8 +4,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cfloat>
+#include <climits>
 #include <cstring>
+#include <locale>
+#include <sstream>
 #include <string_view>
+#include <type_traits>
 
 #include "print/fielddata/datafile/datafile.h"
 
@@ -122,17 +127,24 @@ std::string Text(const WorksheetState& ws) {
   return std::string(start, std::find(start, ws.body.end(), 0));
 }
 
-// The cell's text as the "%s" conversion gives it, and the cell's kind.
-std::string Decode(WorksheetState& ws, char& kind) {
+// The cell's text as the "%s" conversion gives it, and the cell's kind;
+// value receives a number cell's value.
+std::string Decode(WorksheetState& ws, char& kind, double* value = nullptr) {
   switch (ws.type) {
-    case kWksInteger:
+    case kWksInteger: {
       kind = 'i';
       if (ws.body.size() < 7) break;
-      return WorksheetNumberText(static_cast<int16_t>(Word(&ws.body[5])));
-    case kWksNumber:
+      const double v = static_cast<int16_t>(Word(&ws.body[5]));
+      if (value) *value = v;
+      return WorksheetNumberText(v);
+    }
+    case kWksNumber: {
       kind = 'd';
       if (ws.body.size() < 13) break;
-      return WorksheetNumberText(Double(&ws.body[5]));
+      const double v = Double(&ws.body[5]);
+      if (value) *value = v;
+      return WorksheetNumberText(v);
+    }
     case kWksLabel: {
       kind = 's';
       std::string text = Text(ws);
@@ -159,7 +171,9 @@ std::string Decode(WorksheetState& ws, char& kind) {
       }
       kind = 'f';
       if (b.size() < 13) break;
-      return WorksheetNumberText(Double(&b[5]));
+      const double v = Double(&b[5]);
+      if (value) *value = v;
+      return WorksheetNumberText(v);
     }
     default:
       break;
@@ -168,33 +182,138 @@ std::string Decode(WorksheetState& ws, char& kind) {
   return {};
 }
 
-int16_t ScanText(WorksheetState& ws, int32_t column, int32_t row, std::string& text, char& kind) {
-  text.clear();
-  kind = ' ';
-  ws.error = 0;
-  if (!ws.fd) return -1;
-  if (row < ws.passedRow || (row == ws.passedRow && ws.passedColumn >= column)) {
-    if (std::fseek(ws.fd.get(), 0, SEEK_SET) != 0 || !ReadBeginning(ws)) {
-      // A file that cannot be read again from its start has no more data.
-      EndHere(ws, kWorksheetRewindFailed);
-      ws.fd.reset();
-      return -1;
-    }
-    ws.error = 0;
-    NextCell(ws);
+// Sets the file back to its start when (column, row) lies at or before the
+// cell passed last. False when the file cannot be read again.
+bool RewindFor(WorksheetState& ws, int32_t column, int32_t row) {
+  if (!(row < ws.passedRow || (row == ws.passedRow && ws.passedColumn >= column))) return true;
+  if (std::fseek(ws.fd.get(), 0, SEEK_SET) != 0 || !ReadBeginning(ws)) {
+    // A file that cannot be read again from its start has no more data.
+    EndHere(ws, kWorksheetRewindFailed);
+    ws.fd.reset();
+    return false;
   }
-  // Move on to the cell, passing everything that stands before it. Every
-  // read moves on or leaves the end record current, so this ends.
+  ws.error = 0;
+  NextCell(ws);
+  return true;
+}
+
+// Moves on to the cell at (column, row), passing everything that stands
+// before it: 1 the cell is current, 0 there is none there, -1 the row lies
+// beyond the data. Every read moves on or leaves the end record current, so
+// this ends.
+int16_t Locate(WorksheetState& ws, int32_t column, int32_t row) {
   while (ws.type != kWksEnd && (!IsCell(ws) || Before(CellAt(ws), {column, row}))) NextCell(ws);
   if (ws.type == kWksEnd) {
     // The rows up to the last one that holds a cell are records; the
     // cells missing at their end are empty.
-    return ws.anyCell && row <= ws.lastCellRow ? 1 : -1;
+    return ws.anyCell && row <= ws.lastCellRow ? 0 : -1;
   }
   const Cell c = CellAt(ws);
-  if (c.column == column && c.row == row) text = Decode(ws, kind);
+  return c.column == column && c.row == row ? 1 : 0;
+}
+
+int16_t ScanText(WorksheetState& ws, int32_t column, int32_t row, std::string& text, char& kind) {
+  text.clear();
+  kind = ' ';
+  ws.error = 0;
+  if (!ws.fd || !RewindFor(ws, column, row)) return -1;
+  const int16_t found = Locate(ws, column, row);
+  if (found < 0) return -1;
+  if (found == 1) text = Decode(ws, kind);
   return 1;
 }
+
+// A number into an integer output: truncated toward zero, held to 64 bits,
+// then cut to the output's width as the C conversions do.
+int64_t Truncated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
+// The leading number of a text (blanks, a sign, digits), 0 when there is none.
+int64_t TextInteger(std::string_view text) { return std::strtoll(std::string(text).c_str(), nullptr, 10); }
+
+double TextFloating(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  double v = 0;
+  if (!(in >> v)) v = 0;
+  return v;
+}
+
+// One decoded cell, or none (kind ' ' and no text).
+struct ScannedCell {
+  char kind = ' ';
+  std::string text;  // as the "%s" conversion gives it
+  double value = 0;  // number cells
+  // A text cell's text without its label prefix.
+  std::string_view Body() const {
+    std::string_view b(text);
+    if (kind == 's' && !b.empty() && IsPrefix(b[0])) b.remove_prefix(1);
+    return b;
+  }
+};
+
+// Stores one conversion of cell into out; false when nothing was stored.
+bool Store(char conversion, bool isLong, const ScannedCell& cell, const WorksheetOutput& out) {
+  const bool number = cell.kind == 'd' || cell.kind == 'f' || cell.kind == 'i';
+  const bool text = cell.kind == 's' || cell.kind == 'g';
+  if (cell.kind == 't' && conversion != 's' && conversion != 'c') return false;  // a date is text only
+  auto integer = [&]() -> int64_t {
+    if (number) return Truncated(cell.value);
+    if (text) return TextInteger(cell.Body());
+    return 0;
+  };
+  auto floating = [&]() -> double {
+    if (number) return cell.value;
+    if (text) return TextFloating(cell.Body());
+    return 0;
+  };
+  auto put = [&](auto* target, auto value) {
+    if (!target) return false;
+    *target = static_cast<std::remove_pointer_t<decltype(target)>>(value);
+    return true;
+  };
+  switch (conversion) {
+    case 's':
+      return put(std::get_if<std::string*>(&out) ? *std::get_if<std::string*>(&out) : nullptr, cell.text);
+    case 'c': {
+      char c = ' ';
+      if (number && !cell.text.empty()) c = cell.text[0];
+      if (text && !cell.Body().empty()) c = cell.Body()[0];
+      if (cell.kind == 't' && cell.text.size() > 1) c = cell.text[1];
+      char* target = std::get_if<char*>(&out) ? *std::get_if<char*>(&out) : nullptr;
+      return put(target, c);
+    }
+    case 'd':
+    case 'i':
+      if (isLong) return put(std::get_if<int32_t*>(&out) ? *std::get_if<int32_t*>(&out) : nullptr, integer());
+      return put(std::get_if<int16_t*>(&out) ? *std::get_if<int16_t*>(&out) : nullptr, integer());
+    case 'D':
+    case 'I':
+      return put(std::get_if<int32_t*>(&out) ? *std::get_if<int32_t*>(&out) : nullptr, integer());
+    case 'U':
+      return put(std::get_if<uint32_t*>(&out) ? *std::get_if<uint32_t*>(&out) : nullptr, integer());
+    case 'u':
+      if (isLong) return put(std::get_if<uint32_t*>(&out) ? *std::get_if<uint32_t*>(&out) : nullptr, integer());
+      return put(std::get_if<uint16_t*>(&out) ? *std::get_if<uint16_t*>(&out) : nullptr, integer());
+    case 'e':
+    case 'f':
+      if (isLong) return put(std::get_if<double*>(&out) ? *std::get_if<double*>(&out) : nullptr, floating());
+      {
+        // Beyond a float's range it is infinite, as the conversion would be.
+        double v = floating();
+        if (std::isfinite(v) && std::abs(v) > FLT_MAX) v = std::copysign(INFINITY, v);
+        return put(std::get_if<float*>(&out) ? *std::get_if<float*>(&out) : nullptr, v);
+      }
+    default:
+      return false;
+  }
+}
+
+constexpr std::string_view kConversions = "dDiIuUoOxXefcsnp*";
 
 }  // namespace
 
@@ -227,9 +346,42 @@ int16_t WorksheetClose(WorksheetState& ws) {
   return 0;
 }
 
-int16_t WorksheetScanText(WorksheetState& ws, int32_t column, int32_t row, std::string& text) {
-  char kind = ' ';
-  return ScanText(ws, column, row, text, kind);
+int16_t WorksheetScan(WorksheetState& ws, int32_t& column, int32_t& row, int32_t restartColumn,
+                      std::string_view format, std::span<const WorksheetOutput> outputs) {
+  ws.error = 0;
+  int32_t c = column;
+  const int32_t r = row;
+  int16_t count = 0;
+  bool first = true;
+  std::size_t next = 0;  // the next output
+  if (ws.fd && !RewindFor(ws, c, r)) return 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;  // text outside conversions is passed over
+    std::size_t j = i + 1;
+    bool isLong = false;
+    while (j < format.size() && (format[j] == 'l' || format[j] == 'h')) isLong = format[j++] == 'l';
+    if (j >= format.size() || kConversions.find(format[j]) == std::string_view::npos) {
+      i = j - 1;
+      continue;
+    }
+    const char conversion = format[j];
+    i = j;
+    const int16_t found = ws.fd ? Locate(ws, c, r) : -1;
+    if (found < 0 && first) return -1;
+    first = false;
+    const bool takesOutput = conversion != '*' && conversion != 'n' && conversion != 'p';
+    const WorksheetOutput* out = takesOutput && next < outputs.size() ? &outputs[next] : nullptr;
+    if (takesOutput) ++next;
+    if (out && std::string_view("oOxX").find(conversion) == std::string_view::npos) {
+      ScannedCell cell;
+      if (found == 1) cell.text = Decode(ws, cell.kind, &cell.value);
+      if (Store(conversion, isLong, cell, *out)) ++count;
+    }
+    if (c < INT32_MAX) ++c;
+  }
+  column = restartColumn;
+  if (row < INT32_MAX) ++row;
+  return count;
 }
 
 std::string WorksheetNumberText(double value) {

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 class DataFile;
@@ -63,10 +66,24 @@ struct WorksheetState {
 bool WorksheetOpen(WorksheetState& ws, const std::filesystem::path& name);  // else ws.error
 int16_t WorksheetClose(WorksheetState& ws);  // 0 or kWorksheetCloseFailed
 
-// The text of the cell at (column, row) as the "%s" conversion reads it:
-// 1 a value was stored (possibly ""), -1 the row lies beyond the last row
-// that holds a cell, or the file cannot be read on.
-int16_t WorksheetScanText(WorksheetState& ws, int32_t column, int32_t row, std::string& text);
+// Where one conversion of a scan stores its value: 's' a string, 'c' a
+// char, 'd' and 'i' an int16_t ('l': int32_t), 'D' and 'I' an int32_t, 'u'
+// a uint16_t ('l': uint32_t), 'U' a uint32_t, 'e' and 'f' a float ('l': a
+// double). 'o', 'O', 'x' and 'X' take an output and store nothing; '*', 'n'
+// and 'p' take none. An output of another type than its conversion's
+// stores nothing.
+using WorksheetOutput =
+    std::variant<std::monostate, std::string*, char*, int16_t*, uint16_t*, int32_t*, uint32_t*, float*, double*>;
+
+// Reads the cells of row from column on, one per conversion of format (a
+// '%', size letters 'l' or 'h', a conversion letter; other text is passed
+// over), into outputs in order. A cell that is not there stores the empty
+// value (0, a blank, ""). Numbers into integers are truncated; a label
+// converts without its prefix; a date cell is text only. Answers the
+// values stored, or -1 when the row lies beyond the data at the first
+// conversion; then column := restartColumn and row + 1.
+int16_t WorksheetScan(WorksheetState& ws, int32_t& column, int32_t& row, int32_t restartColumn,
+                      std::string_view format, std::span<const WorksheetOutput> outputs);
 
 // A number as the worksheet prints it: 16 significant digits, fixed-point
 // with trailing zeros dropped and the point kept ("42."), exponent form

@@ -40,6 +40,24 @@ constexpr std::array<ControlTemplate, 24> kKeyboardControls{{
     {1145, ControlKind::Button, "&Next Page", 176, 57, 49, 14},
 }};
 
+// Print Job: the design, the port and the job's counts.
+constexpr std::array<ControlTemplate, 14> kPrintJobControls{{
+    {kit::kNoId, ControlKind::Static, "Design Name:", 5, 10, 50, 10},
+    {1192, ControlKind::Static, "(None)", 65, 10, 90, 10},
+    {1216, ControlKind::Static, "P&rinter Port:", 21, 25, 41, 10},
+    {1218, ControlKind::ComboBox, "", 65, 25, 45, 41, kit::kVerticalScroll},
+    {kit::kNoId, ControlKind::Static, "Max &page count:", 5, 40, 57, 10},
+    {1050, ControlKind::Edit, "", 65, 40, 90, 12, kit::kBorder},
+    {kit::kNoId, ControlKind::Static, "&Duplicate count:", 5, 55, 57, 10},
+    {1051, ControlKind::Edit, "", 65, 55, 90, 12, kit::kBorder},
+    {1030, ControlKind::CheckBox, "&Keep keyboard input values", 5, 72, 106, 10},
+    {1223, ControlKind::Static, "Data &File Records to Skip:", 5, 90, 87, 10},
+    {1222, ControlKind::Edit, "", 96, 90, 59, 12, kit::kBorder},
+    {1, ControlKind::Button, "OK", 170, 6, 50, 14, kit::kDefaultButton},
+    {2, ControlKind::Button, "Cancel", 170, 23, 50, 14},
+    {3, ControlKind::Button, "&Browse...", 170, 40, 50, 14},
+}};
+
 // Printing: the progress dialog.
 constexpr std::array<ControlTemplate, 2> kPrintingControls{{
     {1185, ControlKind::Button, "Cancel", 28, 10, 50, 14},
@@ -50,6 +68,11 @@ constexpr std::array<ControlTemplate, 2> kPrintingControls{{
 
 const kit::DialogTemplate& KeyboardInputTemplate() {
   static const kit::DialogTemplate t{153, "Keyboard Input", 231, 168, "MS Sans Serif", 8, kKeyboardControls};
+  return t;
+}
+
+const kit::DialogTemplate& PrintJobTemplate() {
+  static const kit::DialogTemplate t{184, "Print Job", 226, 107, "MS Sans Serif", 8, kPrintJobControls};
   return t;
 }
 

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const BitmapFileResult r = LoadPcx(bytes);
   if (r.ok()) (void)BitmapToPcx(*r.bitmap);
-  (void)ImageFromPcx(bytes);
+  (void)PictureFromPcx(bytes);
   return 0;
 }

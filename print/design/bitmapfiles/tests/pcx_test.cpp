@@ -215,9 +215,9 @@ TEST(BitmapToPcx, DecodesWithPcxtoppmAndImageFromPcx) {
       for (int x = 0; x < width; ++x) wrong += pic.White(x, y) == b.Pixel(x, y);
     EXPECT_EQ(wrong, 0) << width;
 
-    // ImageFromPcx decodes with the header's bytes per line, so it gives
+    // PictureFromPcx decodes with the header's bytes per line, so it gives
     // back the negative, also for odd bytes per line.
-    const auto back = ImageFromPcx(*pcx);
+    const auto back = PictureFromPcx(*pcx);
     ASSERT_TRUE(back) << width;
     wrong = 0;
     for (int y = 0; y < 9; ++y)
@@ -226,18 +226,18 @@ TEST(BitmapToPcx, DecodesWithPcxtoppmAndImageFromPcx) {
   }
 }
 
-TEST(ImageFromPcx, RefusesBeforeReadingWhatIsNotThere) {
+TEST(PictureFromPcx, RefusesBeforeReadingWhatIsNotThere) {
   const Bytes ok = Cat(Header(8, 1, 1), {0x55});
-  EXPECT_TRUE(ImageFromPcx(ok));
+  EXPECT_TRUE(PictureFromPcx(ok));
   // The size is checked before the header is read (ASan watches the copy).
   const Bytes shortCopy(ok.begin(), ok.begin() + 100);
-  EXPECT_FALSE(ImageFromPcx(shortCopy));
-  EXPECT_FALSE(ImageFromPcx(Cat(Header(8, 1, 1), Bytes(65536, 0x01))));
-  EXPECT_FALSE(ImageFromPcx(Cat(Header(8, 1, 1, 1, 4), {0x55})));
-  EXPECT_FALSE(ImageFromPcx(Cat(Header(8, 1, 1, 8), {0x55})));
-  EXPECT_FALSE(ImageFromPcx(Cat(Header(8, 1, -1), {0x55})));
-  EXPECT_FALSE(ImageFromPcx(Cat(Header(0, 1, 1), {0x55})));
-  EXPECT_FALSE(ImageFromPcx(Cat(Header(1024, 600, 128), {0x55})));
+  EXPECT_FALSE(PictureFromPcx(shortCopy));
+  EXPECT_FALSE(PictureFromPcx(Cat(Header(8, 1, 1), Bytes(65536, 0x01))));
+  EXPECT_FALSE(PictureFromPcx(Cat(Header(8, 1, 1, 1, 4), {0x55})));
+  EXPECT_FALSE(PictureFromPcx(Cat(Header(8, 1, 1, 8), {0x55})));
+  EXPECT_FALSE(PictureFromPcx(Cat(Header(8, 1, -1), {0x55})));
+  EXPECT_FALSE(PictureFromPcx(Cat(Header(0, 1, 1), {0x55})));
+  EXPECT_FALSE(PictureFromPcx(Cat(Header(1024, 600, 128), {0x55})));
 }
 
 TEST(LoadBitmapFile, ChoosesByExtensionInAnyCase) {

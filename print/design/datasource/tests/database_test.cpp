@@ -53,19 +53,19 @@ TEST(DataSource, DelimitedFileEndsAfterItsLastLineWhateverTheLineEnds) {
     }
     EXPECT_EQ(source.Advance(1), DataFile::kEndOfData);
     EXPECT_EQ(source.AtEnd(), 1);
-    EXPECT_EQ(Values(source), (Fields{"", "h", "i"}));
+    EXPECT_EQ(Values(source), (Fields{"", "", ""}));
     EXPECT_EQ(source.Close(), 1);
     EXPECT_EQ(source.recordNumber, -1);
   }
 }
 
-TEST(DataSource, ShortRecordsKeepLaterFieldsAndLongRecordsDropTheirExtraFields) {
+TEST(DataSource, ShortRecordsEmptyTheirLaterFieldsAndLongRecordsDropTheirExtraFields) {
   sDatabase source;
   Describe(source, WriteFile("ragged.csv", "a,b,c\r\nx\r\n1,2,3,4\r\np,q,r\r\n"), 5, 3);
   ASSERT_EQ(source.Open(), 1);
   source.Advance(1);
   source.Advance(1);
-  EXPECT_EQ(Values(source), (Fields{"x", "", "c"}));
+  EXPECT_EQ(Values(source), (Fields{"x", "", ""}));  // nothing of "a,b,c" stays
   source.Advance(1);
   EXPECT_EQ(Values(source), (Fields{"1", "2", "3"}));
   source.Advance(1);

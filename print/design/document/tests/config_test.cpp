@@ -115,6 +115,18 @@ TEST_F(DesignTest, DataSourcesAreFoundByTheirWholeKey) {
   high.atEnd = 1;
   EXPECT_EQ(doc->AnyDataSourceAtEnd(), 1);
   EXPECT_EQ(doc->modified, 1);
+
+  // Removing hands the source back undeleted; a second removal finds none.
+  doc->SetModified(0);
+  std::unique_ptr<sDatabase> removed;
+  EXPECT_EQ(doc->RemoveDataSource(&two, removed), 1);
+  EXPECT_EQ(removed.get(), &two);
+  EXPECT_EQ(doc->modified, 1);
+  EXPECT_EQ(doc->FirstDataSourceKey(), 0x10002);
+  std::unique_ptr<sDatabase> none;
+  EXPECT_EQ(doc->RemoveDataSource(&two, none), 0);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(doc->dataSources.Count(), 1u);
 }
 
 TEST_F(DesignTest, OriginAndKeyboardFlagsJoinEveryElement) {

@@ -3,9 +3,11 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/designfile.h"
 #include "print/design/document/tests/design_fixture.h"
 #include "protocol/symbology.h"
@@ -357,7 +359,17 @@ void ImageWith(Enc& e, int32_t index, std::string_view name, int count, const st
   e.Str(name).I16(0).Str("");
 }
 
-TEST_F(DesignTest, OldCopyLinkKeepsItsSourceNameWhenSavedAgain) {
+// An older file's copy links, through a save of the file as read (as the
+// counter save makes it): the copies print the same text before and after.
+TEST_F(DesignTest, OldCopyLinksPrintTheSameAfterASave) {
+  // A source image printing `text`, its element under index.
+  auto source = [](Enc& e, int32_t index, std::string_view name, std::string text) {
+    ImageWith(e, index, name, 1, [index, text](Enc& e) {
+      Element el;
+      el.current = el.initial = text;
+      ElementRef(e, index + 1, el);
+    });
+  };
   struct Row {
     const char* what;
     std::function<void(Enc&)> images;
@@ -365,29 +377,45 @@ TEST_F(DesignTest, OldCopyLinkKeepsItsSourceNameWhenSavedAgain) {
   };
   const Row rows[] = {
       {"source earlier in the list",
-       [](Enc& e) {
+       [&](Enc& e) {
          e.U32(2);
-         ImageWith(e, 1, "src", 0, [](Enc&) {});
-         ImageWith(e, 2, "copy", 1, [](Enc& e) { CopyElement(e, 3, [](Enc& e) { e.Back(1); }); });
+         source(e, 1, "src", "SRC");
+         ImageWith(e, 3, "copy", 1, [](Enc& e) { CopyElement(e, 4, [](Enc& e) { e.Back(1); }); });
        },
        0},
       {"source met first in the link, then owned by the list",
-       [](Enc& e) {
+       [&](Enc& e) {
          e.U32(2);
-         ImageWith(e, 1, "copy", 1, [](Enc& e) {
-           CopyElement(e, 2, [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
-         });
+         ImageWith(e, 1, "copy", 1, [&](Enc& e) { CopyElement(e, 2, [&](Enc& e) { source(e, 3, "src", "SRC"); }); });
          e.Back(3);
        },
        0},
       {"source only in the link",
-       [](Enc& e) {
+       [&](Enc& e) {
          e.U32(1);
-         ImageWith(e, 1, "copy", 1, [](Enc& e) {
-           CopyElement(e, 2, [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
-         });
+         ImageWith(e, 1, "copy", 1, [&](Enc& e) { CopyElement(e, 2, [&](Enc& e) { source(e, 3, "src", "SRC"); }); });
        },
        1},
+      {"source without a name",
+       [&](Enc& e) {
+         e.U32(2);
+         source(e, 1, "", "SRC");
+         ImageWith(e, 3, "copy", 1, [](Enc& e) { CopyElement(e, 4, [](Enc& e) { e.Back(1); }); });
+       },
+       0},
+      {"source named as an image before it",
+       [&](Enc& e) {
+         e.U32(3);
+         source(e, 1, "src", "OTHER");
+         source(e, 3, "src", "SRC");
+         ImageWith(e, 5, "copy", 1, [](Enc& e) { CopyElement(e, 6, [](Enc& e) { e.Back(3); }); });
+       },
+       0},
+  };
+  auto copyText = [](sConfig& doc) {
+    for (sImage* image : doc.images)
+      if (image->name == "copy") return image->CurrentText().str();
+    return std::string("(no copy)");
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -395,21 +423,19 @@ TEST_F(DesignTest, OldCopyLinkKeepsItsSourceNameWhenSavedAgain) {
     ConfigPtr doc(LoadDesign(Path("old.lbx")));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->ownedObjects.Count(), row.ownedObjects);
-    sImage* copy = nullptr;
-    for (sImage* image : doc->images)
-      if (image->name == "copy") copy = image;
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(copy->elements.elements.At(0)->copySource, nullptr);
-    EXPECT_EQ(copy->elements.elements.At(0)->copySourceName, "src");
+    EXPECT_EQ(copyText(*doc), "SRC");
 
-    ASSERT_TRUE(Save(*doc, Path("new.lbx")));
-    ConfigPtr again(ReadDesign(Path("new.lbx")));
+    ConfigPtr stored(ReadDesign(Path("old.lbx")));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(Save(*stored, Path("new.lbx")));
+    ConfigPtr again(LoadDesign(Path("new.lbx")));
     ASSERT_NE(again, nullptr);
-    for (sImage* image : again->images) {
-      if (image->name == "copy") {
-        EXPECT_EQ(image->elements.elements.At(0)->copySourceName, "src");
-      }
-    }
+    EXPECT_EQ(copyText(*again), "SRC");
+    EXPECT_EQ(again->ownedObjects.Count(), row.ownedObjects);
+    // Saved once more, the file stays as it is.
+    ConfigPtr twice(ReadDesign(Path("new.lbx")));
+    ASSERT_TRUE(Save(*twice, Path("again.lbx")));
+    EXPECT_EQ(ReadAll(Path("again.lbx")), ReadAll(Path("new.lbx")));
   }
 }
 
@@ -479,19 +505,59 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
     rows.push_back({"an image as the root", e.b});
   }
   {
-    Bytes negativeFields = sharedElement.b;
+    // Bitmap sizes whose pixels times scale do not fit 32 bits.
     Enc tail;
-    tail.U32(1);
-    negativeFields.resize(negativeFields.size() - 4);  // replace the empty source list
-    tail.New(1, "sDatabase").I16(100).I32(0).Str("").I16(0).I16(0).I16(-1);
-    tail.U32(0).U32(0).Str("").Str("").I16(0).I16(0).Str("");
-    negativeFields.insert(negativeFields.end(), tail.b.begin(), tail.b.end());
-    rows.push_back({"a negative field count", negativeFields});
+    tail.Str("[logo.pcx]").I16(32).I16(2).I32(2000).I32(1000);
+    Bytes good = HeaderRow();
+    const Bytes body = ExpectedEveryClassBody();
+    good.insert(good.end(), body.begin(), body.end());
+    const auto at = std::search(good.begin(), good.end(), tail.b.begin(), tail.b.end());
+    ASSERT_NE(at, good.end());
+    const std::size_t offset = static_cast<std::size_t>(at - good.begin());
+    const struct {
+      const char* what;
+      int16_t pixels;
+      int32_t scale;
+      std::size_t field;  // 0 the width pair, 1 the height pair
+    } sizes[] = {{"width", 32767, INT32_MAX, 0}, {"height", -32768, INT32_MAX, 1}};
+    for (const auto& bad : sizes) {
+      Enc patch;
+      patch.I16(bad.pixels);
+      Bytes file = good;
+      const std::size_t pixelsAt = offset + 4 + 10 + 4 * bad.field;
+      std::copy(patch.b.begin(), patch.b.end(), file.begin() + static_cast<std::ptrdiff_t>(pixelsAt));
+      Enc scale;
+      scale.I32(bad.scale);
+      std::copy(scale.b.begin(), scale.b.end(), file.begin() + static_cast<std::ptrdiff_t>(pixelsAt + 8));
+      rows.push_back({bad.what, file});
+    }
   }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteAll(Path("bad.lbx"), row.file);
     EXPECT_EQ(LoadDesign(Path("bad.lbx")), nullptr);
+  }
+  {
+    // A negative field count reads no field records; the rest of the file
+    // follows it and the count is written back as it was.
+    Bytes negativeFields = sharedElement.b;
+    Enc tail;
+    tail.U32(1);
+    negativeFields.resize(negativeFields.size() - 4);  // replace the empty source list
+    tail.New(1, "sDatabase").I16(100).I32(7).Str("").I16(0).I16(0).I16(-1);
+    tail.U32(0).U32(0).Str("").Str("").I16(0).I16(0).Str("");
+    negativeFields.insert(negativeFields.end(), tail.b.begin(), tail.b.end());
+    WriteAll(Path("negative.lbx"), negativeFields);
+    ConfigPtr read(LoadDesign(Path("negative.lbx")));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->dataSources.Count(), 1u);
+    EXPECT_EQ(read->dataSources.At(0)->key, 7);
+    EXPECT_EQ(read->dataSources.At(0)->fieldCount, -1);
+    EXPECT_TRUE(read->dataSources.At(0)->fields.entries.empty());
+    ASSERT_TRUE(Save(*read, Path("negative-again.lbx")));
+    ConfigPtr again(LoadDesign(Path("negative-again.lbx")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dataSources.At(0)->fieldCount, -1);
   }
   // The undamaged file of the same shape loads.
   WriteAll(Path("ok.lbx"), twoImages(sharedElement, [](Enc& e) { ImageWith(e, 3, "b", 0, [](Enc&) {}); }));
@@ -555,6 +621,8 @@ TEST_F(DesignTest, StoredBitsOfTheWrongRowLengthGiveNoBitmap) {
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->graphics.count, 1);
   EXPECT_FALSE(read->graphics.graphics.At(0)->Bitmap());
+  // The graphic says so, and an image showing it is in error.
+  EXPECT_EQ(read->graphics.graphics.At(0)->ErrorCode(), kGraphicUnreadable);
 }
 
 }  // namespace

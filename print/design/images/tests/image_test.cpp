@@ -287,6 +287,50 @@ TEST_F(ImageTest, BarcodeChecksRotationSymbologyAndOptions) {
   }
 }
 
+TEST_F(ImageTest, BarcodesTooLargeToPrintAreInErrorWithTheirMessage) {
+  settings_->SetMode(Settings::kPrinterLayout);
+  struct Row {
+    const char* what;
+    int16_t listedFlags;
+    int16_t moduleWidth;
+    int32_t rotationCaps;
+    int16_t height;  // thousandths
+    int16_t error;
+    const char* message;
+  };
+  const Row rows[] = {
+      // Text set into 3005 rows of bars: more than 64 KB for the host.
+      {"host-drawn, bitmap over 64 KB", BarcodeSpec::kDrawnByHost, 1, 1 | BarcodeSpec::kTextBelowInBars, 3005, 1,
+       "Barcode too large to print"},
+      {"the printer draws it", 0, 1, 1 | BarcodeSpec::kTextBelowInBars, 3005, 0, ""},
+      {"host-drawn, within 64 KB", BarcodeSpec::kDrawnByHost, 1, 1, 3005, 0, ""},
+      {"wider than 32767 dots", 0, 200, 1, 300, 1, "Barcode too large to print"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BarcodeSpec listed;
+    listed.symbology = 8;
+    listed.flags = row.listedFlags;
+    fake().barcodes = {listed};
+    Answer(CAP_BITMAPS, 1);
+    ConfigPtr doc = Design();
+    BarcodeImage& image = AddImage<BarcodeImage>(*doc, 100, 5000, 0, 0);
+    image.barcode.symbology = 8;
+    image.barcode.moduleWidth = row.moduleWidth;
+    image.barcode.textMode = 1;
+    image.barcode.rotationCaps = row.rotationCaps;
+    image.barcode.textFont.rotationCaps = 15;
+    image.barcode.height = row.height;
+    image.barcode.options = image.barcode.optionCaps = 0;
+    image.barcode.filter.classes = CharFilter::kDigits;
+    SetConstant(image, std::string(80, '7'));
+    image.Refit();
+    zString message;
+    EXPECT_EQ(image.isError(&message), row.error);
+    EXPECT_EQ(message, row.message);
+  }
+}
+
 TEST_F(ImageTest, TextImageTakesTheClosestDriverFontAndMeasuresInIt) {
   FontSpec wide;
   std::strcpy(wide.faceName, "Wide");
@@ -420,6 +464,58 @@ TEST_F(ImageTest, BitmapScalingKeepsThePrintedSize) {
   EXPECT_EQ(image.graphic->refCount, 1);
 }
 
+TEST_F(ImageTest, ImageFromPcxBytesShowsTheirEmbeddedGraphic) {
+  ConfigPtr doc = Design();
+  Answer(CAP_BITMAPS, 1);
+  // A 16 x 2 picture: header, then two scan lines of two bytes.
+  std::vector<uint8_t> pcx(128, 0);
+  pcx[0] = 10;
+  pcx[2] = 1;
+  pcx[3] = 1;
+  pcx[8] = 15;   // x max
+  pcx[10] = 1;   // y max
+  pcx[65] = 1;   // planes
+  pcx[66] = 2;   // bytes per line
+  pcx.insert(pcx.end(), {0x30, 0x0F, 0xC2, 0xAA});  // C2 AA: a run of two
+
+  std::unique_ptr<BitmapImage> image = ImageFromPcx(*doc, zString("LOGO"), pcx, 300, 400, 1600, 200);
+  ASSERT_NE(image, nullptr);
+  sBmp* graphic = doc->graphics.Find(zString("[LOGO]"));
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_EQ(image->graphic, graphic);
+  EXPECT_EQ(graphic->refCount, 1);  // the image's only
+  EXPECT_EQ(image->graphicName, "[LOGO]");
+  EXPECT_EQ(image->Document(), doc.get());
+  EXPECT_EQ(image->pixelWidth, 16);
+  EXPECT_EQ(image->pixelHeight, 2);
+  EXPECT_EQ(image->Width(), 1600);
+  EXPECT_EQ(image->Height(), 200);
+  EXPECT_EQ(image->x1, 300);
+  EXPECT_EQ(image->y1, 400);
+  std::vector<uint8_t> bits(4);
+  ASSERT_EQ(win::GetBitmapBits(graphic->Bitmap(), 4, bits.data()), 4);
+  EXPECT_EQ(bits, (std::vector<uint8_t>{0x30, 0x0F, 0xAA, 0xAA}));
+  EXPECT_TRUE(doc->images.empty());
+
+  // The same name again binds to the graphic already registered.
+  std::unique_ptr<BitmapImage> again = ImageFromPcx(*doc, zString("LOGO"), pcx, 0, 0, 800, 100);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->graphic, graphic);
+  EXPECT_EQ(graphic->refCount, 2);
+  EXPECT_EQ(doc->graphics.count, 1);
+
+  // Refused data and a full registry leave the registry as it was.
+  std::vector<uint8_t> fourPlanes = pcx;
+  fourPlanes[65] = 4;
+  EXPECT_EQ(ImageFromPcx(*doc, zString("BAD"), fourPlanes, 0, 0, 100, 100), nullptr);
+  EXPECT_EQ(ImageFromPcx(*doc, zString("SHORT"), std::span(pcx).first(100), 0, 0, 100, 100), nullptr);
+  EXPECT_EQ(doc->graphics.count, 1);
+  AddEmbeddedGraphic(*doc, "[OTHER]", 8, 8);
+  EXPECT_EQ(ImageFromPcx(*doc, zString("THIRD"), pcx, 0, 0, 100, 100), nullptr);
+  EXPECT_EQ(doc->graphics.count, 2);
+  EXPECT_EQ(doc->graphics.Find(zString("[THIRD]")), nullptr);
+}
+
 TEST_F(ImageTest, NegativeSizesTurnTheImageOverItsAnchor) {
   struct Row {
     int16_t rotation;
@@ -452,6 +548,26 @@ TEST_F(ImageTest, NegativeSizesTurnTheImageOverItsAnchor) {
     EXPECT_EQ(image.x1, row.ex1);
     EXPECT_EQ(image.y1, row.ey1);
   }
+}
+
+TEST_F(ImageTest, ExtremeBitmapSizesAreHeldTo32Bits) {
+  BitmapImage image;
+  image.pixelWidth = 1;
+  image.pixelHeight = -32768;
+  image.rotation = 2;
+  image.x1 = INT32_MAX;
+  image.y1 = INT32_MIN;
+  image.ScaleToWidth(INT32_MIN);  // turns over: x1 would pass the largest value
+  EXPECT_EQ(image.x1, INT32_MAX);
+  EXPECT_EQ(image.xScale, INT32_MAX);
+  EXPECT_EQ(image.measuredWidth, INT32_MAX);
+  image.ScaleToHeight(INT32_MIN);  // and y1 the smallest
+  EXPECT_EQ(image.y1, INT32_MIN);
+  EXPECT_EQ(image.yScale, INT32_MAX);
+  image.pixelWidth = 32767;
+  EXPECT_EQ(image.Width(), INT32_MAX);
+  EXPECT_FALSE(BitmapImage::SizeFits(32767, INT32_MAX));
+  EXPECT_TRUE(BitmapImage::SizeFits(32767, 65538000));
 }
 
 TEST_F(ImageTest, GraphicsThatDidNotLoadFailTheImage) {

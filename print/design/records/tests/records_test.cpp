@@ -205,6 +205,29 @@ TEST(FindClosestFont, TheDriverFitsEachCandidateFirst) {
 
 // --- Windows font conversions ---------------------------------------------
 
+TEST(MakeFont, TheLogicalFontWithTheRoundedHeight) {
+  FontSpec bold = FontSpec{};
+  bold.style = FontSpec::kBold | FontSpec::kItalic;
+  bold.SetFaceName("Times New Roman");
+  bold.height = 167;
+  struct Row {
+    const FontSpec& desc;
+    int rotation, dpi;
+    zFontDescription expected;
+  };
+  const Row rows[] = {
+      {FontSpec{}, 0, 96, {"Arial", 16, 10, 400, false, false, false, 0}},   // (167 * 96 + 500) / 1000
+      {FontSpec{}, 1, 300, {"Arial", 50, 30, 400, false, false, false, 900}},
+      {bold, 3, 203, {"Times New Roman", 34, 20, 700, true, false, false, 2700}},
+      {FontSpec{}, 0, 0, {"Arial", 0, 0, 400, false, false, false, 0}},
+  };
+  for (const Row& r : rows) {
+    zFont out;
+    MakeFont(r.desc, r.rotation, r.dpi, out);
+    EXPECT_EQ(out.Description(), r.expected) << r.dpi;
+  }
+}
+
 TEST(LogFontFromFontSpec, Cases) {
   struct Row {
     const char* what;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <vector>
+
+#include "kit/backend/headless.h"
 
 #include "platform/paths/paths.h"
 #include "platform/profile/profile.h"
@@ -113,6 +117,22 @@ TEST(Settings, SaveWritesBackAndEmptiesDroppedPrinters) {
   EXPECT_EQ(again.delimiter, 59);
   EXPECT_EQ(PrintersOf(again), (std::vector<Printer>{{"A", "X.DLL", "LPT1:"}}));
   EXPECT_EQ(win::GetPrivateProfileString("Printers", "Printer 2", "missing", 80, "VTX.INI"), "");
+}
+
+TEST(Settings, AFileThatCannotBeWrittenIsReportedOnce) {
+  TempWindowsDir win;
+  std::filesystem::create_directory(win.path() / "VTX.INI");  // no file can take its place
+  std::istringstream in;
+  std::ostringstream err;
+  kit::HeadlessBackend backend(in, err);
+  kit::ScopedBackend use(backend);
+  Settings s;
+  SetProgramSettings(&s);
+  WriteOptionInt("Snap Value", 5);
+  EXPECT_FALSE(WriteSetting("Thermal,FILE:", "Stock Type:", "Labels"));
+  s.Save();
+  SetProgramSettings(nullptr);
+  EXPECT_EQ(err.str(), "Error: " + std::string(kSettingsNotWrittenText) + (win.path() / "VTX.INI").string() + "\n");
 }
 
 TEST(Settings, WorkingFilePaths) {

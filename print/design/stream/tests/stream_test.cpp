@@ -84,6 +84,52 @@ TEST_F(StreamTest, EncodingsWriteAndReadTheseBytes) {
   }
 }
 
+TEST_F(StreamTest, CountedBlocksCarryTheirLength) {
+  const uint8_t three[] = {7, 0, 9};
+  const Bytes stored = {3, 0, 0, 0, 7, 0, 9};
+  EXPECT_EQ(Written([&](zStoreStream& s) { s.PutCountedBytes(three); }), stored);
+  EXPECT_EQ(Written([](zStoreStream& s) { s.PutCountedBytes({}); }), (Bytes{0, 0, 0, 0}));
+
+  struct Row {
+    const char* what;
+    Bytes file;
+    std::size_t buffer;  // 0: a new buffer
+    bool ok;
+    uint16_t length;
+    Bytes read;
+  };
+  const Row rows[] = {
+      {"into a new buffer", stored, 0, true, 3, {7, 0, 9}},
+      {"into a buffer that holds it", stored, 5, true, 3, {7, 0, 9}},
+      {"into a buffer too small", stored, 2, false, 3, {}},
+      {"empty block", {0, 0, 0, 0}, 0, true, 0, {}},
+      {"longer than the file", {9, 0, 0, 0, 1, 2}, 0, false, 9, {}},
+      {"length only half there", {3, 0}, 0, false, 0, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto s = Reading(row.file);
+    uint16_t length = 0;
+    Bytes read;
+    if (row.buffer == 0) {
+      s->GetCountedBytes(read, &length);
+    } else {
+      Bytes buffer(row.buffer, 0xEE);
+      s->GetCountedBytes(std::span<uint8_t>(buffer), &length);
+      if (s->IsOk()) read.assign(buffer.begin(), buffer.begin() + length);
+    }
+    EXPECT_EQ(s->IsOk() == 1, row.ok);
+    EXPECT_EQ(length, row.length);
+    if (row.ok) {
+      EXPECT_EQ(read, row.read);
+    }
+  }
+  // A block the length word cannot count is not written.
+  zStoreStream s(Path(), true);
+  s.PutCountedBytes(Bytes(65536, 1));
+  EXPECT_FALSE(s.IsOk());
+}
+
 TEST_F(StreamTest, SixteenBitReadsKeepTheLowHalf) {
   auto s = Reading({0xFE, 0xFF, 0x00, 0x00, 0x40, 0x9C, 0xAB, 0xCD});
   int16_t i = 0;

@@ -112,4 +112,53 @@ TEST(CommandLine, ArgumentsBecomeAWindowsCommandLine) {
   EXPECT_EQ(o.designName, "Z:\\home\\me\\labels\\ship_2.lbx");
 }
 
+// An argument is one design name, whatever characters it holds: the line
+// quotes it and the parse gives it back whole.
+TEST(CommandLine, AnArgumentIsOneNameWhateverItHolds) {
+  testing_support::TempWindowsDir win;
+  const struct {
+    const char* arg;
+    const char* line;
+    const char* design;
+  } cases[] = {
+      {"my ship", "\"my ship\"", "my ship.lbx"},
+      {"/home/me/my labels/SHIP", "\"Z:\\home\\me\\my labels\\SHIP\"", "Z:\\home\\me\\my labels\\SHIP.lbx"},
+      {"a+b,c;d=e[f]g", "\"a+b,c;d=e[f]g\"", "a+b,c;d=e[f]g.lbx"},
+      {"say \"hi\".lbx", "\"say \"\"hi\"\".lbx\"", "say \"hi\".lbx"},
+      {"d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0.lbx"},
+      {"plain", "plain", "plain.lbx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const char* argv[] = {"vtxprint", c.arg, "/C=2"};
+    const std::string line = CommandLineFromArguments(3, argv);
+    EXPECT_EQ(line, std::string(c.line) + " /C=2");
+    CommandLineOptions o;
+    EXPECT_FALSE(ParseCommandLine(o, line));
+    EXPECT_EQ(o.designName, c.design);
+    EXPECT_EQ(o.labelLimit, 2);
+  }
+  // Quoted names on a typed line, and the ones refused.
+  const struct {
+    const char* line;
+    const char* message;  // nullptr: accepted
+    const char* design;
+  } typed[] = {
+      {"/L=\"a b\" /C=1", nullptr, "a b.lbx"},
+      {"\"a b\"/C=1", nullptr, "a b.lbx"},
+      {"\"\"", "Invalid value for LBX name", ""},
+      {"\"never closed", "Invalid value for LBX name", ""},
+      {"\"a\"b", "Invalid value for LBX name", ""},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.line);
+    CommandLineOptions o;
+    const std::optional<std::string> message = ParseCommandLine(o, t.line);
+    EXPECT_EQ(message.value_or("(accepted)"), t.message ? t.message : "(accepted)");
+    if (!t.message) {
+      EXPECT_EQ(o.designName, t.design);
+    }
+  }
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -33,11 +36,6 @@ class PortTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     pty_.Link(win_.path(), "com1");
-    SetPortWaitLimit(300ms);
-  }
-  void TearDown() override {
-    SetPortWaitLimit(win::kDefaultCommWaitLimit);
-    HostTest::TearDown();
   }
   std::string ReadFar(std::size_t n, std::chrono::milliseconds wait = 2s) { return pty_.ReadFar(n, wait); }
   void WriteFar(std::string_view text) { ASSERT_TRUE(pty_.WriteFar(text)); }
@@ -101,21 +99,94 @@ TEST_F(PortTest, RepliesEndAtTheTerminatorOrTheCount) {
   sPrinterDriver::Release(d);
 }
 
-TEST_F(PortTest, FarEndThatNeverReadsEndsTheWriteOnce) {
+// A job behind a port: what the port asked of it while it waited, and what
+// the test does then (the far end's part).
+struct ScriptedWaiter : PortWaiter {
+  bool Cancelled() override { return cancelled; }
+  void Waiting(std::chrono::milliseconds stalled) override {
+    ++waits;
+    longest = std::max(longest, stalled);
+    if (onWait) onWait(stalled);
+  }
+  void Moving() override { ++moves; }
+  bool cancelled = false;
+  int waits = 0, moves = 0;
+  std::chrono::milliseconds longest{0};
+  std::function<void(std::chrono::milliseconds)> onWait;
+};
+
+// Several times what a pseudo-terminal holds, every byte numbered.
+std::string LargeJob() {
+  std::string data(96 * 1024, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+  return data;
+}
+
+TEST_F(PortTest, APrinterThatStopsTakingDataIsWaitedForAndGetsEveryByte) {
   ScriptedAnswerer user;
   sPrinterDriver* d = Load("Fake", "COM1:");
   ASSERT_EQ(OpenOutputPort(*d), 1);
-  std::string data(1 << 20, 'x');
-  auto start = std::chrono::steady_clock::now();
+  ScriptedWaiter waiter;
+  d->Output()->SetWaiter(&waiter);
+  // The far end reads nothing until the port has waited 200 ms, then all
+  // it is given.
+  std::string arrived;
+  bool reading = false;
+  waiter.onWait = [&](std::chrono::milliseconds stalled) {
+    reading = reading || stalled >= 200ms;
+    if (reading) arrived += ReadFar(SIZE_MAX, 5ms);
+  };
+  const std::string data = LargeJob();
   WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);
-  WriteOutputPort(data.data(), 100, *d);  // the job goes on: nothing more is tried or shown
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-  ASSERT_EQ(user.Boxes().size(), 1u);
-  EXPECT_EQ(user.Boxes()[0].caption, "Device Error");
-  EXPECT_EQ(user.Boxes()[0].text, "Communications Error = " + std::to_string(win::CE_TXFULL));
-  EXPECT_NE(d->OutputError(), 0);  // left for the job
   CloseOutputPort(*d);
+  arrived += ReadFar(data.size() - arrived.size());
+  EXPECT_EQ(arrived.size(), data.size());
+  EXPECT_TRUE(arrived == data);
+  EXPECT_GE(waiter.longest, 200ms);
+  EXPECT_GT(waiter.moves, 0);
+  EXPECT_EQ(d->OutputError(), 0);
+  EXPECT_TRUE(user.Boxes().empty());
   sPrinterDriver::Release(d);
+}
+
+TEST_F(PortTest, ACancelledJobDropsTheRestAndAHangupIsAnError) {
+  struct Case {
+    const char* what;
+    bool cancel;  // else the far end hangs up
+  } cases[] = {{"cancel", true}, {"hangup", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::PtyPair pty;
+    fs::remove(win_.path() / "dosdevices" / "com1");
+    pty.Link(win_.path(), "com1");
+    ScriptedAnswerer user;
+    sPrinterDriver* d = Load("Fake", "COM1:");
+    ASSERT_EQ(OpenOutputPort(*d), 1);
+    ScriptedWaiter waiter;
+    d->Output()->SetWaiter(&waiter);
+    waiter.onWait = [&](std::chrono::milliseconds) {
+      if (c.cancel)
+        waiter.cancelled = true;
+      else
+        pty.HangUp();
+    };
+    const std::string data = LargeJob();
+    WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);
+    const int waits = waiter.waits;
+    WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);  // dropped, or after the error not tried
+    CloseOutputPort(*d);  // no wait for what the printer did not take
+    EXPECT_EQ(waiter.waits, waits);
+    if (c.cancel) {
+      EXPECT_EQ(d->OutputError(), 0);  // a cancel is no write error
+      EXPECT_TRUE(user.Boxes().empty());
+    } else {
+      EXPECT_NE(d->OutputError(), 0);
+      ASSERT_EQ(user.Boxes().size(), 1u);
+      EXPECT_EQ(user.Boxes()[0].text, "Communications Error = " + std::to_string(win::CE_IOE));
+    }
+    EXPECT_EQ(win::GetCommError(0, nullptr), win::CE_MODE);  // COM1: is closed
+    sPrinterDriver::Release(d);
+  }
 }
 
 TEST_F(PortTest, FileOutputAsksBeforeReplacing) {
@@ -169,6 +240,24 @@ TEST_F(PortTest, FileOutputAsksBeforeReplacing) {
     }
     sPrinterDriver::Release(d);
   }
+}
+
+TEST_F(PortTest, FileThatCannotTakeTheBytesFailsWhenClosed) {
+  ScriptedAnswerer user;
+  user.AnswerFile("/dev/full");
+  user.AnswerBox(win::IDYES);  // it exists
+  zString port("FILE:");
+  sPrinterDriver* d = FindOrLoadDriver("Fake", port);
+  sPrinterDriver::AddRef(d);
+  ASSERT_EQ(OpenOutputPort(*d), 1);
+  WriteOutputPort("a small job", -1, *d);  // held in the buffer
+  EXPECT_EQ(d->OutputError(), 0);
+  CloseOutputPort(*d);
+  EXPECT_NE(d->OutputError(), 0);
+  ASSERT_EQ(user.Boxes().size(), 2u);
+  EXPECT_EQ(user.Boxes()[1].caption, "Device Error");
+  EXPECT_EQ(user.Boxes()[1].text, "Could not write to /dev/full");
+  sPrinterDriver::Release(d);
 }
 
 TEST_F(PortTest, DriverWithItsOwnPortGetsNothingOpened) {

@@ -89,16 +89,7 @@ class JobTest : public ::testing::Test {
 
   // A design of labels x labels of 1000 x 500, with no image yet.
   static ConfigPtr Design(int16_t across = 1, int16_t down = 1) {
-    ConfigPtr doc = designbuilder::NewDesign();
-    designbuilder::Layout layout;
-    layout.labelWidth = 1000;
-    layout.labelHeight = 500;
-    layout.pageWidth = 1000 * across;
-    layout.pageHeight = 500 * down;
-    layout.labelsAcross = across;
-    layout.labelsDown = down;
-    designbuilder::SetLayout(*doc, layout);
-    return doc;
+    return designbuilder::LabelGrid(1000, 500, across, down);
   }
   static TextImage& Text(sConfig& doc, std::string_view value) {
     TextImage& t = designbuilder::AddImage<TextImage>(doc, 100, 100, 900, 300);
@@ -107,13 +98,7 @@ class JobTest : public ::testing::Test {
   }
   // A text image whose only element is a numeric counter from first.
   static sElement& Counter(sConfig& doc, std::string_view first) {
-    TextImage& t = Text(doc, first);
-    sElement& e = *t.elements.elements.At(0);
-    e.isCounter = 1;
-    e.initialValue = first;
-    e.currentValue = first;
-    e.maximumValue = std::string_view("99999");
-    return e;
+    return designbuilder::SetCounter(Text(doc, first), first);
   }
   static sElement& Keyboard(sConfig& doc, int16_t promptMode, std::string_view prompt = "Value") {
     TextImage& t = Text(doc, "");

@@ -47,6 +47,9 @@ TEST_F(KeyboardJobTest, OneLinePerPrompt) {
     EXPECT_EQ(Run(*doc, s), c.result);
     EXPECT_EQ(Texts(), c.printed);
     EXPECT_EQ(*pane().CancelWord() != 0, c.result == JobResult::kCancelled);
+    // The end of input says that it cancelled the job.
+    const bool told = err.str().find(std::string(kKeyboardInputEndedText) + "\n") != std::string::npos;
+    EXPECT_EQ(told, c.result == JobResult::kCancelled) << err.str();
   }
 }
 
@@ -121,7 +124,10 @@ TEST_F(KeyboardDialogTest, PagesOfTenPrompts) {
       DialogAction::Do([](zDialog& dialog) {
         EXPECT_EQ(dialog.Item(kPrevPageButton).Text(), "&Last Page");
         EXPECT_EQ(dialog.Item(kNextPageButton).Text(), "&Next Page");
-        EXPECT_FALSE(dialog.Item(kFirstPromptEdit + 1).IsVisible() && false);
+        // The first page shows ten of the eleven prompts, the second one.
+        EXPECT_TRUE(dialog.Item(kFirstPromptEdit + 1).IsVisible());
+        EXPECT_TRUE(dialog.Item(kFirstPromptEdit + 9).IsVisible());
+        EXPECT_EQ(dialog.Item(kFirstPromptStatic + 9).Text(), "Prompt 9");
       }),
       DialogAction::SetText(kFirstPromptEdit + 3, "changed"),
       DialogAction::Press(kNextPageButton),
@@ -164,6 +170,166 @@ TEST_F(KeyboardDialogTest, CancelLeavesTheElementsAndDisallowedCharactersGo) {
   d.Run();
   EXPECT_FALSE(d.EndedWithOk());
   EXPECT_EQ(elements_[0]->currentValue, "0");
+}
+
+// A design of 25 keyboard prompts asked for every label: three pages of
+// ten, ten and five rows.
+class ManyPromptsTest : public JobTest {
+ protected:
+  static constexpr int kPrompts = 25;
+  ConfigPtr PromptDesign(int16_t across = 1) {
+    ConfigPtr doc = Design(across, 1);
+    for (int i = 1; i <= kPrompts; ++i) Keyboard(*doc, 2, "Prompt " + std::to_string(i));
+    return doc;
+  }
+  // The texts sent that are not empty: the prompts typed at.
+  std::vector<std::string> Typed() const {
+    std::vector<std::string> out = Texts();
+    std::erase(out, std::string());
+    return out;
+  }
+  sElement& Element(sConfig& doc, int i) { return *doc.images.At(static_cast<std::size_t>(i))->elements.elements.At(0); }
+
+  // The page shown: its visible rows' prompts, the page buttons, and the
+  // first edit focused with all of its text selected.
+  static void ExpectPage(zDialog& d, int first, int rows, const char* prev, const char* next) {
+    for (int k = 0; k < kPromptRows; ++k) {
+      EXPECT_EQ(d.Item(kFirstPromptEdit + k).IsVisible(), k < rows) << "row " << k;
+      EXPECT_EQ(d.Item(kFirstPromptStatic + k).IsVisible(), k < rows) << "row " << k;
+      if (k < rows) {
+        EXPECT_EQ(d.Item(kFirstPromptStatic + k).Text(), "Prompt " + std::to_string(first + k));
+      }
+    }
+    EXPECT_EQ(d.Item(kPrevPageButton).Text(), prev);
+    EXPECT_EQ(d.Item(kNextPageButton).Text(), next);
+    EXPECT_EQ(d.FocusItem(), kFirstPromptEdit);
+    const kit::Control& edit = d.Item(kFirstPromptEdit);
+    EXPECT_EQ(edit.SelectionStart(), 0);
+    EXPECT_EQ(edit.SelectionEnd(), static_cast<int>(edit.Text().size()));
+  }
+  static DialogAction Page(int first, int rows, const char* prev, const char* next) {
+    return DialogAction::Do([=](zDialog& d) {
+      SCOPED_TRACE("the page from prompt " + std::to_string(first));
+      ExpectPage(d, first, rows, prev, next);
+    });
+  }
+};
+
+TEST_F(ManyPromptsTest, PagesWrapAndFocusTheFirstEditWithItsTextSelected) {
+  ConfigPtr doc = PromptDesign();
+  user_.ScriptDialog({
+      Page(1, 10, "&Last Page", "&Next Page"),
+      DialogAction::SetText(kFirstPromptEdit, "one"),
+      DialogAction::Press(kNextPageButton),
+      Page(11, 10, "&Prev Page", "&Next Page"),
+      DialogAction::SetText(kFirstPromptEdit + 9, "twenty"),
+      DialogAction::Press(kNextPageButton),
+      Page(21, 5, "&Prev Page", "&First Page"),
+      DialogAction::SetText(kFirstPromptEdit + 4, "last"),
+      DialogAction::Press(kNextPageButton),  // wraps to the first page
+      Page(1, 10, "&Last Page", "&Next Page"),
+      DialogAction::Do([](zDialog& d) { EXPECT_EQ(d.Item(kFirstPromptEdit).Text(), "one"); }),
+      DialogAction::Press(kPrevPageButton),  // wraps to the last page
+      Page(21, 5, "&Prev Page", "&First Page"),
+      DialogAction::Do([](zDialog& d) { EXPECT_EQ(d.Item(kFirstPromptEdit + 4).Text(), "last"); }),
+      DialogAction::Press(kPrevPageButton),
+      Page(11, 10, "&Prev Page", "&Next Page"),
+      DialogAction::Press(win::IDOK),
+  });
+  JobSetup s;
+  s.pages = 1;
+  EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+  EXPECT_TRUE(user_.Refused().empty());
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"one", "twenty", "last"}));
+  EXPECT_EQ(Element(*doc, 19).currentValue, "twenty");
+}
+
+TEST_F(ManyPromptsTest, TheFilterLeavesOutWhatItRefusesWithOneBeep) {
+  ConfigPtr doc = PromptDesign();
+  Element(*doc, 10).charFilter.classes = CharFilter::kDigits;  // prompt 11, on page 2
+  user_.ScriptDialog({
+      DialogAction::Press(kNextPageButton),
+      DialogAction::Do([this](zDialog& d) {
+        kit::Control& edit = d.Item(kFirstPromptEdit);
+        const int beeps = user_.Beeps();
+        edit.Type("12x", 3);  // "x" typed after "12"
+        EXPECT_EQ(edit.Text(), "12");
+        EXPECT_EQ(edit.SelectionStart(), 2);
+        EXPECT_EQ(edit.SelectionEnd(), 2);
+        EXPECT_EQ(user_.Beeps(), beeps + 1);
+        edit.Type("1x2", 2);  // in the middle
+        EXPECT_EQ(edit.Text(), "12");
+        EXPECT_EQ(edit.SelectionStart(), 1);
+        EXPECT_EQ(user_.Beeps(), beeps + 2);
+        edit.Type("12a3b4c5");  // a paste: one beep for all
+        EXPECT_EQ(edit.Text(), "12345");
+        EXPECT_EQ(user_.Beeps(), beeps + 3);
+        edit.Type("123456");  // nothing refused: no beep
+        EXPECT_EQ(user_.Beeps(), beeps + 3);
+        // The other rows take what the filter of theirs allows.
+        d.Item(kFirstPromptEdit + 1).Type("a1b");
+        EXPECT_EQ(d.Item(kFirstPromptEdit + 1).Text(), "a1b");
+        EXPECT_EQ(user_.Beeps(), beeps + 3);
+      }),
+      DialogAction::Press(win::IDOK),
+  });
+  JobSetup s;
+  s.pages = 1;
+  Run(*doc, s);
+  EXPECT_EQ(Typed(), (std::vector<std::string>{"123456", "a1b"}));
+}
+
+TEST_F(ManyPromptsTest, KeptValuesComeBackSelectedForTheNextLabel) {
+  for (int16_t keep : {1, 0}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    fake().requests.clear();
+    ConfigPtr doc = PromptDesign();
+    user_.ScriptDialog({
+        DialogAction::SetText(kFirstPromptEdit, "lot"),
+        DialogAction::Press(kNextPageButton),
+        DialogAction::Press(kNextPageButton),
+        DialogAction::SetText(kFirstPromptEdit + 4, "end"),
+        DialogAction::Press(win::IDOK),
+    });
+    user_.ScriptDialog({
+        DialogAction::Do([keep](zDialog& d) {
+          EXPECT_EQ(d.Item(kFirstPromptEdit).Text(), keep ? "lot" : "");
+          ExpectPage(d, 1, 10, "&Last Page", "&Next Page");
+        }),
+        DialogAction::Press(kPrevPageButton),
+        DialogAction::Do([keep](zDialog& d) {
+          EXPECT_EQ(d.Item(kFirstPromptEdit + 4).Text(), keep ? "end" : "");
+        }),
+        DialogAction::Press(win::IDOK),
+    });
+    JobSetup s;
+    s.pages = 2;
+    s.keepKeyboard = keep;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    EXPECT_EQ(Typed(), keep ? (std::vector<std::string>{"lot", "end", "lot", "end"})
+                            : (std::vector<std::string>{"lot", "end"}));
+  }
+}
+
+TEST_F(ManyPromptsTest, CancelOnALaterPageStopsTheJob) {
+  ConfigPtr doc = PromptDesign();
+  user_.ScriptDialog({
+      DialogAction::SetText(kFirstPromptEdit, "typed"),
+      DialogAction::Press(kNextPageButton),
+      DialogAction::Press(kNextPageButton),
+      DialogAction::SetText(kFirstPromptEdit, "more"),
+      DialogAction::Press(win::IDCANCEL),
+  });
+  JobSetup s;
+  s.pages = 3;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCancelled);
+  EXPECT_TRUE(Texts().empty());
+  // The elements keep what the job gave them before the dialog.
+  EXPECT_EQ(Element(*doc, 0).currentValue, "");
+  EXPECT_EQ(Element(*doc, 20).currentValue, "");
+  EXPECT_EQ(*pane().CancelWord(), 1);
+  EXPECT_EQ(Count(DRV_JOB_END), 1);
+  EXPECT_TRUE(user_.Boxes().empty());  // nothing placed: no question
 }
 
 }  // namespace

@@ -152,6 +152,97 @@ TEST_F(JobTest, LabelLimitStopsAfterThePageHoldingTheLastLabel) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
+// The printer's copies count against the label limit: exactly that many
+// labels, whole pages as copies and the rest on a page of its own.
+TEST_F(JobTest, LabelLimitBoundsThePrintersCopies) {
+  struct Case {
+    const char* what;
+    int16_t across;
+    bool counter;      // a counter the printer steps, else constant text
+    uint32_t labels;   // the label limit
+    uint32_t pages;    // the page limit
+    std::vector<int> copies;  // of each page sent
+    std::vector<int> onPage;  // labels placed on each page sent
+  } cases[] = {
+      {"constant, one a page", 1, false, 5, 0, {5}, {1}},
+      {"constant, one a page, beyond the printer's most", 1, false, 150, 0, {99, 51}, {1, 1}},
+      {"constant, two a page", 2, false, 5, 0, {2, 1}, {2, 1}},
+      {"constant, two a page, even", 2, false, 4, 0, {2}, {2}},
+      {"constant, page limit lower", 1, false, 5, 3, {3}, {1}},
+      {"counter, two a page", 2, true, 3, 10, {1, 1}, {2, 1}},
+      {"counter, one a page", 1, true, 3, 10, {3}, {1}},
+      {"counter, three a page", 3, true, 7, 10, {2, 1}, {3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFake();
+    fake().answers[CAP_REPLICATES] = 1;
+    fake().answers[CAP_MAX_COPIES] = 99;
+    fake().answers[CAP_FONT_USABLE] = 1;
+    ConfigPtr doc = Design(c.across, 1);
+    if (c.counter) {
+      Counter(*doc, "1");
+      doc->images.At(0)->font.kind = FontSpec::kDevice;
+    } else {
+      Text(*doc, "Same");
+    }
+    // Labels placed on each page: the text records between its begin and end.
+    std::vector<int> onPage;
+    Watch([&](RequestBlock& b) {
+      if (b.number == DRV_LABEL_BEGIN) onPage.push_back(0);
+      if (b.number == DRV_TEXT && !onPage.empty()) ++onPage.back();
+    });
+    JobSetup s;
+    s.labels = c.labels;
+    s.pages = c.pages;
+    s.saveCounters = 0;
+    EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+    EXPECT_EQ(PageCopies(), c.copies);
+    EXPECT_EQ(onPage, c.onPage);
+    int printed = 0;
+    for (std::size_t i = 0; i < std::min(c.copies.size(), onPage.size()); ++i) printed += c.copies[i] * onPage[i];
+    // Every label up to the limit, or up to the page limit when it is lower.
+    const uint32_t most = c.pages ? std::min<uint32_t>(c.labels, c.pages * static_cast<uint32_t>(c.across)) : c.labels;
+    EXPECT_EQ(printed, static_cast<int>(most));
+  }
+}
+
+// Images in error are left out, each told once with its number, its name
+// and the reason; the job then ends with its own status unless a failure
+// says more.
+TEST_F(JobTest, ImagesLeftOutAreToldOnceAndTheJobSaysSo) {
+  BarcodeSpec listed;
+  listed.symbology = 14;
+  fake().barcodes = {listed};
+  ConfigPtr doc = Design(2, 1);
+  Text(*doc, "Shown");
+  BarcodeImage& code = designbuilder::AddImage<BarcodeImage>(*doc, 100, 400, 900, 450);
+  code.name = zString("serial");
+  code.barcode.symbology = 8;  // not in the printer's list
+  designbuilder::SetConstant(code, "123");
+  BitmapImage& picture = designbuilder::AddImage<BitmapImage>(*doc, 100, 100, 200, 200);
+  designbuilder::SetConstant(picture, "[none]");  // a graphic the design lacks
+  Counter(*doc, "1");
+  JobSetup s;
+  s.pages = 2;
+  s.saveCounters = 0;
+  EXPECT_EQ(Run(*doc, s), JobResult::kImagesLeftOut);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Shown", "Shown", "1", "2", "Shown", "Shown", "3", "4"}));
+  std::vector<std::string> told;
+  for (const auto& box : user_.Boxes()) {
+    told.push_back(box.text);
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.owner, frame_.get());
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"Image Number 2 \"serial\" is left out: Unsupported barcode type",
+                                            "Image Number 3 is left out: the printer cannot print this image"}));
+
+  // A failure wins over it: here the counters cannot be saved.
+  doc->fileName = zString((win_.path() / "gone" / "X.lbx").string());
+  s.saveCounters = 1;
+  EXPECT_EQ(Run(*doc, s), JobResult::kCounterSave);
+}
+
 TEST_F(JobTest, DuplicatesPrintEachCounterValueTheirNumberOfTimes) {
   ConfigPtr doc = Design(2, 1);
   Counter(*doc, "7");
@@ -454,6 +545,16 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
       {"success", "D:\\SHIP /P=1", [] {}, JobResult::kDone},
       {"command line", "D:\\SHIP /X", [] {}, JobResult::kCommandLine},
       {"design", "D:\\ABSENT", [] {}, JobResult::kDesign},
+      {"the design's own driver refused",
+       "D:\\SHIP",
+       [this] {
+         fake().hook = [](RequestBlock& b, int32_t& answer) {
+           if (b.number != DRV_OPEN) return Geometry(b, answer);
+           answer = 0;
+           return true;
+         };
+       },
+       JobResult::kDriver},
       {"driver",
        "D:\\SHIP /O=COM1:",
        [this] {
@@ -466,6 +567,10 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
        },
        JobResult::kDriver},
       {"port", "D:\\SHIP /P=1", [this] { fake().answers[CAP_OWN_PORT] = 0; }, JobResult::kPort},
+      {"a port not configured", "D:\\SHIP /O=COM9:", [] {}, JobResult::kPort},
+      // One WIN.INI knows binds the printer's last configured port.
+      {"a port of WIN.INI", "D:\\SHIP /O=COM9: /P=1", [this] { win_.Write("WIN.INI", "[ports]\nCOM9:=9600,n,8,1\n"); },
+       JobResult::kDone},
       {"data", "D:\\DATA", [] {}, JobResult::kData},
       {"output",
        "D:\\SHIP /P=1",
@@ -493,6 +598,10 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
     EXPECT_EQ(QuitCode(), static_cast<int>(c.result));
     EXPECT_TRUE(DriverList().empty());
   }
+  const auto& boxes = user_.Boxes();
+  EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
+    return b.text == "Could not open output port COM9:, which is not configured" && b.caption == "Error";
+  }));
 }
 
 TEST_F(ExitStatusTest, StayRunningPostsNoQuit) {

@@ -108,6 +108,21 @@ TEST_F(ImageRecordsTest, VariableTextCarriesItsStepOrTheNoIncrementWord) {
   }
 }
 
+TEST_F(ImageRecordsTest, Extended39ShowsItsOwnDataUnderTheBars) {
+  BarcodeImage image;
+  Barcode(image, 15, BarcodeSpec::kDerived, "ab");
+  image.barcode.textMode = 1;
+  image.barcode.rotationCaps = 1;
+  auto* b = dynamic_cast<BarcodeRecord*>(BuildImageRecords(job_, image, list_));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(+b->desc.symbology, 14);
+  EXPECT_EQ(b->data, "+A+B");
+  EXPECT_EQ(+b->desc.textMode, 0);  // the printer prints no "+A+B"
+  const auto texts = All<TextRecord>(list_, kTextRecord);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts[0]->text.find("ab"), std::string::npos);
+}
+
 TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
   fake().answers[CAP_BARCODE_FEATURES] = 8;
   BarcodeImage image;
@@ -291,6 +306,35 @@ TEST_F(ImageRecordsTest, GraphicBitsAreSharedBySourceNotByName) {
     EXPECT_EQ(places[0]->formRecordId, places[1]->formRecordId);
     EXPECT_NE(places[0]->x, places[1]->x);
     list_.Clear();
+  }
+}
+
+// A picture shown at one pixel a dot on a 203 dpi printer: wherever it
+// stands, its form has the picture's own size, turned or not.
+TEST_F(ImageRecordsTest, GraphicAtOneToOneKeepsItsSizeInDots) {
+  fake().answers[CAP_BITMAPS] = 1;
+  ConfigPtr doc = designbuilder::NewDesign();
+  designbuilder::SetLayout(*doc, {});
+  ASSERT_NE(designbuilder::AddEmbeddedGraphic(*doc, "[g]", 17, 5), nullptr);
+  for (std::int32_t flip : {1, -1})
+  for (std::int16_t rotation = 0; rotation < 4; ++rotation) {
+    for (std::int32_t at = 100; at < 130; ++at) {
+      SCOPED_TRACE(testing::Message() << "flip " << flip << " rotation " << rotation << " at " << at);
+      job_.dots.SetTargetScale(203, 203 * flip);
+      BitmapImage& p = designbuilder::AddImage<BitmapImage>(*doc, at, at + 7, at, at + 7);
+      designbuilder::SetConstant(p, "[g]");
+      p.rotation = rotation;
+      p.Layout();
+      ASSERT_NE(p.graphic, nullptr);
+      // 1000 pixels take 1000 / 203 inches.
+      p.xScale = p.yScale = 1000 * 1000 / 203;
+      PageRecordList list;
+      ASSERT_NE(BuildImageRecords(job_, p, list), nullptr);
+      const auto forms = All<GraphicFormRecord>(list, kGraphicFormRecord);
+      ASSERT_EQ(forms.size(), 1u);
+      EXPECT_EQ(forms[0]->width, rotation % 2 ? 5 : 17);
+      EXPECT_EQ(forms[0]->height, rotation % 2 ? 17 : 5);
+    }
   }
 }
 

@@ -148,20 +148,32 @@ TEST(Substitute, Extended39MakesTwoCharactersOfEveryLowerCaseLetter) {
   }
 }
 
-TEST(Substitute, Ucc128MarksTheTextForTheHost) {
+// The substitutions whose data the printer's own text would show wrongly
+// mark the text for the host; the others leave it to the printer.
+TEST(Substitute, SubstitutedDataMarksTheTextForTheHost) {
+  struct {
+    std::int16_t symbology;
+    bool marks;
+  } symbologies[] = {{sym::kUcc128, true},
+                     {sym::kExtended39, true},
+                     {sym::kHibc, false},
+                     {sym::kExtended93, false},
+                     {sym::kInterleaved25, false}};
   struct {
     std::int16_t textMode;
     std::int32_t added;
   } cases[] = {{0, 0}, {1, BarcodeSpec::kTextBelowMarked}, {2, BarcodeSpec::kTextAboveMarked}};
-  for (const auto& c : cases) {
-    BarcodeSpec desc;
-    desc.symbology = sym::kUcc128;
-    desc.textMode = c.textMode;
-    desc.rotationCaps = 1;
-    std::string data = "1";
-    SubstituteUcc128({}, 'x', data, desc);
-    EXPECT_EQ(+desc.rotationCaps, 1 | c.added) << c.textMode;
-    EXPECT_EQ(+desc.textMode, c.textMode);
+  for (const auto& s : symbologies) {
+    for (const auto& c : cases) {
+      BarcodeSpec desc;
+      desc.symbology = s.symbology;
+      desc.textMode = c.textMode;
+      desc.rotationCaps = 1;
+      std::string data = "1";
+      Substitute(s.symbology, 'x', data, desc);
+      EXPECT_EQ(+desc.rotationCaps, 1 | (s.marks ? c.added : 0)) << s.symbology << " " << c.textMode;
+      EXPECT_EQ(+desc.textMode, c.textMode);
+    }
   }
 }
 

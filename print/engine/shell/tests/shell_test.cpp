@@ -7,12 +7,14 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kit/app/pump.h"
+#include "print/resources/art/art.h"
 #include "print/design/settings/settings.h"
 #include "testing/answerer/answerer.h"
 
@@ -58,7 +60,7 @@ TEST_F(ShellTest, NestedPrintsSwapTheButtonOnlyAtTheOutermostLevel) {
   zApp app("", win::SW_SHOWNORMAL);
   MainFrame frame;
   MainPane& pane = frame.Pane();
-  EXPECT_EQ(pane.Button().Id(), kCommandPrint);
+  EXPECT_EQ(pane.Button().CommandId(), kCommandPrint);
   EXPECT_EQ(*pane.CancelWord(), 0);
   for (const NestingStep& s : kNesting) {
     int answer = 0;
@@ -67,22 +69,78 @@ TEST_F(ShellTest, NestedPrintsSwapTheButtonOnlyAtTheOutermostLevel) {
     if (s.op == 'C') pane.RequestCancel();
     EXPECT_EQ(answer, s.answer) << "row " << s.row;
     EXPECT_EQ(pane.NestingCount(), s.count) << "row " << s.row;
-    EXPECT_EQ(pane.Button().Id(), s.button) << "row " << s.row;
+    EXPECT_EQ(pane.Button().CommandId(), s.button) << "row " << s.row;
     EXPECT_TRUE(pane.Button().IsVisible()) << "row " << s.row;
     EXPECT_EQ(*pane.CancelWord(), s.cancelWord) << "row " << s.row;
   }
 }
 
+// A left click on the pane's button, served by the pump.
+void Click(MainPane& pane) {
+  kit::PostMouse(&pane.Button(), win::WM_LBUTTONDOWN, 5, 5, win::MK_LBUTTON);
+  kit::PostMouse(&pane.Button(), win::WM_LBUTTONUP, 5, 5);
+  PumpMessages(nullptr);
+}
+
 TEST_F(ShellTest, ButtonsSendTheirCommandsToThePane) {
   zApp app("", win::SW_SHOWNORMAL);
   MainFrame frame;
+  frame.Show();
   MainPane& pane = frame.Pane();
+  EXPECT_EQ(pane.Button().WindowRect(), (zRect{10, 10, 90, 30}));
+  EXPECT_EQ(pane.Button().Strip().Bitmap(), *LoadBitmapResource(101));
   pane.BeginPrint();
-  EXPECT_TRUE(pane.Button().Press());  // Cancel: 1002
+  // The Cancel button: bitmap 102's frames at the same place and size.
+  EXPECT_EQ(pane.Button().WindowRect(), (zRect{10, 10, 90, 30}));
+  EXPECT_EQ(pane.Button().Strip().Bitmap(), *LoadBitmapResource(102));
+  Click(pane);
   EXPECT_EQ(*pane.CancelWord(), 1);
   pane.EndPrint();
-  EXPECT_TRUE(pane.Button().Press());  // Print: 1001, no dialog yet
+  Click(pane);  // Print: 1001, the open-file dialog, cancelled
   EXPECT_TRUE(pane.OnCommand(4711, 0));  // unknown commands count as handled
+}
+
+TEST_F(ShellTest, ActivatedWindowFocusesItsButtonAndTheCancelButtonKeepsIt) {
+  zApp app("", win::SW_SHOWNORMAL);
+  std::unique_ptr<MainFrame> frame = StartMainFrame(app);
+  MainPane& pane = frame->Pane();
+  EXPECT_EQ(win::GetActiveWindow(), frame.get());
+  EXPECT_EQ(win::GetFocus(), &pane.Button());
+  EXPECT_EQ(pane.Button().ShownFrame(), (zRect{0, 60, 90, 30}));  // the focused frame
+  pane.BeginPrint();
+  EXPECT_EQ(win::GetFocus(), &pane.Button());
+  EXPECT_EQ(pane.Button().CommandId(), kCommandCancel);
+  // Up with the focus on the Cancel button cancels.
+  kit::PostKey(frame.get(), win::WM_KEYDOWN, win::VK_UP);
+  PumpMessages(nullptr);
+  EXPECT_EQ(*pane.CancelWord(), 1);
+  pane.EndPrint();
+}
+
+TEST_F(ShellTest, ButtonIsGreyedWhileAModalDialogOwnsTheMainWindow) {
+  static constexpr std::array<kit::ControlTemplate, 1> kControls{{{1, kit::ControlKind::Button, "OK", 5, 5, 40, 14}}};
+  static const kit::DialogTemplate kTemplate{7002, "Modal", 100, 50, "MS Sans Serif", 8, kControls};
+  zApp app("", win::SW_SHOWNORMAL);
+  std::unique_ptr<MainFrame> frame = StartMainFrame(app);
+  MainPane& pane = frame->Pane();
+  int greyedRow = -1;
+  bool clicked = false;
+  user.ScriptDialog({testing_support::DialogAction::Do([&](zDialog&) {
+    PumpMessages(nullptr);
+    greyedRow = pane.Button().ShownFrame().y / 30;
+    Click(pane);
+    clicked = *pane.CancelWord() != 0;
+  })});
+  pane.BeginPrint();
+  *pane.CancelWord() = 0;
+  CentredDialog dialog(&pane, kTemplate);
+  dialog.RunModal();
+  EXPECT_EQ(greyedRow, 3);
+  EXPECT_FALSE(clicked);  // the main window took no click meanwhile
+  EXPECT_TRUE(frame->IsEnabled());
+  PumpMessages(nullptr);
+  EXPECT_EQ(pane.Button().ShownFrame().y / 30, 2);  // activated again: focused
+  pane.EndPrint();
 }
 
 // Records what a paint draws, with a chosen text height.
@@ -98,6 +156,8 @@ class RecordingPaint : public zPaintContext {
   void TextOut(int x, int y, std::string_view text, bool transparent) override {
     texts.push_back({x, y, std::string(text), transparent});
   }
+  void DrawBitmap(const zBitmap&, const zRect&, const zRect&) override {}
+  void DrawMonoBitmap(const win::Bitmap&, const zRect&, const zRect&) override {}
   struct Text {
     int x, y;
     std::string text;
@@ -204,6 +264,7 @@ TEST_F(ShellTest, CommandLineRunsInsideTheLoopWithTheFrameShown) {
   EXPECT_EQ(frame->Style() & (win::WS_MAXIMIZEBOX | win::WS_THICKFRAME), 0u);
   EXPECT_NE(frame->Style() & win::WS_MINIMIZEBOX, 0u);
   EXPECT_EQ(frame->Icon(), 102);
+  EXPECT_EQ(frame->IconPicture(), LoadIconResource(102));
   EXPECT_EQ(frame->Pane().Background(), kLightGrey);
   EXPECT_EQ(GetSettings() != nullptr, true);
   EXPECT_EQ(app.Run(), 0);

@@ -50,16 +50,19 @@ std::string Table(const std::vector<FieldDef>& fields, const std::vector<std::st
   return h;
 }
 
+// A fixture of tab-separated lines, split into its fields.
+auto ReadTsv(const std::string& name) {
+  std::string tsv = ReadBytes(Fixture(name));
+  for (char& c : tsv) c = c == '\t' ? ',' : c;
+  return ParseCsv(tsv);
+}
+
 // The table python3-dbf wrote, field by field as python3-dbfread split it:
 // C texts lose their trailing blanks, N texts their leading ones, dates
 // become MM-DD-YY (a blank date ""), the deleted record reads like any
 // other; then the end of the data.
 TEST(DbaseReader, PythonDbfTable) {
-  const auto lines = ParseCsv([] {
-    std::string tsv = ReadBytes(Fixture("dbase/people.expected.tsv"));
-    for (char& c : tsv) c = c == '\t' ? ',' : c;
-    return tsv;
-  }());
+  const auto lines = ReadTsv("dbase/people.expected.tsv");
   ASSERT_EQ(lines.size(), 5u);
   const auto& names = lines[0];
   ASSERT_EQ(names, (std::vector<std::string>{"NAME", "PRICE", "QTY", "BORN", "OK"}));
@@ -98,6 +101,61 @@ TEST(DbaseReader, FieldTexts) {
   DataFile f = Opened(p, 3);
   EXPECT_EQ(ReadAll(f), (Transcript{"   lead", "12.5", "03-15-99", "", "T", kEor,
                                     "tail", "7", "", "", "?", kEor, kEod}));
+}
+
+// Typed reads of the python3-dbf table against python3-dbfread's typed
+// reading: the deletion flag, numbers as doubles, logicals as 1, 0 or the
+// table's default ("?" in the expectations).
+TEST(DbaseReader, TypedReadsOfThePythonDbfTable) {
+  const auto lines = ReadTsv("dbase/people.typed.tsv");
+  ASSERT_EQ(lines.size(), 5u);
+  DbaseTable table;
+  ASSERT_TRUE(DbaseOpen(table, Fixture("dbase/people.dbf")));
+  table.logicalDefault = 9;
+  for (std::size_t r = 1; r < lines.size(); ++r) {
+    SCOPED_TRACE(r);
+    const auto& want = lines[r];
+    ASSERT_EQ(DbaseReadRecord(table), 0);
+    EXPECT_EQ(std::get<uint8_t>(DbaseFieldValue(table, 0)), std::stoi(want[0]));
+    EXPECT_EQ(std::get<std::string>(DbaseFieldValue(table, 1)), want[1]);
+    EXPECT_EQ(std::get<double>(DbaseFieldValue(table, 2)), std::stod(want[2]));
+    EXPECT_EQ(std::get<double>(DbaseFieldValue(table, 3)), std::stod(want[3]));
+    EXPECT_EQ(std::get<uint8_t>(DbaseFieldValue(table, 5)), want[4] == "?" ? 9 : std::stoi(want[4]));
+  }
+  DbaseClose(table);
+}
+
+TEST(DbaseReader, TypedReadsByFieldType) {
+  TempDir dir;
+  const auto p = dir.Write("t.dbf", Table({{"OK", 'L', 1}, {"NOTE", 'M', 10}, {"N", 'N', 6, 2}, {"WHEN", 'D', 8}},
+                                          {std::string(" ") + "y" + "        17" + "  -1.5" + "19990315",
+                                           std::string("*") + "n" + "          " + "      " + "        ",
+                                           std::string(" ") + " " + "x         " + "abc   " + "20241231"}));
+  const struct {
+    int field;
+    DbaseValue record1, record2, record3;
+  } rows[] = {
+      {0, uint8_t{0}, uint8_t{1}, uint8_t{0}},           // the deletion flag
+      {1, uint8_t{1}, uint8_t{0}, uint8_t{7}},           // a blank logical: the default
+      {2, int32_t{17}, int32_t{0}, int32_t{0}},          // memo block numbers
+      {3, -1.5, 0.0, 0.0},                                // numbers; no digits read as 0
+      {4, std::string("19990315"), std::string(), std::string("20241231")},  // dates as stored
+  };
+  DbaseTable table;
+  ASSERT_TRUE(DbaseOpen(table, p));
+  table.logicalDefault = 7;
+  for (int record = 0; record < 3; ++record) {
+    ASSERT_EQ(DbaseReadRecord(table), 0);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message() << "record " << record + 1 << " field " << row.field);
+      const DbaseValue& want = record == 0 ? row.record1 : record == 1 ? row.record2 : row.record3;
+      EXPECT_EQ(DbaseFieldValue(table, row.field), want);
+    }
+  }
+  EXPECT_EQ(DbaseFieldValue(table, 5), DbaseValue(std::string()));
+  EXPECT_EQ(table.error, 8);
+  EXPECT_EQ(DbaseFieldValue(table, -1), DbaseValue(std::string()));
+  DbaseClose(table);
 }
 
 TEST(DbaseReader, HeaderChecks) {

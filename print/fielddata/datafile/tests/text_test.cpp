@@ -271,7 +271,9 @@ TEST(DifReader, TuplesByHand) {
     Transcript answers;
   } cases[] = {
       {"values", "1,0\n\"word\"\n0,12.5\nV\n0,3\nNA\n-1,0\nEOD\n", {"word", "12.5", "", kEor, kEod}},
-      {"indicator in lower case, blanks", "0,  7 junk\nv\n1,0\n  \"  x \" \n-1,0\nEOD\n", {"7", "x \" ", kEor, kEod}},
+      {"indicator in lower case, blanks", "0,  7 junk\nv\n1,0\n  \"  x \" \n-1,0\nEOD\n", {"7", "x ", kEor, kEod}},
+      {"one character after the closing quote", "1,0\n\"abc\" \n1,0\n\"d\"x\n1,0\nab\"\n-1,0\nEOD\n",
+       {"abc", "d", "ab", kEor, kEod}},
       {"other specials and kinds", "-1,0\nXYZ\n2,0\nabc\n-1,0\nBOT\n1,0\n\"r2\"\n-1,0\nEOD\n",
        {"", "", kEor, "r2", kEor, kEod}},
       {"end of file inside a tuple", "1,0\n\"a\"\n1,0\n", {"a", kEod}},

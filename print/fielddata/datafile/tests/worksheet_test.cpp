@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "print/fielddata/datafile/datafile.h"
 #include "print/fielddata/datafile/tests/helpers.h"
@@ -109,6 +111,123 @@ TEST(WorksheetReader, CellKinds) {
   DataFile f = Opened(dir.Write("t.wk1", s.bytes), 1, 5);
   EXPECT_EQ(ReadAll(f), (Transcript{"Name", "12.5", "-42.", "19990315", "", kEor,
                                     "7.25", "^12", "", std::string(256, 'z'), "", kEor, kEod}));
+}
+
+// WorksheetScan's conversions over one row of every cell kind, one
+// conversion per cell (a conversion of another column's letter between).
+TEST(WorksheetScan, ConversionsByCellKind) {
+  Sheet s;
+  s.Num(0, 0, 12.75)
+      .Int(1, 0, -7)
+      .Label(2, 0, "'34.5x")
+      .Formula(3, 0, 0, "\x01" + Sheet::D(0) + "\x03")
+      .String(3, 0, "9z")
+      .Date(4, 0, 1999, 3, 15)
+      .Record(13, Sheet::At(6, 0))  // an integer cell too short for its value
+      .Num(1, 1, -40000.9)
+      .End();
+  TempDir dir;
+  const auto path = dir.Write("t.wk1", s.bytes);
+  // Columns 0 number, 1 integer, 2 label, 3 string value, 4 date, 5 empty,
+  // 6 another kind.
+  struct Row {
+    const char* format;
+    std::vector<std::string> want;  // per column; kNone: nothing stored
+  };
+  const std::string kNone = "(none)";
+  const Row rows[] = {
+      {"%s", {"12.75", "-7.", "'34.5x", "9z", "19990315", "", ""}},
+      {"%d", {"12", "-7", "34", "9", kNone, "0", "0"}},
+      {"%ld", {"12", "-7", "34", "9", kNone, "0", "0"}},
+      {"%D", {"12", "-7", "34", "9", kNone, "0", "0"}},
+      {"%u", {"12", "65529", "34", "9", kNone, "0", "0"}},
+      {"%f", {"12.75", "-7", "34.5", "9", kNone, "0", "0"}},
+      {"%lf", {"12.75", "-7", "34.5", "9", kNone, "0", "0"}},
+      {"%c", {"1", "-", "3", "9", "9", " ", " "}},
+  };
+  for (const Row& row : rows) {
+    for (int column = 0; column < 7; ++column) {
+      SCOPED_TRACE(testing::Message() << row.format << " column " << column);
+      WorksheetState ws;
+      ASSERT_TRUE(WorksheetOpen(ws, path));
+      std::string text;
+      char c = 0;
+      int16_t i16 = 99;
+      int32_t i32 = 99;
+      uint16_t u16 = 99;
+      float f = 99;
+      double d = 99;
+      const std::string_view conversion = row.format;
+      WorksheetOutput out;
+      if (conversion == "%s") out = &text;
+      if (conversion == "%d") out = &i16;
+      if (conversion == "%ld" || conversion == "%D") out = &i32;
+      if (conversion == "%u") out = &u16;
+      if (conversion == "%f") out = &f;
+      if (conversion == "%lf") out = &d;
+      if (conversion == "%c") out = &c;
+      int32_t col = column, r = 0;
+      const int16_t stored = WorksheetScan(ws, col, r, 3, row.format, std::span(&out, 1));
+      EXPECT_EQ(col, 3);
+      EXPECT_EQ(r, 1);
+      const std::string& want = row.want[static_cast<std::size_t>(column)];
+      EXPECT_EQ(stored, want == kNone ? 0 : 1);
+      if (want == kNone) continue;  // a date stores no number
+      std::ostringstream got;
+      if (conversion == "%s") got << text;
+      if (conversion == "%d") got << i16;
+      if (conversion == "%ld" || conversion == "%D") got << i32;
+      if (conversion == "%u") got << u16;
+      if (conversion == "%f") got << f;
+      if (conversion == "%lf") got << d;
+      if (conversion == "%c") got << c;
+      EXPECT_EQ(got.str(), want);
+      WorksheetClose(ws);
+    }
+  }
+  // A number beyond 16 bits is truncated, then cut to the output's width.
+  WorksheetState ws;
+  ASSERT_TRUE(WorksheetOpen(ws, path));
+  int16_t cut = 0;
+  const WorksheetOutput out = &cut;
+  int32_t column = 1, row = 1;
+  EXPECT_EQ(WorksheetScan(ws, column, row, 0, "%d", std::span(&out, 1)), 1);
+  EXPECT_EQ(cut, static_cast<int16_t>(-40000));
+  WorksheetClose(ws);
+}
+
+TEST(WorksheetScan, SeveralCellsInOneScanAndTheEndOfTheData) {
+  Sheet s;
+  s.Label(0, 0, "^Name").Num(1, 0, 2.5).Int(3, 0, 9).Int(4, 0, 300).Int(0, 1, 1).End();
+  TempDir dir;
+  WorksheetState ws;
+  ASSERT_TRUE(WorksheetOpen(ws, dir.Write("t.wk1", s.bytes)));
+  std::string name;
+  double price = 0;
+  int16_t skipped = 5;
+  int16_t qty = 0;
+  const WorksheetOutput outs[] = {&name, &price, &skipped, &qty};
+  int32_t column = 0, row = 0;
+  // One cell per conversion: x takes its output and stores nothing, * takes
+  // none; the blank and the word between conversions are passed over.
+  EXPECT_EQ(WorksheetScan(ws, column, row, 0, "%s %lf and%x%*%d", outs), 3);
+  EXPECT_EQ(name, "^Name");
+  EXPECT_EQ(price, 2.5);
+  EXPECT_EQ(skipped, 5);
+  EXPECT_EQ(qty, 300);
+  EXPECT_EQ(row, 1);
+  // A type that is not the conversion's stores nothing.
+  int32_t wrong = 0;
+  const WorksheetOutput mismatched[] = {&wrong};
+  EXPECT_EQ(WorksheetScan(ws, column, row, 0, "%d", mismatched), 0);
+  // The row after the last cell: the end of the data at the first conversion.
+  EXPECT_EQ(WorksheetScan(ws, column, row, 0, "%s", std::span(outs).first(1)), -1);
+  // Going back to an earlier row sets the file back to its start.
+  row = 0;
+  column = 1;
+  EXPECT_EQ(WorksheetScan(ws, column, row, 0, "%lf", std::span(outs).subspan(1, 1)), 1);
+  EXPECT_EQ(price, 2.5);
+  WorksheetClose(ws);
 }
 
 TEST(WorksheetReader, VersionCheck) {

@@ -1,0 +1,4 @@
+// INSTALL: the installation bootstrap on the first disk.
+#include "install/bootstrap/bootstrap.h"
+
+int main() { return BootstrapMain(); }
