@@ -36,9 +36,10 @@ using Sender = std::function<std::int32_t(std::uint16_t number, void* args)>;
 // whose data holds line ends.
 inline void SendSampleJob(const Sender& send) {
   PageGeometry geometry;
+  GeometryArgs fit{&geometry};
+  send(DRV_GET_GEOMETRY, &fit);
   geometry.requestedWidth = 4000;
   geometry.requestedLength = 1000;
-  GeometryArgs fit{&geometry};
   send(DRV_FIT_PAGE, &fit);
   PrintAreaArgs area{0, 0, 4000, 1000};
   send(DRV_SET_PRINT_AREA, &area);
