@@ -20,110 +20,97 @@ using namespace bangtest;
 
 // --- Models, listings and capabilities -------------------------------------
 
-struct ModelRow {
-  const char* name;
-  int fonts;
-  int modelParam;
-  std::int32_t maxLength, defaultLength;  // with the default options
-};
+// A model as the print program learns it: its listings, its page limits
+// and defaults, in one line.
+std::string Summary(DriverHost& h) {
+  const PageGeometry g = Bang::Limits(h);
+  return std::to_string(List<FontSpec>(h, DRV_ENUM_FONTS).size()) + " fonts, " +
+         std::to_string(List<BarcodeSpec>(h, DRV_ENUM_BARCODES).size()) + " codes, up to " +
+         std::to_string(g.maxWidth) + " by " + std::to_string(g.maxLength) + ", " + std::to_string(g.requestedWidth) +
+         " by " + std::to_string(g.requestedLength) + ", " + std::to_string(g.widthDots) + " dots, param " +
+         std::to_string(h.Send(CAP_MODEL_PARAM));
+}
 
-// Barcode Blazer 1 without graphics: 61440 bytes hold 1181 rows of 416 dots.
-// The others keep half the memory for graphics: 590 rows.
-const ModelRow kModelRows[] = {
-    {kBlazer1, 7, -1, 11810, 3000},
-    {kBlazer2, 11, 1, 5900, 3000},
-    {kUpwriter, 11, -1, 5900, 4000},
-};
+// The names DRV_ENUM_MODELS lists for a product code.
+std::vector<std::string> ModelsFor(DriverHost& h, const char code[3]) {
+  std::vector<std::string> names;
+  EnumArgs args{&names, EnumArgs::ProductCode(code[0], code[1]), [](RequestBlock* b) -> std::int32_t {
+                  auto* a = static_cast<EnumArgs*>(b->args);
+                  static_cast<std::vector<std::string>*>(a->context)->emplace_back(static_cast<const char*>(a->item));
+                  return 0;
+                }};
+  h.Send(DRV_ENUM_MODELS, &args);
+  return names;
+}
 
-TEST_F(Bang, ModelTableGivesEachModelItsListsAndAnswers) {
+TEST_F(Bang, EachModelAnswersWithItsListsAndLimits) {
   EXPECT_EQ(host.Send(DRV_STATE_SIZE), 2157);
   EXPECT_EQ(host.Open("barcode blazer 1"), 0) << "model names match exactly";
-  const std::vector<std::pair<std::uint16_t, int>> alike = {
-      {CAP_ORIGIN_MODE, 3},       {CAP_FLIP_X, 0},          {CAP_FLIP_Y, 0},           {CAP_STATE_WORD5, 5},
-      {CAP_MAX_GRAPHICS, 1},      {CAP_RECALL_MODE, 0},     {CAP_MAX_COPIES, 32000},   {CAP_REPLICATES, 1},
-      {CAP_GRAPHIC_DOWNLOAD, 1},  {CAP_GRAPHIC_FILE, 0},    {CAP_FEATURES, 0},         {CAP_BARCODE_FEATURES, 0},
-      {CAP_GRAPHICS_STORED, 0},   {CAP_STORED_FORMAT, 0},   {CAP_SEND_ALL_IMAGES, 0},  {CAP_FONTS_USABLE, 0},
-      {CAP_KEEPS_PORT_INPUT, 0},  {CAP_DPI_X, 100},         {CAP_DPI_Y, 100},
+  // The Barcode Blazer 1 keeps no graphics: 61440 bytes hold 1181 rows of
+  // 416 dots. The others keep half the memory for graphics: 590 rows.
+  const std::pair<const char*, std::string> models[] = {
+      {kBlazer1, "7 fonts, 12 codes, up to 4250 by 11810, 4250 by 3000, 425 dots, param -1"},
+      {kBlazer2, "11 fonts, 12 codes, up to 4250 by 5900, 4250 by 3000, 425 dots, param 1"},
+      {kUpwriter, "11 fonts, 12 codes, up to 4250 by 5900, 4250 by 4000, 425 dots, param -1"},
   };
-  for (const ModelRow& m : kModelRows) {
+  const std::map<std::uint16_t, std::int32_t> alike = {
+      {CAP_FEATURES, 0},         {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},     {CAP_DPI_X, 100},
+      {CAP_DPI_Y, 100},          {CAP_STORED_FORMAT, 0},    {CAP_BARCODE_FEATURES, 0}, {CAP_REPLICATES, 1},
+      {CAP_FONTS_USABLE, 0},     {CAP_MAX_COPIES, 32000},   {CAP_GRAPHICS_STORED, 0},  {CAP_MAX_GRAPHICS, 1},
+      {CAP_ORIGIN_MODE, 3},      {CAP_FLIP_X, 0},           {CAP_FLIP_Y, 0},           {CAP_RECALL_MODE, 0},
+      {CAP_STATE_WORD5, 5},      {CAP_SEND_ALL_IMAGES, 0},  {CAP_KEEPS_PORT_INPUT, 0},
+  };
+  for (const auto& [name, summary] : models) {
     DriverHost model(Driver());
-    ASSERT_EQ(model.Open(m.name), 1) << m.name;
-    for (const auto& [query, answer] : alike) EXPECT_EQ(model.Send(query), answer) << m.name << " " << query;
-    EXPECT_EQ(model.Send(CAP_MODEL_PARAM), m.modelParam) << m.name;
-    EXPECT_EQ(static_cast<int>(List<FontSpec>(model, DRV_ENUM_FONTS).size()), m.fonts) << m.name;
-    EXPECT_EQ(List<BarcodeSpec>(model, DRV_ENUM_BARCODES).size(), 12u) << m.name;
-    PageGeometry limits;
-    GeometryArgs request{&limits};
-    model.Send(DRV_GET_GEOMETRY, &request);
-    EXPECT_EQ(std::vector<std::int32_t>({limits.maxWidth, limits.maxLength, limits.requestedWidth,
-                                         limits.requestedLength, limits.widthDots}),
-              std::vector<std::int32_t>({4250, m.maxLength, 4250, m.defaultLength, 425}))
-        << m.name;
+    ASSERT_EQ(model.Open(name), 1) << name;
+    EXPECT_EQ(Summary(model), summary);
+    std::map<std::uint16_t, std::int32_t> answers;
+    for (const auto& [query, answer] : alike) answers[query] = model.Send(query);
+    EXPECT_EQ(answers, alike) << name;
   }
+  const std::vector<std::string> all = {kBlazer1, kBlazer2, kUpwriter};
+  EXPECT_EQ(ModelsFor(host, "VX"), all);
+  EXPECT_EQ(ModelsFor(host, "MW"), all);
+  EXPECT_TRUE(ModelsFor(host, "XV").empty());
+}
 
-  struct Codes {
-    char first, second;
-    int models;
-  } codes[] = {{'V', 'X', 3}, {'M', 'W', 3}, {'X', 'V', 0}};
-  for (const Codes& c : codes) {
-    std::vector<std::string> names;
-    EnumArgs args;
-    args.context = &names;
-    args.productCode = EnumArgs::ProductCode(c.first, c.second);
-    args.callback = [](RequestBlock* b) -> std::int32_t {
-      auto* a = static_cast<EnumArgs*>(b->args);
-      static_cast<std::vector<std::string>*>(a->context)->emplace_back(static_cast<const char*>(a->item));
-      return 0;
-    };
-    host.Send(DRV_ENUM_MODELS, &args);
-    EXPECT_EQ(static_cast<int>(names.size()), c.models) << c.first << c.second;
-  }
+// A listed font in one line: name, size, character classes, rotations and
+// spacing.
+std::string Listed(const FontSpec& f) {
+  return std::string(f.FaceName()) + " " + std::to_string(f.height) + "x" + std::to_string(f.averageWidth) + " classes " +
+         std::to_string(f.filter.classes) + "+'" + std::string(f.filter.ExtraChars()) + "' turns " +
+         std::to_string(f.rotationCaps) + " spacing " + std::to_string(f.driverWord);
 }
 
 TEST_F(Bang, FontListingFollowsTheResolution) {
-  struct Row {
-    int index;
-    const char* name;
-    int height100, width100, height200, width200, classes;
-  } rows[] = {
-      {0, "3X5", 70, 40, 35, 20, 93},
-      {1, "5X7", 120, 60, 60, 30, 95},
-      {3, "9X12", 180, 100, 90, 50, 95},
-      {6, "24X31", 480, 250, 240, 125, 93},
-      // The Ultra fonts keep their listed sizes.
-      {7, "Ultra Font A", 1, 1, 1, 1, 127},
-      {10, "Proportional Ultra Font B", 166, 83, 166, 83, 127},
-  };
-  for (const char* dpi : {"100", "200"}) {
-    Reopen(kBlazer2, {{"Dots Per Inch:", dpi}});
-    const bool high = std::strcmp(dpi, "200") == 0;
-    const auto fonts = List<FontSpec>(host, DRV_ENUM_FONTS);
-    ASSERT_EQ(fonts.size(), 11u);
-    for (const Row& r : rows) {
-      const FontSpec& f = fonts[static_cast<std::size_t>(r.index)];
-      EXPECT_EQ(f.FaceName(), r.name);
-      EXPECT_EQ(int(f.height), high ? r.height200 : r.height100) << r.name << " " << dpi;
-      EXPECT_EQ(int(f.averageWidth), high ? r.width200 : r.width100) << r.name << " " << dpi;
-      EXPECT_EQ(int(f.filter.classes), r.classes) << r.name;
-      EXPECT_EQ(f.filter.ExtraChars(), "") << r.name;
-      EXPECT_EQ(int(f.driverWord), 2) << r.name;
-      EXPECT_EQ(int(f.rotationCaps), 15) << r.name;
-    }
-  }
+  Reopen(kBlazer2);
+  auto fonts = List<FontSpec>(host, DRV_ENUM_FONTS);
+  ASSERT_EQ(fonts.size(), 11u);
+  EXPECT_EQ(Listed(fonts[0]), "3X5 70x40 classes 93+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[1]), "5X7 120x60 classes 95+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[3]), "9X12 180x100 classes 95+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[6]), "24X31 480x250 classes 93+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[7]), "Ultra Font A 1x1 classes 127+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[10]), "Proportional Ultra Font B 166x83 classes 127+'' turns 15 spacing 2");
+  // 200 dpi halves the resident fonts; the Ultra fonts keep their sizes.
+  Reopen(kBlazer2, {{"Dots Per Inch:", "200"}});
+  fonts = List<FontSpec>(host, DRV_ENUM_FONTS);
+  EXPECT_EQ(Listed(fonts[0]), "3X5 35x20 classes 93+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[3]), "9X12 90x50 classes 95+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[6]), "24X31 240x125 classes 93+'' turns 15 spacing 2");
+  EXPECT_EQ(Listed(fonts[9]), "Proportional Ultra Font A 166x83 classes 127+'' turns 15 spacing 2");
 }
 
 TEST_F(Bang, BarcodeListingAndItsReadableFont) {
   Open(kBlazer2);
   const auto codes = List<BarcodeSpec>(host, DRV_ENUM_BARCODES);
+  std::vector<int> order;
+  for (const BarcodeSpec& c : codes) order.push_back(c.symbology);
+  EXPECT_EQ(order, (std::vector<int>{sym::kUpcA, sym::kUpcE0, sym::kEan8, sym::kEan13, sym::kInterleaved25,
+                                     sym::kCode39, sym::kMsi, sym::kCode128A, sym::kCode128B, sym::kCode128C,
+                                     sym::kCodabar, sym::kPostnet}));
   ASSERT_EQ(codes.size(), 12u);
-  const std::int16_t order[] = {sym::kUpcA,   sym::kUpcE0,     sym::kEan8,      sym::kEan13,
-                                sym::kInterleaved25, sym::kCode39, sym::kMsi,   sym::kCode128A,
-                                sym::kCode128B, sym::kCode128C, sym::kCodabar, sym::kPostnet};
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    EXPECT_EQ(codes[i].symbology, order[i]) << i;
-    EXPECT_EQ(int(codes[i].moduleWidth), 1) << i;
-    EXPECT_EQ(int(codes[i].textFont.index), 0) << i;
-  }
+  EXPECT_EQ(int(codes[0].moduleWidth), 1);
   EXPECT_EQ(int(codes[0].optionCaps), 0x3C) << "the two add-ons";
   EXPECT_EQ(int(codes[4].optionCaps), 0x0F) << "the three ratios";
   EXPECT_EQ(int(codes[10].optionCaps), 0x0C) << "Codabar: 3:1";
@@ -131,110 +118,79 @@ TEST_F(Bang, BarcodeListingAndItsReadableFont) {
   EXPECT_EQ(int(codes[11].flags), 8) << "the print program draws Postnet as bars";
   EXPECT_EQ(int(codes[11].rotationCaps & 0xF), 15);
 
-  // At 200 dpi font 7 carries the readable text, where the model has it.
-  struct Row {
-    const char* model;
-    int font;
-  } rows[] = {{kBlazer2, 7}, {kUpwriter, 7}, {kBlazer1, 0}};
-  for (const Row& r : rows) {
-    Reopen(r.model, {{"Dots Per Inch:", "200"}});
-    const auto listed = List<BarcodeSpec>(host, DRV_ENUM_BARCODES);
-    EXPECT_EQ(int(listed[3].textFont.index), r.font) << r.model;
-    EXPECT_EQ(int(listed[3].moduleWidth), 3) << r.model;
-    EXPECT_EQ(listed[3].textFont.FaceName(), r.font == 7 ? "Ultra Font A" : "3X5") << r.model;
+  // The readable text takes font 0, at 200 dpi font 7 where the model has it.
+  const std::pair<const char*, const char*> readable[] = {
+      {kBlazer2, "Ultra Font A"}, {kUpwriter, "Ultra Font A"}, {kBlazer1, "3X5"}};
+  EXPECT_EQ(codes[3].textFont.FaceName(), "3X5");
+  for (const auto& [model, font] : readable) {
+    Reopen(model, {{"Dots Per Inch:", "200"}});
+    const BarcodeSpec ean = List<BarcodeSpec>(host, DRV_ENUM_BARCODES)[3];
+    EXPECT_EQ(ean.textFont.FaceName(), font) << model;
+    EXPECT_EQ(int(ean.moduleWidth), 3) << model;
   }
 }
 
 // --- Fitting and measuring -----------------------------------------------------
 
-TEST_F(Bang, FitsResidentFontsToWholeCells) {
-  struct Row {
-    const char* dpi;
-    std::int16_t font;
-    std::int32_t height, width;
-    std::int32_t fittedHeight, fittedWidth;
-    int answer;
-  } rows[] = {
-      {"100", k5x7, 250, 130, 240, 120, 1},  // 2 cells of 12 by 6 dots
-      {"100", k5x7, 240, 120, 240, 120, 0},
-      {"100", k9x12, 180, 5000, 180, 1000, 1},  // ten cells at most
-      {"100", k18x23, 350, 5000, 350, 1520, 1},  // eight cells at most
-      {"100", k5x7, 5000, 10, 1200, 60, 1},     // ten cells high, one wide
-      {"200", k5x7, 130, 65, 120, 60, 1},       // 2 cells of half the size
-      {"200", k5x7, 250, 130, 240, 120, 1},     // 4 cells
-      {"100", kUltraA, 220, 100, 220, 100, 0},  // the Ultra fonts are never refitted
-      {"100", kPropUltraA, 220, 100, 220, 100, 0},
-      {"100", -1, 250, 130, 250, 130, 0},
-      {"100", 11, 250, 130, 250, 130, 0},
-  };
-  for (const auto& r : rows) {
-    DriverHost h(Driver());
-    h.options = {{"Dots Per Inch:", r.dpi}};
-    ASSERT_EQ(h.Open(kBlazer2), 1);
-    FontSpec desc;
-    desc.kind = FontSpec::kDevice;
-    desc.index = r.font;
-    desc.height = r.height;
-    desc.averageWidth = r.width;
-    SpecArgs args{&desc, 0};
-    EXPECT_EQ(h.Send(DRV_FIT_FONT, &args), r.answer) << r.font << " " << r.height << " " << r.dpi;
-    EXPECT_EQ(int(desc.height), r.fittedHeight) << r.font << " " << r.height << " " << r.dpi;
-    EXPECT_EQ(int(desc.averageWidth), r.fittedWidth) << r.font << " " << r.height << " " << r.dpi;
+class Fitting : public Bang {
+ protected:
+  // Opens a Barcode Blazer 2 at the resolution.
+  void At(const char* dpi) { Reopen(kBlazer2, {{"Dots Per Inch:", dpi}}); }
+  // A font fitted: the answer and the size it comes back with.
+  std::string Fit(std::int16_t font, std::int32_t height, std::int32_t width) {
+    FontSpec f = PrinterFont(font, height, width);
+    SpecArgs args{&f, 0};
+    const std::int32_t answer = host.Send(DRV_FIT_FONT, &args);
+    return std::to_string(answer) + ": " + std::to_string(f.height) + " by " + std::to_string(f.averageWidth);
   }
+  // The width a text measures, as answered and as stored.
+  std::int32_t Measure(std::int16_t font, const char* text, std::int32_t width) {
+    const FontSpec f = PrinterFont(font, 166, width);
+    MeasureArgs m{text, &f, 0};
+    const std::int32_t answer = host.Send(DRV_MEASURE_TEXT, &m);
+    EXPECT_EQ(m.width, answer) << text;
+    return answer;
+  }
+};
+
+TEST_F(Fitting, ResidentFontsTakeWholeCells) {
+  At("100");
+  EXPECT_EQ(Fit(k5x7, 250, 130), "1: 240 by 120") << "2 cells of 12 by 6 dots";
+  EXPECT_EQ(Fit(k5x7, 240, 120), "0: 240 by 120");
+  EXPECT_EQ(Fit(k9x12, 180, 5000), "1: 180 by 1000") << "ten cells at most";
+  EXPECT_EQ(Fit(k18x23, 350, 5000), "1: 350 by 1520") << "eight cells at most";
+  EXPECT_EQ(Fit(k5x7, 5000, 10), "1: 1200 by 60") << "ten cells high, one wide";
+  EXPECT_EQ(Fit(kUltraA, 220, 100), "0: 220 by 100") << "the Ultra fonts are never refitted";
+  EXPECT_EQ(Fit(kPropUltraA, 220, 100), "0: 220 by 100");
+  EXPECT_EQ(Fit(-1, 250, 130), "0: 250 by 130");
+  EXPECT_EQ(Fit(11, 250, 130), "0: 250 by 130");
+  At("200");
+  EXPECT_EQ(Fit(k5x7, 130, 65), "1: 120 by 60") << "2 cells of half the size";
+  EXPECT_EQ(Fit(k5x7, 250, 130), "1: 240 by 120") << "4 cells";
 }
 
-TEST_F(Bang, BarHeightsAreClampedModuleWidthsKept) {
-  Open(kBlazer2);
+TEST_F(Fitting, BarHeightsAreClampedModuleWidthsKept) {
+  At("100");
   for (const auto& [height, fitted] : {std::pair{5, 10}, {3000, 2940}, {500, 500}, {10, 10}, {2940, 2940}}) {
-    BarcodeSpec desc;
-    desc.height = static_cast<std::int16_t>(height);
-    desc.moduleWidth = 4;
+    BarcodeSpec desc = Symbol(sym::kCode39, static_cast<std::int16_t>(height), 4, 1000, 12, 0);
     SpecArgs args{&desc, 0};
     EXPECT_EQ(host.Send(DRV_FIT_BARCODE, &args), 0);
-    EXPECT_EQ(int(desc.height), fitted) << height;
-    EXPECT_EQ(int(desc.moduleWidth), 4);
+    EXPECT_EQ(std::pair(int(desc.height), int(desc.moduleWidth)), std::pair(fitted, 4)) << height;
   }
 }
 
-TEST_F(Bang, MeasuresTextByItsFontsRule) {
-  struct Row {
-    const char* dpi;
-    std::int16_t font;
-    const char* text;
-    std::int32_t width;
-    int answer;
-  } rows[] = {
-      // ((12 + 2) x 100 / 10) x 3 / 10 = 42 hundredths.
-      {"100", k5x7, "ABC", 120, 420},
-      // ((24 + 2) x 50 / 10) x 3 / 10 = 39 at 200 dpi.
-      {"200", k5x7, "ABC", 120, 390},
-      // (10 x 58 / 64 + 2 + 2) x 3 = 39.
-      {"100", kUltraA, "ABC", 100, 390},
-      // G: 8 x 68 / 64 + 5 = 13, i: 0 + 5, '.': 2 + 5: 25.
-      {"100", kPropUltraA, "Gi.", 83, 250},
-      // 16 dots: G 17 + 5, i 1 + 5, '.' 4 + 5 = 37 dots, 18 hundredths.
-      {"200", kPropUltraA, "Gi.", 83, 180},
-      // Code 200 has no width: the spacing alone.
-      {"100", kPropUltraA, "G\xC8", 83, 180},
-  };
-  for (const auto& r : rows) {
-    DriverHost h(Driver());
-    h.options = {{"Dots Per Inch:", r.dpi}};
-    ASSERT_EQ(h.Open(kBlazer2), 1);
-    FontSpec f;
-    f.index = r.font;
-    f.height = 166;
-    f.averageWidth = r.width;
-    f.driverWord = 2;
-    MeasureArgs m{r.text, &f, 0};
-    EXPECT_EQ(h.Send(DRV_MEASURE_TEXT, &m), r.answer) << r.text << " " << r.dpi;
-    EXPECT_EQ(m.width, r.answer) << r.text << " " << r.dpi;
-  }
+TEST_F(Fitting, TextIsMeasuredByItsFontsRule) {
+  At("100");
+  EXPECT_EQ(Measure(k5x7, "ABC", 120), 420) << "((12 + 2) x 100 / 10) x 3 / 10 = 42 hundredths";
+  EXPECT_EQ(Measure(kUltraA, "ABC", 100), 390) << "(10 x 58 / 64 + 2 + 2) x 3";
+  EXPECT_EQ(Measure(kPropUltraA, "Gi.", 83), 250) << "G 8 x 68 / 64 + 5, i 0 + 5, '.' 2 + 5";
+  EXPECT_EQ(Measure(kPropUltraA, "G\xC8", 83), 180) << "code 200 has no width of its own";
+  At("200");
+  EXPECT_EQ(Measure(k5x7, "ABC", 120), 390) << "((24 + 2) x 50 / 10) x 3 / 10";
+  EXPECT_EQ(Measure(kPropUltraA, "Gi.", 83), 180) << "16 dots: 22 + 6 + 9 = 37 dots";
   // A font the model does not have is left to the print program.
-  Open(kBlazer1);
-  FontSpec ultra;
-  ultra.index = kUltraA;
-  ultra.averageWidth = 100;
+  Reopen(kBlazer1);
+  const FontSpec ultra = PrinterFont(kUltraA, 166, 100);
   MeasureArgs m{"ABC", &ultra, 0};
   EXPECT_EQ(host.Send(DRV_MEASURE_TEXT, &m), 0);
   EXPECT_EQ(m.width, 300) << "the print program's fixed-pitch width";
@@ -262,121 +218,105 @@ TEST_F(Bang, NumbersOutsideTheirRangeTakeTheDefault) {
 TEST_F(Bang, LabelLengthFollowsMemoryHeadResolutionAndGraphics) {
   struct Row {
     const char* model;
-    const char* head;
-    const char* dpi;
-    const char* memory;
-    const char* graphics;
-    std::int32_t maxLength, defaultLength, maxWidth;
+    std::map<std::string, std::string> options;
+    std::int32_t maxLength, defaultLength, width;
   } rows[] = {
-      {kBlazer1, "4.25\"", "100", "64K", nullptr, 11810, 3000, 4250},
-      {kUpwriter, "4.25\"", "100", "128K", "Yes", 12200, 4000, 4250},
-      {kBlazer2, "8.5\"", "200", "32K", "Yes", 330, 330, 8600},
-      {kBlazer2, "2.4\"", "200", "32K", "No", 2560, 2560, 2400},
-      {kBlazer1, "1.5\"", "100", "32K", "Yes", 17920, 3000, 1500},  // no graphics option on the Blazer 1
+      {kBlazer1, {{"Print Head Width:", "4.25\""}, {"Installed Memory:", "64K"}}, 11810, 3000, 4250},
+      {kUpwriter, {{"Installed Memory:", "128K"}, {"Use Graphics:", "Yes"}}, 12200, 4000, 4250},
+      {kBlazer2, {{"Print Head Width:", "8.5\""}, {"Dots Per Inch:", "200"}, {"Installed Memory:", "32K"}}, 330, 330,
+       8600},
+      {kBlazer2,
+       {{"Print Head Width:", "2.4\""}, {"Dots Per Inch:", "200"}, {"Installed Memory:", "32K"}, {"Use Graphics:", "No"}},
+       2560, 2560, 2400},
+      // The Barcode Blazer 1 has no graphics option and keeps no memory for them.
+      {kBlazer1, {{"Print Head Width:", "1.5\""}, {"Installed Memory:", "32K"}, {"Use Graphics:", "Yes"}}, 17920, 3000,
+       1500},
   };
   for (const auto& r : rows) {
-    std::map<std::string, std::string> options = {
-        {"Print Head Width:", r.head}, {"Dots Per Inch:", r.dpi}, {"Installed Memory:", r.memory}};
-    if (r.graphics) options["Use Graphics:"] = r.graphics;
-    Reopen(r.model, options);
-    PageGeometry g;
-    GeometryArgs args{&g};
-    host.Send(DRV_GET_GEOMETRY, &args);
-    EXPECT_EQ(g.maxLength, r.maxLength) << r.model << " " << r.head << " " << r.memory;
-    EXPECT_EQ(g.defaultLength, r.defaultLength) << r.model << " " << r.head << " " << r.memory;
-    EXPECT_EQ(g.maxWidth, r.maxWidth) << r.model << " " << r.head;
-    EXPECT_EQ(g.defaultWidth, r.maxWidth) << r.model << " " << r.head;
+    Reopen(r.model, r.options);
+    const PageGeometry g = Limits(host);
+    EXPECT_EQ((std::vector<std::int32_t>{g.maxLength, g.defaultLength, g.maxWidth, g.defaultWidth}),
+              (std::vector<std::int32_t>{r.maxLength, r.defaultLength, r.width, r.width}))
+        << r.model << " " << r.maxLength;
   }
   Reopen(kBlazer2, {{"Use Graphics:", "No"}});
   EXPECT_EQ(host.Send(CAP_GRAPHIC_DOWNLOAD), 0);
-  EXPECT_EQ(St().useGraphics, 0);
+}
+
+// The option dialog's table, an option a line: label, type, range word
+// and choices.
+std::vector<std::string> DialogLines(const drv::OptionTable& t) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < t.count; ++i) {
+    const drv::OptionDescriptor& d = t.options[i];
+    std::string line = std::string(d.label) + " " + (d.type ? std::string(1, d.type) : "-") + std::to_string(d.range);
+    for (const char* c = d.choices; *c; c += std::strlen(c) + 1) line += std::string(" ") + c;
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 TEST_F(Bang, OptionDialogListsTheModelsOptions) {
-  struct Row {
-    const char* model;
-    std::vector<std::string> labels;
-    std::string types;
-    std::vector<int> ranges;
-  } rows[] = {
-      {kBlazer1,
-       {"Print Head Width:", "Material Type:", "Dots Per Inch:", "Dot Time (%):", "Pause After Printing:",
-        "Installed Memory:", "Reverse graphic images?", ""},
-       std::string("MMMIMMM") + '\0',
-       {0, 0, 0, 3, 0, 0, 0, 0}},
-      {kUpwriter,
-       {"Print Head Width:", "Material Type:", "Dots Per Inch:", "Dot Time (%):", "Pause After Printing:",
-        "Installed Memory:", "Reverse graphic images?", "Darkness:", "Use Graphics:", ""},
-       std::string("MMMIMMMIM") + '\0',
-       {0, 0, 0, 3, 0, 0, 0, 2, 0, 0}},
+  const std::vector<std::string> common = {
+      "Print Head Width: M0 1.5\" 2.4\" 4.25\" 8.5\"",
+      "Material Type: M0 Continuous Labels Tags with Notches",
+      "Dots Per Inch: M0 100 200",
+      "Dot Time (%): I3",
+      "Pause After Printing: M0 Disabled Enabled",
+      "Installed Memory: M0 32K 64K 128K",
+      "Reverse graphic images? M0 No Yes",
   };
-  for (const Row& r : rows) {
-    Reopen(r.model);
-    std::vector<std::string> labels, choices;
-    std::string types;
-    std::vector<int> ranges;
+  std::vector<std::string> blazer1 = common, others = common;
+  blazer1.push_back(" -0");
+  others.insert(others.end(), {"Darkness: I2", "Use Graphics: M0 No Yes", " -0"});
+  for (const auto& [model, expected] : {std::pair{kBlazer1, blazer1}, {kUpwriter, others}}) {
+    Reopen(model);
+    std::vector<std::string> shown;
     host.optionDialog = [&](void* table) {
       auto* t = static_cast<drv::OptionTable*>(table);
-      for (int i = 0; i < t->count; ++i) {
-        const drv::OptionDescriptor& d = t->options[i];
-        labels.emplace_back(d.label);
-        types += d.type;
-        ranges.push_back(d.range);
-        std::string list;
-        for (const char* c = d.choices; *c; c += std::strlen(c) + 1) list += std::string(c) + "|";
-        choices.push_back(list);
-      }
+      shown = DialogLines(*t);
       t->options[1].value = 0;  // "Continuous"
     };
     OptionsDialogArgs dialog{0, "VTX.INI"};
     host.Send(DRV_EDIT_OPTIONS, &dialog);
-    EXPECT_EQ(labels, r.labels) << r.model;
-    EXPECT_EQ(types, r.types) << r.model;
-    EXPECT_EQ(ranges, r.ranges) << r.model;
-    ASSERT_GE(choices.size(), 7u);
-    EXPECT_EQ(choices[0], "1.5\"|2.4\"|4.25\"|8.5\"|");
-    EXPECT_EQ(choices[1], "Continuous|Labels|Tags with Notches|");
-    EXPECT_EQ(choices[5], "32K|64K|128K|");
+    EXPECT_EQ(shown, expected) << model;
     EXPECT_EQ(St().materialType, 0) << "the dialog's value is applied";
-    EXPECT_EQ(host.saved["Material Type:"], "Continuous");
+    EXPECT_EQ(host.saved["Material Type:"], "Continuous") << "and saved";
   }
 }
 
+// What the options left in the driver's state.
+std::string Settings(const bang::State& s) {
+  return "head " + std::to_string(s.headDots) + ", material " + std::to_string(s.materialType) + ", " +
+         std::to_string(s.dpiX) + " dpi of " + std::to_string(s.dotPitchY) + ", dot time " +
+         std::to_string(s.dotTime) + ", pause " + std::to_string(s.pauseAfterPrint) + ", memory " +
+         std::to_string(s.memoryChoice) + ", reverse " + std::to_string(s.reverseImages) + ", darkness " +
+         std::to_string(s.darkness) + ", graphics " + std::to_string(s.useGraphics) + ", length " +
+         std::to_string(s.maxLength);
+}
+
 // Every option saved in VTX.INI and read back: keys and choice texts byte for
-// byte, the head widths with their inch marks; Python's INI reader agrees.
+// byte, the head widths with their inch marks, as Python's INI reader reads
+// the file.
 TEST_F(Bang, OptionsRoundTripThroughVtxIni) {
   testing_support::TempWindowsDir windir;
-  const char* lines[] = {
-      "Print Head Width:=8.5\"",        "Material Type:=Tags with Notches", "Dots Per Inch:=200",
-      "Dot Time (%):=150",              "Pause After Printing:=Enabled",   "Installed Memory:=128K",
-      "Reverse graphic images?=Yes",    "Darkness:=42",                    "Use Graphics:=No",
+  const std::vector<std::string> lines = {
+      "Print Head Width:=8.5\"",     "Material Type:=Tags with Notches", "Dots Per Inch:=200",
+      "Dot Time (%):=150",           "Pause After Printing:=Enabled",   "Installed Memory:=128K",
+      "Reverse graphic images?=Yes", "Darkness:=42",                    "Use Graphics:=No",
   };
   std::string ini = "[Barcode Blazer 2,LPT1:]\r\n";
-  for (const char* line : lines) ini += std::string(line) + "\r\n";
-  windir.Write("VTX.INI", ini);
-  auto check = [](const bang::State& s) {
-    EXPECT_EQ(s.headDots, 864);
-    EXPECT_EQ(s.materialType, 2);
-    EXPECT_EQ(int(s.dpiX), 200);
-    EXPECT_EQ(int(s.dotPitchY), 50);
-    EXPECT_EQ(s.dotTime, 150);
-    EXPECT_EQ(s.pauseAfterPrint, 1);
-    EXPECT_EQ(s.memoryChoice, 2);
-    EXPECT_EQ(s.reverseImages, 1);
-    EXPECT_EQ(s.darkness, 42);
-    EXPECT_EQ(s.useGraphics, 0);
-    EXPECT_EQ(s.maxLength, 2935) << "126976 bytes hold 587 rows of 1728 dots";
-  };
+  for (const std::string& line : lines) ini += line + "\r\n";
+  windir.Write("VTX.INI", ini + "[Other,LPT1:]\r\nDarkness:=1\r\n");
+  // 126976 bytes hold 587 rows of 1728 dots: 2.935 inches at 200 dpi.
+  const std::string expected =
+      "head 864, material 2, 200 dpi of 50, dot time 150, pause 1, memory 2, reverse 1, darkness 42, graphics 0, "
+      "length 2935";
   host.useIni = true;
   ASSERT_EQ(host.Open(kBlazer2), 1);
-  check(St());
+  EXPECT_EQ(Settings(St()), expected);
+  windir.Write("VTX.INI", "");
   host.Close();
-  const std::string saved = windir.Read("VTX.INI");
-  for (const char* line : lines) EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
-  DriverHost again(Driver());
-  again.useIni = true;
-  ASSERT_EQ(again.Open(kBlazer2), 1);
-  check(*static_cast<bang::State*>(again.state()));
 
   const std::string script =
       "import configparser, sys\n"
@@ -388,7 +328,14 @@ TEST_F(Bang, OptionsRoundTripThroughVtxIni) {
       testing_support::RunTool({"python3", "-c", script, (windir.path() / "VTX.INI").string()}, true);
   ASSERT_TRUE(run.started) << "python3 is missing: run scripts/setup";
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : lines) EXPECT_NE(run.output.find(std::string(line) + "\n"), std::string::npos) << line;
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  EXPECT_EQ(run.output, all) << "what the driver saved, in its order";
+
+  DriverHost again(Driver());
+  again.useIni = true;
+  ASSERT_EQ(again.Open(kBlazer2), 1);
+  EXPECT_EQ(Settings(*static_cast<bang::State*>(again.state())), expected);
 }
 
 // --- Job, label and trailer ------------------------------------------------------

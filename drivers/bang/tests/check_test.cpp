@@ -6,7 +6,6 @@
 // sent, and zbarimg reads the bar code in the label the printer prints.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,26 +17,24 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::ReadNetpbm;
 using testing_support::RunTool;
 using namespace bangtest;
 
+// A tool's standard output; a missing or failing tool fails the test.
+std::string Output(std::vector<std::string> args) {
+  const testing_support::ToolRun run = RunTool(args, false);
+  EXPECT_TRUE(run.started && run.exitCode == 0) << args[0] << " did not run: run scripts/setup";
+  return run.output;
+}
+
 class Checked : public RasterTest {
  protected:
-  // Runs a tool; its standard output, or a failure when it is missing or fails.
-  std::string Tool(std::vector<std::string> args) {
-    const std::string name = args[0];
-    const testing_support::ToolRun run = RunTool(std::move(args), false);
-    EXPECT_TRUE(run.started) << name << " is missing: run scripts/setup";
-    EXPECT_EQ(run.exitCode, 0) << name;
-    return run.output;
-  }
-  fs::path Write(const char* name, const std::string& bytes) {
-    const fs::path file = scratch_.path() / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
+  // A file of the test's scratch folder with the bytes.
+  std::string File(const char* name, const std::string& bytes) {
+    std::ofstream(scratch_.path() / name, std::ios::binary) << bytes;
+    return (scratch_.path() / name).string();
   }
   testing_support::TempWindowsDir scratch_;
 };
@@ -57,13 +54,13 @@ std::string Pbm(const Picture& p) {
 }
 
 TEST_F(Checked, HostDrawnBarcodeComesBackFromTheRasterAndReads) {
-  const fs::path png = scratch_.path() / "ean.png";
-  Tool({"zint", "-b", "13", "-d", "501234567890", "--filetype=png", "-o", png.string()});
-  const Picture sent = ReadNetpbm(Tool({"pngtopnm", png.string()}));
+  const std::string png = File("ean.png", "");
+  Output({"zint", "-b", "13", "-d", "501234567890", "--filetype=png", "-o", png});
+  const Picture sent = ReadNetpbm(Output({"pngtopnm", png}));
   ASSERT_GT(sent.width, 100);
   ASSERT_LT(sent.width, 400);
   ASSERT_NE(sent.width % 8, 0) << "the alignment inside the last byte is part of the check";
-  const fs::path sentPbm = Write("sent.pbm", Pbm(sent));
+  const std::string sentPbm = File("sent.pbm", Pbm(sent));
 
   // The rows as the print program hands them: word-aligned.
   const std::int16_t rowBytes = GraphicRequest::RowBytesFor(static_cast<std::int16_t>(sent.width));
@@ -83,11 +80,11 @@ TEST_F(Checked, HostDrawnBarcodeComesBackFromTheRasterAndReads) {
     const Raster r = ReadRaster(StoreGraphic(g, bits, rowBytes), 52);
     ASSERT_TRUE(r.valid);
     ASSERT_EQ(r.count, top + sent.height);
-    const fs::path label = Write("label.pbm", LabelPbm(r, 52));
-    std::string cut = Tool({"pnmcut", "-left", std::to_string(left), "-top", std::to_string(top), "-width",
-                            std::to_string(sent.width), "-height", std::to_string(sent.height), label.string()});
-    if (std::string(reverse) == "Yes") cut = Tool({"pamflip", "-lr", Write("cut.pbm", cut).string()});
-    EXPECT_EQ(Tool({"pnmtoplainpnm", Write("cut.pbm", cut).string()}), Tool({"pnmtoplainpnm", sentPbm.string()}))
+    const std::string label = File("label.pbm", LabelPbm(r, 52));
+    std::string cut = Output({"pnmcut", "-left", std::to_string(left), "-top", std::to_string(top), "-width",
+                            std::to_string(sent.width), "-height", std::to_string(sent.height), label});
+    if (std::string(reverse) == "Yes") cut = Output({"pamflip", "-lr", File("cut.pbm", cut)});
+    EXPECT_EQ(Output({"pnmtoplainpnm", File("cut.pbm", cut)}), Output({"pnmtoplainpnm", sentPbm}))
         << "the picture sent, where the printer lays it";
 
     // Everything else in the block is blank: the rows above, the pads.
@@ -100,7 +97,7 @@ TEST_F(Checked, HostDrawnBarcodeComesBackFromTheRasterAndReads) {
     EXPECT_EQ(stray, 0);
 
     if (std::string(reverse) == "No") {
-      const std::string decoded = Tool({"zbarimg", "--nodbus", "-q", label.string()});
+      const std::string decoded = Output({"zbarimg", "--nodbus", "-q", label});
       EXPECT_NE(decoded.find("EAN-13:5012345678900"), std::string::npos) << decoded;
     }
   }

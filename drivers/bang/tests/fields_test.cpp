@@ -5,6 +5,7 @@
 // where 1.1 by 1.15 inches lie 100 dots right of and below the offsets.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "drivers/bang/tests/bang_fixture.h"
@@ -15,7 +16,28 @@ using drivertest::BarcodeCase;
 using drivertest::Readable;
 using namespace bangtest;
 
-class Fields : public Bang {};
+struct TextRow {
+  std::int16_t font;
+  const char* text;
+  std::int32_t x, y, height, width;  // dots
+  std::uint16_t rotation;
+  std::uint16_t shade;
+  std::string expected;
+  std::int16_t spacing = 2;
+};
+
+class Fields : public Bang {
+ protected:
+  // Each text of rows in a label of the model, with the lines it writes.
+  void ExpectLines(const char* model, std::span<const TextRow> rows) {
+    InLabel(model);
+    for (const TextRow& r : rows) {
+      const std::string out =
+          Text(r.text, r.font, r.x, r.y, r.height, r.width, r.rotation, r.shade, kVariableImage, r.spacing);
+      EXPECT_EQ(Readable(out), Readable(r.expected)) << r.font << " " << r.rotation;
+    }
+  }
+};
 
 // --- Rectangles ------------------------------------------------------------------
 
@@ -46,16 +68,6 @@ TEST_F(Fields, BarsBecomeFilledRectanglesCutAtTheEdge) {
 
 // --- Texts -----------------------------------------------------------------------
 
-struct TextRow {
-  std::int16_t font;
-  const char* text;
-  std::int32_t x, y, height, width;  // dots
-  std::uint16_t rotation;
-  std::uint16_t shade;
-  std::string expected;
-  std::int16_t spacing = 2;
-};
-
 TEST_F(Fields, ResidentTextSitsOnItsBaselineInWholeCells) {
   const TextRow rows[] = {
       // h = 2, v = 2: a cell 16 rows high, 2 of them below the baseline.
@@ -72,13 +84,7 @@ TEST_F(Fields, ResidentTextSitsOnItsBaselineInWholeCells) {
       // A text before the offsets starts at 0.
       {k5x7, "ABC", 0, 0, 25, 12, 0, 100, "S 7(3,3,2,2) 0 0 ABC\r\n"},
   };
-  InLabel(kBlazer2);
-  for (const TextRow& r : rows) {
-    EXPECT_EQ(Readable(Text(r.text, r.font, r.x, r.y, r.height, r.width, r.rotation, r.shade, kVariableImage,
-                            r.spacing)),
-              Readable(r.expected))
-        << r.font << " " << r.rotation;
-  }
+  ExpectLines(kBlazer2, rows);
 }
 
 TEST_F(Fields, UltraTextCarriesItsSizeInDots) {
@@ -91,13 +97,7 @@ TEST_F(Fields, UltraTextCarriesItsSizeInDots) {
       {10, "ABC", 110, 115, 22, 10, 0, 100, "U B10X16 (3,1,0) 100 88 ABC\r\n"},
       {kPropUltraA, "ABC", 110, 115, 44, 20, 0, 100, "U A20X33 (1,1,0) 100 76 ABC\r\n", 0},
   };
-  InLabel(kUpwriter);
-  for (const TextRow& r : rows) {
-    EXPECT_EQ(Readable(Text(r.text, r.font, r.x, r.y, r.height, r.width, r.rotation, r.shade, kVariableImage,
-                            r.spacing)),
-              Readable(r.expected))
-        << r.font << " " << r.rotation;
-  }
+  ExpectLines(kUpwriter, rows);
 }
 
 // The box over reversed text: the text's length plus a multiplier each
@@ -116,11 +116,7 @@ TEST_F(Fields, ReversedTextGetsABoxOverIt) {
       // A box reaching before the offsets is cut there.
       {k5x7, "ABC", 20, 30, 25, 12, 0, 0, "S 7(3,3,2,2) 10 2 ABC\r\nF 8 0 41 25\r\n"},
   };
-  InLabel(kBlazer2);
-  for (const TextRow& r : rows) {
-    EXPECT_EQ(Readable(Text(r.text, r.font, r.x, r.y, r.height, r.width, r.rotation, r.shade)), Readable(r.expected))
-        << r.font << " " << r.rotation;
-  }
+  ExpectLines(kBlazer2, rows);
 }
 
 TEST_F(Fields, TextWritesOnlyInALabelInTheModelsFonts) {

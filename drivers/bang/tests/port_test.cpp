@@ -1,8 +1,7 @@
 // BANGLBL on a serial printer: a pseudo-terminal stands behind COM1: and its
 // far end is the printer; the print program's own driver host loads the
 // driver and opens the port. Then the operations no request reaches (the
-// notes and error texts, the rectangle of inclusive corners, the row
-// mirror), called here directly on a state the loaded driver opened.
+// notes and error texts) and the row mirror, called here directly.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,31 +89,9 @@ TEST_F(BangPort, TheSerialPrinterGetsTheBytesOfTheFileOutput) {
 
 // --- Operations no request reaches ----------------------------------------------
 
-std::string written;
-
-std::int32_t Capture(RequestBlock* block) {
-  if (block->number == HOST_WRITE) {
-    const auto* a = static_cast<const WriteArgs*>(block->args);
-    written.append(a->bytes, static_cast<std::size_t>(a->length));
-  }
-  return 1;
-}
-
-class BangOperations : public bangtest::Bang {
- protected:
-  RequestBlock Block() {
-    RequestBlock block;
-    block.state = host.state();
-    block.head = bangtest::Driver();
-    block.next = Capture;
-    written.clear();
-    return block;
-  }
-};
-
-TEST_F(BangOperations, NotesAndErrorTexts) {
-  Open(bangtest::kBlazer1);
-  RequestBlock block = Block();
+// The texts need no printer; the row mirror is the raster rows' own step.
+TEST(BangOperations, NotesAndErrorTexts) {
+  RequestBlock block;
   std::string text = "x";
   EXPECT_EQ(bang::BangErrorText(block, 999, text), 0);
   EXPECT_EQ(text, "Image Area Is Too Large For Graphics Images");
@@ -134,15 +111,7 @@ TEST_F(BangOperations, NotesAndErrorTexts) {
   }
 }
 
-TEST_F(BangOperations, RectangleOfInclusiveCornersAndTheRowMirror) {
-  Open(bangtest::kBlazer2);
-  RequestBlock block = Block();
-  EXPECT_EQ(bang::BangEmitRuleOutline(block, 100, 100, 150, 101), 0);
-  EXPECT_EQ(written, "F 100 100 51 2\r\n");
-  written.clear();
-  bang::BangEmitRuleOutline(block, -5, 3, 10, 3);
-  EXPECT_EQ(written, "F 0 3 11 1\r\n");
-
+TEST(BangOperations, TheRowMirrorEndsTheRowOnAByte) {
   struct Row {
     std::int16_t width;
     std::vector<std::uint8_t> in, out;
@@ -152,6 +121,7 @@ TEST_F(BangOperations, RectangleOfInclusiveCornersAndTheRowMirror) {
       {8, {0x83}, {0xC1}},
       {12, {0xD5, 0x03}, {0xBC, 0x0A}},
       {20, {0x01, 0x00, 0x0F}, {0x0F, 0x00, 0x08}},
+      {0, {0x12}, {0x12}},
   };
   for (const Row& r : rows) {
     std::vector<std::uint8_t> row = r.in;

@@ -34,21 +34,6 @@ inline Raster ReadRaster(const std::string& out, int rowBytes) {
 // head towards the left offset.
 inline std::string LabelOrder(std::string row) { return std::string(row.rbegin(), row.rend()); }
 
-// A graphic of width by rows dots at (x, y) in dots, its rows from bits
-// (rowBytes apart).
-inline GraphicRequest GraphicAt(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height) {
-  GraphicRequest g;
-  g.x0 = g.rowX = x;
-  g.y0 = g.rowY = y;
-  g.width = width;
-  g.height = height;
-  g.x1 = static_cast<std::int16_t>(x + width);
-  g.y1 = static_cast<std::int16_t>(y + height);
-  g.rowBytes = GraphicRequest::RowBytesFor(width);
-  g.name = "1";
-  return g;
-}
-
 class RasterTest : public Bang {
  protected:
   // Opens the model for a job of 4 by length thousandths, in which the
