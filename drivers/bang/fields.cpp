@@ -73,10 +73,10 @@ TextPlace ResidentLine(RequestBlock& block, const drv::TextField& f, const std::
   const State& s = S(block);
   const drv::DriverFontEntry& e = s.fonts[f.font];
   const std::int32_t cw = e.cellWidthDots, ch = e.cellHeightDots, b = kBaselines[f.font];
-  const std::int32_t H = static_cast<std::int32_t>(std::int64_t{f.height} * s.dpiY / 1000);
-  const std::int32_t W = static_cast<std::int32_t>(std::int64_t{f.width} * s.dpiX / 1000);
-  const std::int32_t h = std::clamp((cw / 2 + W) / cw, 1, f.font <= 4 ? 10 : 8);
-  const std::int32_t v = std::clamp((H * 9 / 14 + ch / 2) / ch, 1, 10);
+  const std::int64_t H = std::int64_t{f.height} * s.dpiY / 1000;
+  const std::int64_t W = std::int64_t{f.width} * s.dpiX / 1000;
+  const auto h = static_cast<std::int32_t>(std::clamp<std::int64_t>((cw / 2 + W) / cw, 1, f.font <= 4 ? 10 : 8));
+  const auto v = static_cast<std::int32_t>(std::clamp<std::int64_t>((H * 9 / 14 + ch / 2) / ch, 1, 10));
   const std::int32_t Hc = ch * v, D = Hc - b * v;
   std::int32_t X = BangToDeviceX(block, f.x), Y = BangToDeviceY(block, f.y);
   static constexpr const char* kPrefixes[] = {"S", "R270", "R180", "R90"};

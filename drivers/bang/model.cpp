@@ -55,10 +55,8 @@ void AddSymbologies(State& s) {
   }
 }
 
-// x dots of a size in thousandths, signed 32-bit, truncating.
-std::int32_t Dots(std::int32_t thousandths, std::uint16_t dpi) {
-  return static_cast<std::int32_t>(std::int64_t{thousandths} * dpi / 1000);
-}
+// The dots of a size in thousandths, truncating.
+std::int64_t Dots(std::int32_t thousandths, std::uint16_t dpi) { return std::int64_t{thousandths} * dpi / 1000; }
 
 }  // namespace
 
@@ -99,8 +97,8 @@ std::int16_t BangTextMetrics(RequestBlock& block, std::int16_t i, drv::FontFit& 
   const std::int32_t cw = e.cellWidthDots, ch = e.cellHeightDots;
   const std::int32_t P = ch * 14 / 9;
   if (cw == 0 || P == 0) return 0;
-  const std::int32_t v = std::clamp((ch / 2 + Dots(fit.height, s.dpiY)) / P, 1, 10);
-  const std::int32_t h = std::clamp((cw / 2 + Dots(fit.width, s.dpiX)) / cw, 1, i <= 4 ? 10 : 8);
+  const std::int64_t v = std::clamp<std::int64_t>((ch / 2 + Dots(fit.height, s.dpiY)) / P, 1, 10);
+  const std::int64_t h = std::clamp<std::int64_t>((cw / 2 + Dots(fit.width, s.dpiX)) / cw, 1, i <= 4 ? 10 : 8);
   const auto height = static_cast<std::uint16_t>(static_cast<std::uint16_t>(P * v * s.dotPitchY) / 10);
   const auto width = static_cast<std::uint16_t>(static_cast<std::uint16_t>(cw * h * s.dotPitchX) / 10);
   if (height == fit.height && width == fit.width) return 0;

@@ -81,6 +81,7 @@ TEST_F(Fields, ResidentTextSitsOnItsBaselineInWholeCells) {
       // "18X23" widens eight cells at most.
       {k18x23, "Z", 110, 115, 23, 500, 0, 100, "S 23(3,3,8,1) 100 83 Z\r\n"},
       {k3x5, "a", 110, 115, 1, 1, 0, 100, "S 5(3,3,1,1) 100 96 a\r\n"},
+      {k5x7, "A", 110, 115, 100000, 100000, 0, 100, "S 7(3,3,0,0) 100 31 A\r\n"},
       // A text before the offsets starts at 0.
       {k5x7, "ABC", 0, 0, 25, 12, 0, 100, "S 7(3,3,2,2) 0 0 ABC\r\n"},
   };
