@@ -64,18 +64,19 @@ std::size_t MainLength(std::int16_t symbology, std::size_t n) {
 // The wide-to-narrow text: the module and one more for the symbologies of
 // fixed widths, the ratio's wide bar for the others.
 std::string RatioText(std::int16_t symbology, std::uint16_t ratio, std::int16_t m) {
+  auto text = [m](int wide) { return drv::Format("(%d:%d)", m, static_cast<int>(static_cast<std::int16_t>(wide))); };
   switch (symbology) {
     case sym::kCodabar:
     case sym::kInterleaved25:
     case sym::kCode39:
     case sym::kMsi:
       switch (ratio) {
-        case 0: return drv::Format("(%d:%d)", m, 2 * m);
-        case 1: return drv::Format("(%d:%d)", m, static_cast<std::int16_t>(m * 25) / 10);
-        case 2: return drv::Format("(%d:%d)", m, 3 * m);
+        case 0: return text(2 * m);
+        case 1: return text(static_cast<std::int16_t>(m * 25) / 10);
+        case 2: return text(3 * m);
         default: return "";
       }
-    default: return drv::Format("(%d:%d)", m, m + 1);
+    default: return text(m + 1);
   }
 }
 
