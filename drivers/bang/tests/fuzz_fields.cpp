@@ -3,6 +3,9 @@
 // any content and size inside it. Two properties are checked on the bytes:
 // a field writes whole lines (line ends only at their end), and a raster
 // block holds the rows its header counts.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,23 +49,16 @@ std::int32_t Host(RequestBlock* block) {
   return 1;
 }
 
-// Reads the input front to back; zeros past its end.
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size, at = 0;
-  std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-  std::int16_t Word() { return static_cast<std::int16_t>(Byte() | (Byte() << 8)); }
-  // A text without NUL bytes, up to 510 characters.
-  std::string Text() {
-    const std::size_t n = Byte() * 2u;
-    std::string t;
-    while (t.size() < n && at < size) {
-      const char c = static_cast<char>(data[at++]);
-      t += c != '\0' ? c : 'x';
-    }
-    return t;
-  }
-};
+// A text without NUL bytes (the protocol's texts end at one), up to 510
+// characters.
+std::string Text(FuzzedDataProvider& in) {
+  std::string t = in.ConsumeRandomLengthString(510);
+  std::replace(t.begin(), t.end(), '\0', 'x');
+  return t;
+}
+
+std::int16_t Word(FuzzedDataProvider& in) { return in.ConsumeIntegral<std::int16_t>(); }
+std::uint8_t Byte(FuzzedDataProvider& in) { return in.ConsumeIntegral<std::uint8_t>(); }
 
 std::vector<std::uint8_t> state;
 
@@ -80,36 +76,36 @@ void CheckLines(const std::string& out) {
   }
 }
 
-void OneField(Input& in) {
+void OneField(FuzzedDataProvider& in) {
   written.clear();
-  switch (in.Byte() % 3) {
+  switch (Byte(in) % 3) {
     case 0: {
       FontSpec font;
       font.kind = 2;
-      font.index = static_cast<std::int16_t>(static_cast<std::int8_t>(in.Byte()) % 13);
-      font.height = in.Word();
-      font.averageWidth = in.Word();
-      font.driverWord = in.Word();
-      const std::string text = in.Text();
-      TextArgs args{text.c_str(), &font, in.Word(), in.Word(), in.Byte(), 0, in.Byte(), 0};
+      font.index = static_cast<std::int16_t>(static_cast<std::int8_t>(Byte(in)) % 13);
+      font.height = Word(in);
+      font.averageWidth = Word(in);
+      font.driverWord = Word(in);
+      const std::string text = Text(in);
+      TextArgs args{text.c_str(), &font, Word(in), Word(in), Byte(in), 0, Byte(in), 0};
       Send(DRV_TEXT, &args);
       break;
     }
     case 1: {
-      ShapeArgs bar{in.Word(), in.Word(), in.Word(), in.Word(), 0, 0, in.Byte(), 0};
+      ShapeArgs bar{Word(in), Word(in), Word(in), Word(in), 0, 0, Byte(in), 0};
       Send(DRV_BAR, &bar);
       break;
     }
     default: {
       BarcodeSpec desc;
-      desc.symbology = static_cast<std::int16_t>(in.Byte() % 24 - 1);
-      desc.height = in.Word();
-      desc.moduleWidth = in.Word();
-      desc.extent = in.Word();
-      desc.options = in.Byte();
-      desc.textMode = static_cast<std::int16_t>(in.Byte() % 3);
-      const std::string data = in.Text();
-      BarcodeArgs args{data.c_str(), &desc, in.Word(), in.Word(), in.Byte(), 0, 0, kVariableImage};
+      desc.symbology = static_cast<std::int16_t>(Byte(in) % 24 - 1);
+      desc.height = Word(in);
+      desc.moduleWidth = Word(in);
+      desc.extent = Word(in);
+      desc.options = Byte(in);
+      desc.textMode = static_cast<std::int16_t>(Byte(in) % 3);
+      const std::string data = Text(in);
+      BarcodeArgs args{data.c_str(), &desc, Word(in), Word(in), Byte(in), 0, 0, kVariableImage};
       Send(DRV_BARCODE, &args);
       break;
     }
@@ -119,17 +115,17 @@ void OneField(Input& in) {
 
 // A download of some rows of any size; its bytes, when any, are one raster
 // block of whole head-width rows.
-void OneGraphic(Input& in, int rowBytes) {
+void OneGraphic(FuzzedDataProvider& in, int rowBytes) {
   GraphicRequest g;
-  g.x0 = in.Word();
-  g.y0 = in.Word();
-  g.width = static_cast<std::int16_t>(in.Word() % 4096);
-  g.height = static_cast<std::int16_t>(in.Word() % 1024);
-  std::vector<std::uint8_t> row(g.width > 0 ? static_cast<std::size_t>(g.width + 15) / 16 * 2 : 2, in.Byte());
+  g.x0 = Word(in);
+  g.y0 = Word(in);
+  g.width = static_cast<std::int16_t>(Word(in) % 4096);
+  g.height = static_cast<std::int16_t>(Word(in) % 1024);
+  std::vector<std::uint8_t> row(g.width > 0 ? static_cast<std::size_t>(g.width + 15) / 16 * 2 : 2, Byte(in));
   g.bits = row.data();
   written.clear();
   Send(DRV_GRAPHIC_STORE_BEGIN, &g);
-  for (int r = in.Byte(); r > 0; --r) Send(DRV_GRAPHIC_STORE_ROW, &g);
+  for (int r = Byte(in); r > 0; --r) Send(DRV_GRAPHIC_STORE_ROW, &g);
   Send(DRV_GRAPHIC_STORE_END, &g);
   if (written.empty()) return;
   if (written.size() < 6 || written[0] != '#') std::abort();
@@ -140,25 +136,25 @@ void OneGraphic(Input& in, int rowBytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in{data, size};
-  const std::uint8_t setup = in.Byte();
+  FuzzedDataProvider in(data, size);
+  const std::uint8_t setup = Byte(in);
   for (std::size_t i = 0; i < std::size(kSettings); ++i) chosen[i] = (setup >> (i % 4 * 2)) & 3;
   state.assign(static_cast<std::size_t>(Send(DRV_STATE_SIZE)), 0);
-  OpenArgs open{kModels[in.Byte() % 3], "FILE:"};
+  OpenArgs open{kModels[Byte(in) % 3], "FILE:"};
   if (Send(DRV_OPEN, &open) != 1) return 0;
   static const int kHeadDots[] = {128, 224, 416, 864};
   const int rowBytes = kHeadDots[chosen[0]] * (chosen[1] == 1 || chosen[1] == 3 ? 2 : 1) / 8;
   PageGeometry page;
   GeometryArgs fit{&page};
   Send(DRV_GET_GEOMETRY, &fit);
-  page.requestedWidth = in.Word();
-  page.requestedLength = in.Word();
+  page.requestedWidth = Word(in);
+  page.requestedLength = Word(in);
   Send(DRV_FIT_PAGE, &fit);
   Send(DRV_JOB_START);
-  for (int n = in.Byte() % 3; n > 0; --n) OneGraphic(in, rowBytes);
-  LabelArgs label{1, 1, static_cast<std::uint16_t>(in.Word()), &page};
+  for (int n = Byte(in) % 3; n > 0; --n) OneGraphic(in, rowBytes);
+  LabelArgs label{1, 1, static_cast<std::uint16_t>(Word(in)), &page};
   Send(DRV_LABEL_BEGIN, &label);
-  while (in.at < in.size) OneField(in);
+  while (in.remaining_bytes() > 0) OneField(in);
   Send(DRV_LABEL_END, &label);
   Send(DRV_JOB_END);
   Send(DRV_CLOSE);
