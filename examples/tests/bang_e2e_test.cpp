@@ -4,55 +4,19 @@
 // one label a record, each with the record's data.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/paths/paths.h"
-#include "testing/command/command.h"
-#include "testing/files/files.h"
-#include "testing/windir/temp_windir.h"
+#include "testing/examplerun/example_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class BlazerExamples : public ::testing::Test {
  protected:
-  void SetUp() override {
-    windir_.Write("VTX.INI",
-                  "[Options]\nDelimeter=44\nDefault Save Increments=0\n\n"
-                  "[Printers]\nPrinter 1=Barcode Blazer 2,BANGLBL.DLL,FILE:\nDefault=Barcode Blazer 2,FILE:\n");
-    designs_ = windir_.path() / "labels";
-    fs::copy(fs::path(VTX_SOURCE_DIR) / "examples", designs_, fs::copy_options::recursive);
-  }
-
-  // Binds a design to the Blazer: the printer's name is stored as a 32-bit
-  // length and its characters.
-  void Rebind(const char* design) {
-    auto stored = [](const std::string& name) {
-      return std::string{static_cast<char>(name.size()), '\0', '\0', '\0'} + name;
-    };
-    std::string bytes = testing_support::ReadFileText(designs_ / design);
-    const std::size_t at = bytes.find(stored("Zebra 140"));
-    ASSERT_NE(at, std::string::npos) << design;
-    bytes.replace(at, stored("Zebra 140").size(), stored("Barcode Blazer 2"));
-    std::ofstream(designs_ / design, std::ios::binary) << bytes;
-  }
-
-  // Runs vtxprint in the designs' folder with the arguments; the output
-  // file's name answers its file dialog. The exit status, the bytes in out.
-  int Print(const std::string& arguments, std::string& out) {
-    const fs::path file = windir_.path() / "job.blz";
-    const std::string command = "cd '" + designs_.string() + "' && echo '" + file.string() + "' | '" +
-                                (win::ProgramFile().parent_path() / "vtxprint").string() + "' " + arguments +
-                                " 2>/dev/null";
-    const int status = testing_support::RunCommand(command).status;
-    out = testing_support::ReadFileText(file);
-    return status;
-  }
+  // Binds a design to the Blazer, as the design program saves it.
+  void Rebind(const char* design) { ASSERT_TRUE(run_.ForPrinter(design, "Barcode Blazer 2")) << design; }
+  int Print(const std::string& arguments, std::string& out) { return run_.PrintToFile(arguments, out); }
 
   // The labels of a job: from each label header, whose "W" line follows it,
   // to the "END" that closes it.
@@ -64,8 +28,8 @@ class BlazerExamples : public ::testing::Test {
     return found;
   }
 
-  testing_support::TempWindowsDir windir_;
-  fs::path designs_;
+  testing_support::ExampleRun run_{"[Printers]\nPrinter 1=Barcode Blazer 2,BANGLBL.DLL,FILE:\n"
+                                   "Default=Barcode Blazer 2,FILE:\n"};
 };
 
 TEST_F(BlazerExamples, ShippingLabelsCarryEachRecord) {
