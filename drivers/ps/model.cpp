@@ -25,33 +25,22 @@ static_assert(drv::GraphicsPathOf(kGraphicsMode) == drv::kBitmapRowsPath);
 constexpr std::uint16_t kCountsData = 0x1000;
 
 void AddFonts(State& s) {
+  // A font's cell holds no size: its width field is the width in percent.
   for (const FontRow& row : kFonts) {
-    drv::DriverFontEntry e{};
-    e.fontCode = row.code;
-    e.fontFlags = row.attributes;
-    // The cell holds no size: the width field is the width in percent.
-    e.height = 0;
-    e.width = row.widthPercent;
-    e.driverWord = kFontSpacing;
-    e.charClasses = kFontClasses;
-    e.extraChars = "";
-    drv::AddFont(s, row.name, e);
+    drv::AddFont(s, row.name,
+                 drv::DriverFontEntry{row.code, row.attributes, 0, 0, 0, 0, 0, 0, row.widthPercent, kFontSpacing,
+                                      kFontClasses, ""});
   }
   s.fontNames[s.fontCount] = "";
   // The fonts from the one before the first user font on are measured here.
   for (int i = std::max(0, s.firstUserFont - 1); i < s.fontCount; ++i) s.fonts[i].fontFlags |= drv::kFontOwnWidths;
 }
 
+// Every symbology's readable text is in font 0; no character filter.
 void AddSymbologies(State& s) {
   for (const SymbologyRow& row : kSymbologies) {
-    drv::DriverBarcodeEntry e{};
-    e.symbology = static_cast<std::uint16_t>(row.symbology);
-    e.flagsA = row.capabilities;
-    e.textFontIndex = 0;
-    e.flagsB = row.options;
-    e.charClasses = 0;
-    e.extraChars = "";
-    drv::AddBarcode(s, e);
+    drv::AddBarcode(s, drv::DriverBarcodeEntry{static_cast<std::uint16_t>(row.symbology), row.capabilities, 0, 0,
+                                               row.options, 0, 0, ""});
   }
 }
 

@@ -12,7 +12,8 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <future>
 #include <vector>
 
 #include "drivers/ps/tests/render.h"
@@ -37,12 +38,12 @@ using pstest::Render;
 using pstest::Rendered;
 const fs::path kSource = VTX_SOURCE_DIR;
 
-// A stored text: its 32-bit length, then its characters.
-std::string StoredText(const std::string& text) {
-  const auto n = static_cast<std::uint32_t>(text.size());
-  std::string out{static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF), static_cast<char>((n >> 16) & 0xFF),
-                  static_cast<char>(n >> 24)};
-  return out + text;
+// A text as a design file stores it: a 32-bit length, low byte first, then
+// the characters.
+std::string Stored(std::string_view text) {
+  std::string out(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  return out.append(text);
 }
 
 int Shell(const std::string& command, std::string* output = nullptr) {
@@ -76,10 +77,10 @@ class PostScriptExample : public ::testing::Test {
   void ForPrinter(const char* design) {
     const fs::path path = dir() / "examples" / design;
     std::string bytes = testing_support::ReadFileText(path);
-    const std::string from = StoredText("Zebra 140");
+    const std::string from = Stored("Zebra 140");
     const std::size_t at = bytes.find(from);
     ASSERT_NE(at, std::string::npos) << design;
-    bytes.replace(at, from.size(), StoredText("Codewriter 5106"));
+    bytes.replace(at, from.size(), Stored("Codewriter 5106"));
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
@@ -290,22 +291,22 @@ TEST_F(LabelsDown, EveryLabelStandsWhereTheDesignPutsIt) {
   EXPECT_NE(job.find("/VX_"), std::string::npos);
 }
 
-// The same job on a serial printer: what arrives at the far end is the
-// file's bytes.
-TEST_F(PostScriptExample, SerialPrinterReceivesTheSameBytes) {
-  ForPrinter("SHIP.LBX");
+// The stock labels on a serial printer: the far end of the port receives
+// the bytes the file holds, and they render the same labels.
+TEST_F(PostScriptExample, ASerialPrinterReceivesWhatTheFileHolds) {
+  ForPrinter("STOCK.LBX");
   std::string file;
-  ASSERT_EQ(Print("SHIP /I=N", file), 0);
-  ASSERT_FALSE(file.empty());
-  testing_support::PtyPair pty;
-  pty.Link(dir() / "windir", "com1");
-  int status = -1;
-  std::thread run([&] { status = testing_support::RunCommand(Command("SHIP /I=N /O=COM1: </dev/null", "")).status; });
-  const std::string arrived = pty.ReadFar(file.size(), std::chrono::seconds(60));
-  run.join();
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(arrived.size(), file.size());
-  EXPECT_TRUE(arrived == file) << "the serial bytes differ from the file's";
+  ASSERT_EQ(Print("STOCK /I=N", file), 0);
+  testing_support::PtyPair port;
+  port.Link(dir() / "windir", "com1");
+  auto printing = std::async(std::launch::async, [this] { return Shell(Command("STOCK /I=N /O=COM1: </dev/null", "")); });
+  const std::string received = port.ReadFar(file.size(), std::chrono::seconds(60));
+  EXPECT_EQ(printing.get(), 0);
+  ASSERT_EQ(received.size(), file.size());
+  EXPECT_TRUE(received == file) << "the serial bytes differ from the file's";
+  const Rendered r = RenderJob(received);
+  ASSERT_EQ(r.pages.size(), 3u);
+  EXPECT_EQ(Decoded(r.files[2]), std::vector<std::string>{"EAN-13:8712345678906"});
 }
 
 }  // namespace

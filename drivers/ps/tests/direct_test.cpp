@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "drivers/ps/ps.h"
 #include "testing/driverhost/driver_host.h"
@@ -14,15 +16,8 @@ namespace {
 
 using drivertest::DriverHost;
 
-std::string captured;
-
-std::int32_t Capture(RequestBlock* block) {
-  if (block->number == HOST_WRITE) {
-    const auto* a = static_cast<const WriteArgs*>(block->args);
-    captured.append(a->bytes, static_cast<std::size_t>(a->length));
-  }
-  return 1;
-}
+// The printer bytes of the direct calls.
+std::string written;
 
 class Direct : public ::testing::Test {
  protected:
@@ -36,15 +31,15 @@ class Direct : public ::testing::Test {
     host.TakeOutput();
     block.state = host.state();
     block.head = DISPATCH;
-    block.next = Capture;
-    captured.clear();
+    block.next = [](RequestBlock* b) -> std::int32_t {
+      const auto* w = static_cast<const WriteArgs*>(b->args);
+      if (b->number == HOST_WRITE && w) written += std::string_view(w->bytes, static_cast<std::size_t>(w->length));
+      return 1;
+    };
+    written.clear();
   }
   ps::State& St() { return *static_cast<ps::State*>(host.state()); }
-  std::string Take() {
-    std::string out;
-    out.swap(captured);
-    return out;
-  }
+  static std::string Take() { return std::exchange(written, std::string()); }
   DriverHost host{DISPATCH};
   PageGeometry geometry;
   LabelArgs label;

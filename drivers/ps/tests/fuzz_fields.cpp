@@ -3,6 +3,7 @@
 // the stored format or a label. Whatever comes in, every string the driver
 // writes ends where it began (no byte of field data closes it) and no
 // hexadecimal string holds more than an interpreter takes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,21 +36,35 @@ std::int32_t Host(RequestBlock* block) {
   return 1;
 }
 
-// Reads the input front to back; zeros past its end.
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size, at = 0;
-  std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-  std::int16_t Word() { return static_cast<std::int16_t>(Byte() | (Byte() << 8)); }
-  // Up to 510 bytes of text, NUL bytes left out (a C string ends there).
-  std::string Text() {
-    const std::size_t n = Byte() * 2u;
-    std::string t;
-    while (t.size() < n && at < size) {
-      const char c = static_cast<char>(data[at++]);
-      if (c != '\0') t += c;
+// One field as the input spells it: a fixed record, then its data bytes.
+#pragma pack(push, 1)
+struct RawField {
+  std::uint8_t kind;
+  std::int16_t x, y, x1, y1;  // dots
+  std::int16_t size;          // font or bar height; a graphic's width
+  std::int16_t extra;         // module width; a graphic's height
+  std::uint8_t choice;        // font or symbology index; graphic rows
+  std::uint8_t rotation, shade, options, textMode;
+  std::uint16_t variation;
+  std::uint8_t dataLength;  // data bytes, twice this many
+};
+#pragma pack(pop)
+
+// Takes fields off the input until it ends; a field's data without NULs.
+struct Fields {
+  const std::uint8_t* at;
+  const std::uint8_t* end;
+  bool Next(RawField& f, std::string& data) {
+    if (static_cast<std::size_t>(end - at) < sizeof f) return false;
+    std::memcpy(&f, at, sizeof f);
+    at += sizeof f;
+    const std::size_t n = std::min<std::size_t>(f.dataLength * 2u, static_cast<std::size_t>(end - at));
+    data.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (at[i] != 0) data += static_cast<char>(at[i]);
     }
-    return t;
+    at += n;
+    return true;
   }
 };
 
@@ -60,59 +75,63 @@ struct Driver {
   }
 };
 
-void Graphic(Driver& d, Input& in, bool recall) {
+void SendText(Driver& d, const RawField& f, const std::string& text) {
+  FontSpec font;
+  font.kind = FontSpec::kDevice;
+  font.index = static_cast<std::int16_t>(f.choice % 8 - 1);
+  font.height = f.size;
+  TextArgs args{text.c_str(), &font, f.x, f.y, f.rotation, 0, f.shade, f.variation};
+  d.Send(DRV_TEXT, &args);
+}
+
+void SendCode(Driver& d, const RawField& f, const std::string& data) {
+  BarcodeSpec desc;
+  desc.symbology = static_cast<std::int16_t>(f.choice % 24 - 1);
+  desc.height = f.size;
+  desc.moduleWidth = f.extra;
+  desc.options = f.options;
+  desc.textMode = static_cast<std::int16_t>(f.textMode % 4);
+  BarcodeArgs args{data.c_str(), &desc, f.x, f.y, f.rotation, 0, static_cast<std::uint8_t>(f.options >> 1), f.variation};
+  d.Send(DRV_BARCODE, &args);
+}
+
+// A download of the field's rows (its data repeated), or a recall.
+void SendGraphic(Driver& d, const RawField& f, const std::string& data, bool recall) {
   GraphicRequest g;
-  g.x0 = g.rowX = in.Word();
-  g.y0 = g.rowY = in.Word();
-  g.width = static_cast<std::int16_t>(in.Word() % 4096);
-  g.height = static_cast<std::int16_t>(in.Word() % 2048);
+  g.x0 = g.rowX = f.x;
+  g.y0 = g.rowY = f.y;
+  g.width = static_cast<std::int16_t>(f.size % 4096);
+  g.height = static_cast<std::int16_t>(f.extra % 2048);
   g.x1 = static_cast<std::int16_t>(g.x0 + g.width);
   g.y1 = static_cast<std::int16_t>(g.y0 + g.height);
-  char name[8] = {static_cast<char>(in.Byte() | 1), static_cast<char>(in.Byte()), 0};
-  g.name = name;
+  const std::string name = data.substr(0, 4);
+  g.name = name.c_str();
   if (recall) {
     d.Send(DRV_GRAPHIC_RECALL, &g);
     return;
   }
-  std::vector<std::uint8_t> row(g.width > 0 ? static_cast<std::size_t>(g.width + 15) / 8 : 1, in.Byte());
+  std::vector<std::uint8_t> row(g.width > 0 ? static_cast<std::size_t>(g.width + 15) / 8 : 1, f.shade);
   g.bits = row.data();
   d.Send(DRV_GRAPHIC_STORE_BEGIN, &g);
-  for (int r = in.Byte() % 80; r > 0; --r) d.Send(DRV_GRAPHIC_STORE_ROW, &g);
+  for (int r = f.choice % 80; r > 0; --r) d.Send(DRV_GRAPHIC_STORE_ROW, &g);
   d.Send(DRV_GRAPHIC_STORE_END, &g);
 }
 
-void OneField(Driver& d, Input& in) {
-  switch (in.Byte() % 5) {
-    case 0: {
-      FontSpec font;
-      font.kind = 2;
-      font.index = static_cast<std::int16_t>(static_cast<std::int8_t>(in.Byte()) % 8);
-      font.height = in.Word();
-      const std::string text = in.Text();
-      TextArgs args{text.c_str(), &font, in.Word(), in.Word(), in.Byte(), 0, in.Byte(), static_cast<std::uint16_t>(in.Word())};
-      d.Send(DRV_TEXT, &args);
-      break;
+// The fields of one pass, until the input ends or a field of kind 0xFF.
+void SendFields(Driver& d, Fields& in) {
+  RawField f;
+  std::string data;
+  while (in.Next(f, data) && f.kind != 0xFF) {
+    switch (f.kind % 5) {
+      case 0: SendText(d, f, data); break;
+      case 1: {
+        ShapeArgs bar{f.x, f.y, f.x1, f.y1, 0, 0, f.shade, f.variation};
+        d.Send(DRV_BAR, &bar);
+        break;
+      }
+      case 2: SendCode(d, f, data); break;
+      default: SendGraphic(d, f, data, f.kind % 5 == 4); break;
     }
-    case 1: {
-      ShapeArgs bar{in.Word(), in.Word(), in.Word(), in.Word(), 0, 0, in.Byte(), static_cast<std::uint16_t>(in.Word())};
-      d.Send(DRV_BAR, &bar);
-      break;
-    }
-    case 2: {
-      BarcodeSpec desc;
-      desc.symbology = static_cast<std::int16_t>(in.Byte() % 24 - 1);
-      desc.height = in.Word();
-      desc.moduleWidth = in.Word();
-      desc.options = in.Byte();
-      desc.textMode = static_cast<std::int16_t>(in.Byte() % 4);
-      const std::string data = in.Text();
-      BarcodeArgs args{data.c_str(), &desc, in.Word(), in.Word(), in.Byte(), 0, in.Byte(), static_cast<std::uint16_t>(in.Word())};
-      d.Send(DRV_BARCODE, &args);
-      break;
-    }
-    default:
-      Graphic(d, in, in.Byte() & 1);
-      break;
   }
 }
 
@@ -143,30 +162,32 @@ void CheckStrings(const std::string& ps) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in{data, size};
-  const std::uint8_t setup = in.Byte();
-  speed = setup % 3;
-  offset = (setup >> 2) % 4;
+  // A setup of 6 bytes: the options and the model, the label's width and
+  // length (tens of thousandths), its copies.
+  if (size < 6) return 0;
+  speed = data[0] % 3;
+  offset = (data[0] >> 2) % 4;
   output.clear();
   Driver d;
   d.state.assign(static_cast<std::size_t>(d.Send(DRV_STATE_SIZE)), 0);
-  OpenArgs open{(setup & 16) ? "Century 500D" : "Codewriter 5106", "FILE:"};
+  OpenArgs open{(data[0] & 16) ? "Century 500D" : "Codewriter 5106", "FILE:"};
   if (d.Send(DRV_OPEN, &open) != 1) return 0;
   PageGeometry g;
   g.maxWidth = 5000;
   g.maxLength = 99000;
-  g.requestedWidth = in.Word();
-  g.requestedLength = in.Word() * 10;
+  g.requestedWidth = data[1] * 20;
+  g.requestedLength = (data[2] | data[3] << 8) * 10;
   GeometryArgs fit{&g};
   d.Send(DRV_FIT_PAGE, &fit);
   d.Send(DRV_JOB_START);
+  Fields in{data + 6, data + size};
   LabelArgs format{0, 1, 0, &g};
   d.Send(DRV_FORMAT_BEGIN, &format);
-  while (in.at < in.size && in.Byte() != 0xFF) OneField(d, in);
+  SendFields(d, in);
   d.Send(DRV_FORMAT_END, &format);
-  LabelArgs label{1, 1, static_cast<std::uint16_t>(in.Byte()), &g};
+  LabelArgs label{1, 1, static_cast<std::uint16_t>(data[4] | data[5] << 8), &g};
   d.Send(DRV_LABEL_BEGIN, &label);
-  while (in.at < in.size) OneField(d, in);
+  SendFields(d, in);
   d.Send(DRV_LABEL_END, &label);
   d.Send(DRV_JOB_END);
   d.Send(DRV_CLOSE);

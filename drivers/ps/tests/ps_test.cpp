@@ -77,26 +77,27 @@ TEST_F(PsTest, BothModelsListTheirFontsSymbologiesAndAnswers) {
   }
 }
 
-std::vector<std::string> ModelsFor(DriverHost& h, char a, char b) {
-  std::vector<std::string> names;
+// The models DRV_ENUM_MODELS names for a product code, each followed by ";".
+std::string seenModels;
+
+std::string ModelsOf(DriverHost& h, const char (&code)[3]) {
+  seenModels.clear();
   EnumArgs args;
-  args.context = &names;
-  args.productCode = EnumArgs::ProductCode(a, b);
+  args.productCode = EnumArgs::ProductCode(code[0], code[1]);
   args.callback = [](RequestBlock* block) -> std::int32_t {
-    auto* e = static_cast<EnumArgs*>(block->args);
-    static_cast<std::vector<std::string>*>(e->context)->push_back(static_cast<const char*>(e->item));
+    seenModels += static_cast<const char*>(static_cast<const EnumArgs*>(block->args)->item);
+    seenModels += ";";
     return 0;
   };
   h.Send(DRV_ENUM_MODELS, &args);
-  return names;
+  return seenModels;
 }
 
 TEST_F(PsTest, ModelsByProductCode) {
   Open("Century 500D");
-  const std::vector<std::string> both = {"Century 500D", "Codewriter 5106"};
-  EXPECT_EQ(ModelsFor(host, 'M', 'W'), both);
-  EXPECT_EQ(ModelsFor(host, 'V', 'X'), both);
-  EXPECT_TRUE(ModelsFor(host, 'K', 'N').empty());
+  EXPECT_EQ(ModelsOf(host, "MW"), "Century 500D;Codewriter 5106;");
+  EXPECT_EQ(ModelsOf(host, "VX"), "Century 500D;Codewriter 5106;");
+  EXPECT_EQ(ModelsOf(host, "KN"), "");
 }
 
 // --- Fitting and measuring ---------------------------------------------------
