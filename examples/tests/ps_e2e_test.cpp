@@ -10,22 +10,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
-#include <string_view>
-#include <future>
 #include <vector>
 
 #include "drivers/ps/tests/render.h"
-#include "platform/paths/paths.h"
 #include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/startup.h"
 #include "testing/command/command.h"
 #include "testing/designbuilder/designbuilder.h"
+#include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
 #include "testing/netpbm/netpbm.h"
-#include "testing/pty/pty_pair.h"
 #include "protocol/symbology.h"
 
 namespace {
@@ -36,68 +32,22 @@ using pstest::DarkBox;
 using pstest::Decoded;
 using pstest::Render;
 using pstest::Rendered;
-const fs::path kSource = VTX_SOURCE_DIR;
-
-// A text as a design file stores it: a 32-bit length, low byte first, then
-// the characters.
-std::string Stored(std::string_view text) {
-  std::string out(4, '\0');
-  for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
-  return out.append(text);
-}
-
-int Shell(const std::string& command, std::string* output = nullptr) {
-  const testing_support::CommandResult r = testing_support::RunCommand(command);
-  if (output) *output = r.output;
-  return r.status;
-}
 
 class PostScriptExample : public ::testing::Test {
  protected:
   void SetUp() override {
     pstest::RequireCheckers();
     for (const char* tool : {"zint", "pngtopnm", "pnmcut"}) {
-      ASSERT_EQ(Shell(std::string("command -v ") + tool + " >/dev/null"), 0) << tool << " is missing: run scripts/setup";
+      ASSERT_TRUE(testing_support::HaveTool(tool)) << tool << " is missing: run scripts/setup";
     }
-    fs::copy(kSource / "examples", dir() / "examples", fs::copy_options::recursive);
-    fs::create_directories(dir() / "windir");
-    fs::copy(kSource / "examples/settings/WIN.INI", dir() / "windir/WIN.INI");
-    std::ofstream(dir() / "windir/VTX.INI") << "[Options]\n"
-                                               "Delimeter=44\n"
-                                               "Default Save Increments=0\n"
-                                               "\n"
-                                               "[Printers]\n"
-                                               "Printer 1=Codewriter 5106,PSLBL.DLL,FILE:\n"
-                                               "Printer 2=Codewriter 5106,PSLBL.DLL,COM1:\n"
-                                               "Default=Codewriter 5106,FILE:\n";
   }
-  const fs::path& dir() const { return folder_.path(); }
+  const fs::path& dir() const { return run_.Folder(); }
 
   // The example design as the design program saves it for the printer.
-  void ForPrinter(const char* design) {
-    const fs::path path = dir() / "examples" / design;
-    std::string bytes = testing_support::ReadFileText(path);
-    const std::string from = Stored("Zebra 140");
-    const std::size_t at = bytes.find(from);
-    ASSERT_NE(at, std::string::npos) << design;
-    bytes.replace(at, from.size(), Stored("Codewriter 5106"));
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-
-  std::string Command(const std::string& args, const std::string& input) const {
-    const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-    return "cd '" + (dir() / "examples").string() + "' && " + input + " VTX_HEADLESS=1 VTX_WINDIR='" +
-           (dir() / "windir").string() + "' '" + program.string() + "' " + args + " >/dev/null 2>&1";
-  }
+  void ForPrinter(const char* design) { ASSERT_TRUE(run_.ForPrinter(design, "Codewriter 5106")) << design; }
 
   // Prints a design to a file; answers vtxprint's exit status, the bytes in output.
-  int Print(const std::string& args, std::string& output) {
-    const fs::path out = dir() / "out.ps";
-    fs::remove(out);
-    const int status = Shell(Command(args, "printf '%s\\n' '" + out.string() + "' |"));
-    output = testing_support::ReadFileText(out);
-    return status;
-  }
+  int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
   // The job rendered, every page's bar codes read.
   Rendered RenderJob(const std::string& job) {
@@ -108,7 +58,11 @@ class PostScriptExample : public ::testing::Test {
     return r;
   }
 
-  pstest::TempFolder folder_;
+  testing_support::ExampleRun run_{
+      "[Printers]\r\n"
+      "Printer 1=Codewriter 5106,PSLBL.DLL,FILE:\r\n"
+      "Printer 2=Codewriter 5106,PSLBL.DLL,COM1:\r\n"
+      "Default=Codewriter 5106,FILE:\r\n"};
 };
 
 TEST_F(PostScriptExample, ShippingLabelsRenderWithEveryRecordAndBarCode) {
@@ -178,16 +132,16 @@ class LabelsDown : public PostScriptExample {
  protected:
   void SetUp() override {
     PostScriptExample::SetUp();
-    std::ofstream(dir() / "examples/data/DOWN.TXT") << "\"Ada\",\"A-100\"\n\"Grace\",\"G-200\"\n"
+    std::ofstream(run_.Examples() / "data/DOWN.TXT") << "\"Ada\",\"A-100\"\n\"Grace\",\"G-200\"\n"
                                                        "\"Katherine\",\"K-300\"\n\"Alan\",\"T-400\"\n";
     const fs::path png = dir() / "logo.png", pbm = dir() / "logo.pbm";
-    ASSERT_EQ(Shell("zint -b 20 --notext --scale=2 --height=20 -d LOGO --filetype=png -o '" + png.string() +
+    ASSERT_EQ(testing_support::Shell("zint -b 20 --notext --scale=2 --height=20 -d LOGO --filetype=png -o '" + png.string() +
                     "' >/dev/null && pngtopnm '" + png.string() + "' | ppmtopgm | pgmtopbm -threshold > '" +
                     pbm.string() + "'"),
               0);
     logo = testing_support::ReadNetpbm(testing_support::ReadFileText(pbm));
     ASSERT_FALSE(logo.empty());
-    setenv("VTX_WINDIR", (dir() / "windir").c_str(), 1);
+    setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
     static const bool started = (InitializeProgram(), true);
     (void)started;
     Settings settings;
@@ -224,7 +178,7 @@ class LabelsDown : public PostScriptExample {
     db::SetConstant(picture, "[logo]");
     picture.Layout();
     ASSERT_NE(picture.graphic, nullptr);
-    ASSERT_TRUE(db::Save(*doc, (dir() / "examples/DOWN.LBX").string()));
+    ASSERT_TRUE(db::Save(*doc, (run_.Examples() / "DOWN.LBX").string()));
   }
 
   // A text in the printer's sans serif with its cell's top at top.
@@ -297,11 +251,8 @@ TEST_F(PostScriptExample, ASerialPrinterReceivesWhatTheFileHolds) {
   ForPrinter("STOCK.LBX");
   std::string file;
   ASSERT_EQ(Print("STOCK /I=N", file), 0);
-  testing_support::PtyPair port;
-  port.Link(dir() / "windir", "com1");
-  auto printing = std::async(std::launch::async, [this] { return Shell(Command("STOCK /I=N /O=COM1: </dev/null", "")); });
-  const std::string received = port.ReadFar(file.size(), std::chrono::seconds(60));
-  EXPECT_EQ(printing.get(), 0);
+  std::string received;
+  EXPECT_EQ(run_.PrintToSerial("STOCK /I=N", file.size(), received), 0);
   ASSERT_EQ(received.size(), file.size());
   EXPECT_TRUE(received == file) << "the serial bytes differ from the file's";
   const Rendered r = RenderJob(received);
