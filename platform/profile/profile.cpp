@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/printers/printers.h"
 
 namespace win {
 namespace {
@@ -91,6 +92,9 @@ struct Profile {
     return end;
   }
 };
+
+// WIN.INI's [devices]: the installed printers, never the file's.
+bool IsDevices(std::string_view section) { return SameName(Trim(section), "devices"); }
 
 std::optional<std::string> Lookup(std::string_view section, std::string_view key, std::string_view file) {
   Profile p = Profile::Read(ProfilePath(file));
@@ -180,7 +184,22 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, c
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view def,
                              std::size_t bufferSize) {
-  return GetPrivateProfileString(section, key, def, bufferSize, "WIN.INI");
+  if (!IsDevices(section)) return GetPrivateProfileString(section, key, def, bufferSize, "WIN.INI");
+  if (bufferSize == 0) return {};
+  std::string value = DevicesEntry(Trim(key)).value_or(std::string(def));
+  if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
+  return value;
+}
+
+std::vector<std::string> GetProfileKeys(std::string_view section) {
+  if (IsDevices(section)) return InstalledPrinterNames();
+  std::vector<std::string> keys;
+  Profile p = Profile::Read(ProfilePath("WIN.INI"));
+  std::size_t header = p.FindSection(section);
+  if (header == std::string::npos) return keys;
+  for (std::size_t i = header + 1; i < p.lines.size() && !p.SectionAt(i); ++i)
+    if (auto entry = p.EntryAt(i)) keys.emplace_back(entry->first);
+  return keys;
 }
 
 bool WriteProfileString(std::string_view section, std::string_view key, const char* value) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -39,9 +40,15 @@ unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, in
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                const char* value, std::string_view file);
 
-// WIN.INI in the Windows directory.
+// WIN.INI in the Windows directory. Its [devices] section is the installed
+// printers (a [devices] section in the file is ignored): one key per
+// printer, valued "<driver>,<port>".
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view def, std::size_t bufferSize);
 bool WriteProfileString(std::string_view section, std::string_view key, const char* value);
+
+// The key names of a WIN.INI section in their order, as GetProfileString
+// lists them for no key, held whole.
+std::vector<std::string> GetProfileKeys(std::string_view section);
 
 }  // namespace win

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "testing/printers/fake_printers.h"
 #include "testing/windir/temp_windir.h"
 
 namespace {
@@ -127,6 +128,22 @@ TEST(Profile, WriteCreatesFileAndFolder) {
 TEST(Profile, WriteThatCannotReachTheDiskAnswersFalse) {
   // No temporary file can be made in /proc, so nothing is replaced.
   EXPECT_FALSE(win::WritePrivateProfileString("Options", "A", "2", "/proc/vtx-test.ini"));
+}
+
+TEST(Profile, DevicesAreTheInstalledPrinters) {
+  TempWindowsDir win;
+  win.Write("WIN.INI", "[devices]\r\nOld Laser=HPPCL,LPT1:\r\n[ports]\r\nCOM1:=9600,n,8,1,x\r\n");
+  testing_support::FakePrinters printers({testing_support::Destination("Zebra", {}, 203),
+                                          testing_support::Destination("Office Laser/duplex", {}, 600)});
+  EXPECT_EQ(win::GetProfileKeys("Devices"), (std::vector<std::string>{"Zebra", "Office Laser/duplex"}));
+  EXPECT_EQ(win::GetProfileString("devices", "office laser/DUPLEX", ",", 200), "CUPS,CUPS:");
+  EXPECT_EQ(win::GetProfileString("devices", "Old Laser", ",", 200), ",");  // the file's is ignored
+  EXPECT_EQ(win::GetProfileString(" devices ", "Zebra", ",", 3), "CU");    // cut as any value
+  // Every other section is the file's.
+  EXPECT_EQ(win::GetProfileKeys("ports"), (std::vector<std::string>{"COM1:"}));
+  EXPECT_TRUE(win::GetProfileKeys("windows").empty());
+  printers.printers().clear();
+  EXPECT_TRUE(win::GetProfileKeys("devices").empty());
 }
 
 }  // namespace
