@@ -84,6 +84,8 @@ inline constexpr std::uint16_t HOST_READ_REPLY = 51;
 inline constexpr std::uint16_t HOST_OPTION_DIALOG = 60;
 inline constexpr std::uint16_t HOST_GET_OPTION_LONG = 64;
 inline constexpr std::uint16_t HOST_PUT_OPTION_LONG = 65;
+// Where a job on "FILE:" goes, for a driver that keeps its own port.
+inline constexpr std::uint16_t HOST_OUTPUT_FILE = 68;
 
 // Capability queries (host to driver), 501..1000; the host callback answers
 // every one the driver leaves open.
@@ -178,6 +180,7 @@ inline constexpr bool IsCapabilityQuery(std::uint16_t number) {
 //   SetupArgs (4)       +0 values
 //   OptionArgs (14)     +0 key  +4 value  +8 size  +10 number
 //   OptionTableArgs (4) +0 table
+//   OutputFileArgs (4)  +0 path
 //   PageGeometry (56)   +0 maxWidth  +4 maxLength  +8 minWidth  +12 minLength
 //                       +16 defaultWidth  +20 defaultLength  +24 requestedWidth
 //                       +28 requestedLength  +32 extraWidth  +36 extraLength
@@ -386,6 +389,13 @@ struct OptionArgs {
 // HOST_OPTION_DIALOG: a u16 count followed by that many option descriptors.
 struct OptionTableArgs {
   void* table = nullptr;
+};
+
+// HOST_OUTPUT_FILE: a driver that keeps its own port (CAP_OWN_PORT) writes
+// a job on "FILE:" itself, into the file the user chose when the job
+// started. The host answers 1 with that file, 0 when it has none.
+struct OutputFileArgs {
+  const char* path = nullptr;  // out: valid until the job ends
 };
 
 // DRV_PRINT_COPIES, DRV_STORE_FORMAT: filled by the client.

@@ -201,6 +201,7 @@ TEST(ProtocolNumbers, AgreeWithTheProtocolTable) {
       {HOST_ALLOC, 25}, {HOST_FREE, 26}, {HOST_WRITE, 41}, {HOST_LOAD_SETUP, 44},
       {HOST_SAVE_SETUP, 45}, {HOST_GET_OPTION, 46}, {HOST_PUT_OPTION, 47}, {HOST_READ_REPLY, 51},
       {HOST_OPTION_DIALOG, 60}, {HOST_GET_OPTION_LONG, 64}, {HOST_PUT_OPTION_LONG, 65},
+      {HOST_OUTPUT_FILE, 68},
       {CAP_FEATURES, 501}, {CAP_COLOR, 502}, {CAP_LINES, 503}, {CAP_DIAGONALS, 504},
       {CAP_BARS, 505}, {CAP_BITMAPS, 506}, {CAP_GRAPHIC_DOWNLOAD, 507}, {CAP_GRAPHIC_FILE, 508},
       {CAP_DRAWS_BITMAPS, 509}, {CAP_GRAPHICS, 510}, {CAP_RASTER, 511}, {CAP_DPI_X, 513},
@@ -217,7 +218,7 @@ TEST(ProtocolNumbers, AgreeWithTheProtocolTable) {
       {CLIENT_RUN_END, 1011}, {CLIENT_BATCH_END, 1012}, {CLIENT_PREPARE_FORMAT, 1014},
       {CLIENT_PREPARE_LABEL, 1015}, {CLIENT_LABEL_COUNT, 1016},
   };
-  EXPECT_EQ(std::size(rows), 36u + 11u + 39u + 11u);
+  EXPECT_EQ(std::size(rows), 36u + 12u + 39u + 11u);  // the services with HOST_OUTPUT_FILE
   for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].value, rows[i].expected) << i;
   for (const Row& r : rows) {
     EXPECT_EQ(IsCapabilityQuery(r.value), r.expected >= 501 && r.expected <= 1000) << r.expected;

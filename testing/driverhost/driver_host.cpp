@@ -159,6 +159,11 @@ std::int32_t DriverHost::Serve(RequestBlock& block) {
       if (optionDialog) optionDialog(a->table);
       return 0;
     }
+    case HOST_OUTPUT_FILE: {
+      auto* a = static_cast<OutputFileArgs*>(block.args);
+      a->path = outputFile.empty() ? nullptr : outputFile.c_str();
+      return outputFile.empty() ? 0 : 1;
+    }
     case HOST_LOAD_SETUP:
     case HOST_SAVE_SETUP:
     case HOST_GET_OPTION_LONG:

@@ -64,6 +64,9 @@ class DriverHost {
   std::vector<ClientCall> clientLog;
   std::vector<std::uint16_t> ClientNumbers() const;
 
+  // The file HOST_OUTPUT_FILE answers; empty: it answers 0.
+  std::string outputFile;
+
   std::string out;       // HOST_WRITE bytes
   std::string reply;     // what HOST_READ_REPLY hands out
   bool portOpen = true;  // else HOST_READ_REPLY answers -2
