@@ -177,6 +177,12 @@ int32_t DriverCallback(RequestBlock* blockPointer) {
       if (!a || !driver) return -2;
       return ReadOutputPort(a->buffer, a->count, a->terminator, a->bufferSize, *driver);
     }
+    case HOST_OUTPUT_FILE: {
+      auto* a = ArgsOf<OutputFileArgs>(block);
+      if (!a) return 0;
+      a->path = driver && !driver->OutputPath().empty() ? driver->OutputPath().c_str() : nullptr;
+      return a->path ? 1 : 0;
+    }
     case HOST_GET_OPTION_LONG: {
       auto* a = ArgsOf<OptionArgs>(block);
       if (a && driver) GetPrinterOptionLong(a->key, a->number, *driver);

@@ -71,6 +71,10 @@ class sPrinterDriver {
   // The output of a job (opened and closed by the print job).
   OutputPort* Output() const { return output_.get(); }
   void SetOutput(std::unique_ptr<OutputPort> output);
+  // The file the user chose for a job on "FILE:" of a driver that keeps its
+  // own port (empty: none); the driver asks for it (HOST_OUTPUT_FILE).
+  const std::string& OutputPath() const { return outputPath_; }
+  void SetOutputPath(std::string path) { outputPath_ = std::move(path); }
   // The first output error of the current job (0 none): shown to the user
   // once, then the job stops.
   int OutputError() const { return outputError_; }
@@ -95,6 +99,7 @@ class sPrinterDriver {
 
   int16_t refCount_ = 0;
   std::unique_ptr<OutputPort> output_;
+  std::string outputPath_;
   int outputError_ = 0;
   win::Library library_;
   RequestHandler dispatch_ = nullptr;

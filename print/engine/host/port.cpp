@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -214,26 +215,44 @@ void Report(sPrinterDriver& driver, int error) {
   driver.SetOutputError(error ? error : -1);
 }
 
-// The save dialog loop of "FILE:"; null when the user gives up.
-std::unique_ptr<OutputPort> ChooseOutputFile() {
+// The save dialog loop of "FILE:": the file chosen (replacing one only when
+// the user says so); none when the user gives up.
+std::optional<std::string> ChooseOutputPath() {
   for (;;) {
     win::OpenFileName ofn;
     ofn.owner = AppMainWindow();
     ofn.title = LoadString(301).str();
     ofn.filters = {{"Any File (*.*)", "*.*"}};
-    if (!win::GetSaveFileName(ofn)) return nullptr;
+    if (!win::GetSaveFileName(ofn)) return std::nullopt;
     std::error_code ec;
     if (std::filesystem::exists(ofn.file, ec)) {
       std::string question = ofn.file + " " + LoadString(304).str();
       int answer = win::MessageBox(AppMainWindow(), question, "Print To File",
                                    win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
       if (answer == win::IDNO) continue;
-      if (answer != win::IDYES) return nullptr;
+      if (answer != win::IDYES) return std::nullopt;
     }
-    std::FILE* file = std::fopen(ofn.file.c_str(), "wb");
-    if (!file) return nullptr;
-    return std::make_unique<FilePort>(file, ofn.file);
+    return ofn.file;
   }
+}
+
+std::unique_ptr<OutputPort> ChooseOutputFile() {
+  std::optional<std::string> path = ChooseOutputPath();
+  if (!path) return nullptr;
+  std::FILE* file = std::fopen(path->c_str(), "wb");
+  if (!file) return nullptr;
+  return std::make_unique<FilePort>(file, *path);
+}
+
+// A driver that keeps its own port writes a job on "FILE:" itself, into the
+// file chosen here.
+int OpenOwnPort(sPrinterDriver& driver) {
+  driver.SetOutputPath({});
+  if (!(driver.Port() == "FILE:")) return 1;
+  std::optional<std::string> path = ChooseOutputPath();
+  if (!path) return kOutputCancelled;
+  driver.SetOutputPath(std::move(*path));
+  return 1;
 }
 
 }  // namespace
@@ -244,7 +263,7 @@ void SetPortNoticeTime(std::chrono::milliseconds time) { portNoticeTime = time; 
 std::chrono::milliseconds PortNoticeTime() { return portNoticeTime; }
 
 int OpenOutputPort(sPrinterDriver& driver) {
-  if (driver.Query(CAP_OWN_PORT) != 0) return 1;
+  if (driver.Query(CAP_OWN_PORT) != 0) return OpenOwnPort(driver);
   driver.SetOutput(nullptr);
   driver.ClearOutputError();
   const zString& port = driver.Port();
@@ -266,6 +285,7 @@ int OpenOutputPort(sPrinterDriver& driver) {
 }
 
 void CloseOutputPort(sPrinterDriver& driver) {
+  driver.SetOutputPath({});
   OutputPort* out = driver.Output();
   if (!out) return;
   const int error = out->Close();

@@ -56,7 +56,11 @@ class OutputPort {
 };
 
 // Opens the driver's output for a job: 1 opened (or the driver keeps its
-// own port), 0 not opened (no file chosen, a port that does not open).
+// own port), 0 not opened (no file chosen, a port that does not open). A
+// driver that keeps its own port gets nothing opened; on "FILE:" the user
+// chooses its file all the same (the driver asks for it), and giving none
+// answers kOutputCancelled: the job is cancelled.
+inline constexpr int kOutputCancelled = -1;
 int OpenOutputPort(sPrinterDriver& driver);
 // Closes the output; an error in closing (bytes that did not reach the file,
 // a full disk) is shown and kept in the driver as a write error is.

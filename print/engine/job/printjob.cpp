@@ -219,7 +219,13 @@ int16_t sPrintJob::StartJob(int16_t status) {
     Fail(JobResult::kPort);
     return 0;
   }
-  if (!OpenOutputPort(*driver_)) {
+  const int opened = OpenOutputPort(*driver_);
+  if (opened == kOutputCancelled) {
+    cancelledByUser_ = true;
+    Fail(JobResult::kCancelled);
+    return 0;
+  }
+  if (!opened) {
     win::MessageBox(AppMainWindow(), kPortFailedText, "Error", win::MB_OK | win::MB_ICONINFORMATION);
     Fail(JobResult::kPort);
     return 0;

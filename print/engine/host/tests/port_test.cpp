@@ -17,6 +17,7 @@
 #include "platform/comm/comm.h"
 #include "platform/font/font.h"
 #include "platform/profile/profile.h"
+#include "print/engine/host/callback.h"
 #include "print/engine/host/port.h"
 #include "print/engine/host/tests/host_fixture.h"
 #include "testing/answerer/answerer.h"
@@ -267,6 +268,64 @@ TEST_F(PortTest, DriverWithItsOwnPortGetsNothingOpened) {
   EXPECT_EQ(d->Output(), nullptr);
   WriteOutputPort("x", 1, *d);
   EXPECT_EQ(ReadFar(1, 200ms), "");
+  sPrinterDriver::Release(d);
+}
+
+TEST_F(HostTest, DriverWithItsOwnPortIsToldTheFileChosenForFile) {
+  fake().answers[CAP_OWN_PORT] = 1;
+  const fs::path existing = win_.path() / "old.pdf";
+  const fs::path fresh = win_.path() / "new.pdf";
+  std::ofstream(existing, std::ios::binary) << "old";
+  // The driver's question, as it asks it at job start.
+  auto ask = [](sPrinterDriver& d) -> std::pair<int32_t, std::string> {
+    RequestBlock block;
+    block.host = &d;
+    block.number = HOST_OUTPUT_FILE;
+    OutputFileArgs args;
+    block.args = &args;
+    const int32_t answer = DriverCallback(&block);
+    return {answer, args.path ? args.path : "(none)"};
+  };
+  const struct {
+    std::vector<int> script;  // a file (0 existing, 1 fresh), or a box answer
+    int result;
+    const char* chosen;
+  } cases[] = {
+      {{1}, 1, "new.pdf"},
+      {{0, win::IDNO, 1}, 1, "new.pdf"},
+      {{0, win::IDYES}, 1, "old.pdf"},
+      {{0, win::IDCANCEL}, kOutputCancelled, nullptr},
+      {{}, kOutputCancelled, nullptr},  // the dialog cancelled (the end of input)
+  };
+  for (const auto& c : cases) {
+    ScriptedAnswerer user;
+    for (int step : c.script) {
+      if (step == 0) user.AnswerFile(existing.string());
+      else if (step == 1) user.AnswerFile(fresh.string());
+      else user.AnswerBox(step);
+    }
+    if (c.script.empty()) user.CancelFile();
+    zString port("FILE:");
+    sPrinterDriver* d = FindOrLoadDriver("Fake", port);
+    sPrinterDriver::AddRef(d);
+    EXPECT_EQ(OpenOutputPort(*d), c.result);
+    EXPECT_EQ(d->Output(), nullptr) << "the host opens nothing";
+    const auto [answer, path] = ask(*d);
+    EXPECT_EQ(answer, c.chosen ? 1 : 0);
+    EXPECT_EQ(path, c.chosen ? (win_.path() / c.chosen).string() : "(none)");
+    CloseOutputPort(*d);
+    EXPECT_EQ(ask(*d).first, 0) << "the file is the job's";
+    EXPECT_EQ(user.Pending(), 0u);
+    EXPECT_EQ(testing_support::ReadFileText(existing), "old");  // the driver writes, not the host
+    EXPECT_FALSE(fs::exists(fresh));
+    sPrinterDriver::Release(d);
+  }
+  // On another port nothing is asked and no file is named.
+  ScriptedAnswerer user;
+  sPrinterDriver* d = Load("Fake", "LPT1:");
+  EXPECT_EQ(OpenOutputPort(*d), 1);
+  EXPECT_EQ(ask(*d).first, 0);
+  EXPECT_TRUE(user.FileDialogs().empty());
   sPrinterDriver::Release(d);
 }
 

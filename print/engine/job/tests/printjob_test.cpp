@@ -7,6 +7,7 @@
 
 #include "print/design/document/designfile.h"
 #include "print/engine/batch/batch.h"
+#include "print/engine/host/callback.h"
 #include "print/engine/job/tests/job_fixture.h"
 #include "print/resources/strings/strings.h"
 #include "testing/files/files.h"
@@ -602,6 +603,46 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
   EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
     return b.text == "Could not open output port COM9:, which is not configured" && b.caption == "Error";
   }));
+}
+
+TEST_F(ExitStatusTest, FileForADriverWithItsOwnPort) {
+  {
+    ConfigPtr doc = Design();
+    Text(*doc, "Ship");
+    ASSERT_TRUE(designbuilder::Save(*doc, (win_.path() / "SHIP.lbx").string()));
+  }
+  const std::string file = (win_.path() / "labels.pdf").string();
+  // The driver asks at job start where the job goes, as the page-printer
+  // driver does.
+  std::string told = "(not asked)";
+  Watch([&told](RequestBlock& b) {
+    if (b.number != DRV_JOB_START) return;
+    OutputFileArgs args;
+    RequestBlock ask = b;
+    ask.number = HOST_OUTPUT_FILE;
+    ask.args = &args;
+    told = DriverCallback(&ask) == 1 && args.path ? args.path : "(none)";
+  });
+  {
+    testing_support::ScriptedAnswerer user;
+    user.AnswerFile(file);
+    QuitCode();
+    RunCommandLine(pane(), "D:\\SHIP /P=1 /O=FILE:");
+    EXPECT_EQ(QuitCode(), 0);
+    EXPECT_EQ(told, file);
+    EXPECT_EQ(Count(DRV_LABEL_BEGIN), 1);
+  }
+  // No file chosen cancels the job before it starts, without a word.
+  ResetFake();
+  testing_support::ScriptedAnswerer user;
+  user.CancelFile();
+  QuitCode();
+  RunCommandLine(pane(), "D:\\SHIP /P=1 /O=FILE:");
+  EXPECT_EQ(QuitCode(), static_cast<int>(JobResult::kCancelled));
+  EXPECT_EQ(Count(DRV_JOB_START), 0);
+  EXPECT_EQ(Count(DRV_LABEL_BEGIN), 0);
+  EXPECT_TRUE(user.Boxes().empty());
+  EXPECT_TRUE(DriverList().empty());
 }
 
 TEST_F(ExitStatusTest, StayRunningPostsNoQuit) {
