@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "testing/command/command.h"
 #include "testing/cupsd/test_scheduler.h"
 #include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
+#include "testing/printers/pdf_checks.h"
 
 namespace {
 
@@ -20,15 +20,10 @@ using testing_support::TestScheduler;
 constexpr char kPrinters[] =
     "[Printers]\r\nPrinter 1=Label_203,GDILBL.DLL,LPT1:\r\nDefault=Label_203,LPT1:\r\n";
 
-// Pages and the size of page 1 (points) as pdfinfo reads them.
+// "pages of size" as pdfinfo reads them.
 std::string PdfPages(const fs::path& pdf) {
-  const testing_support::ToolRun run = testing_support::RunTool({"pdfinfo", pdf.string()}, true);
-  EXPECT_TRUE(run.started) << "pdfinfo (poppler-utils) is missing";
-  std::smatch pages, size;
-  if (!std::regex_search(run.output, pages, std::regex(R"(Pages:\s+(\d+))")) ||
-      !std::regex_search(run.output, size, std::regex(R"(Page size:\s+([0-9.]+ x [0-9.]+) pts)")))
-    return run.output;
-  return pages[1].str() + " of " + size[1].str();
+  const testing_support::PdfInfo info = testing_support::ReadPdfInfo(pdf);
+  return std::to_string(info.pages) + " of " + info.size;
 }
 
 TEST(GdiFile, AHeadlessRunWritesTheDocumentIntoTheChosenFile) {
@@ -45,9 +40,7 @@ TEST(GdiFile, AHeadlessRunWritesTheDocumentIntoTheChosenFile) {
   // An existing one is replaced when the answer is yes.
   EXPECT_EQ(run.Run("SHIP /I=N /P=3 /O=FILE:", "printf '%s\\ny\\n' '" + out.string() + "'"), 0);
   EXPECT_EQ(PdfPages(out), "3 of 288 x 432");
-  const testing_support::ToolRun check = testing_support::RunTool({"qpdf", "--check", out.string()}, true);
-  ASSERT_TRUE(check.started) << "qpdf is missing";
-  EXPECT_EQ(check.exitCode, 0) << check.output;
+  testing_support::ExpectValidPdf(out);
 
   // The end of input cancels the job: nothing is asked of the printer and
   // the file stays as it was.

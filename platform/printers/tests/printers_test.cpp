@@ -8,18 +8,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "testing/command/command.h"
 #include "testing/files/files.h"
 #include "testing/netpbm/netpbm.h"
 #include "testing/printers/fake_printers.h"
+#include "testing/printers/pdf_checks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::A4;
 using testing_support::Destination;
+using testing_support::ExpectValidPdf;
 using testing_support::FakePrinters;
 using testing_support::Label4x6;
 using testing_support::Letter;
@@ -42,27 +43,6 @@ class TempDir {
  private:
   fs::path path_;
 };
-
-// What pdfinfo says of a PDF: its page count and the size of page 1 in points.
-struct PdfInfo {
-  int pages = -1;
-  std::string size;
-};
-PdfInfo Info(const fs::path& pdf) {
-  const testing_support::ToolRun run = RunTool({"pdfinfo", pdf.string()}, true);
-  EXPECT_TRUE(run.started) << "pdfinfo (poppler-utils) is missing";
-  PdfInfo info;
-  std::smatch m;
-  if (std::regex_search(run.output, m, std::regex(R"(Pages:\s+(\d+))"))) info.pages = std::stoi(m[1]);
-  if (std::regex_search(run.output, m, std::regex(R"(Page size:\s+([0-9.]+ x [0-9.]+) pts)"))) info.size = m[1];
-  return info;
-}
-
-void ExpectValidPdf(const fs::path& pdf) {
-  const testing_support::ToolRun run = RunTool({"qpdf", "--check", pdf.string()}, true);
-  ASSERT_TRUE(run.started) << "qpdf is missing";
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-}
 
 TEST(Printers, NamesAndDevicesEntriesFollowTheDestinations) {
   FakePrinters fake({Destination("Zebra", {Label4x6()}, 203), Destination("Office/duplex", {Letter()}, 600),
@@ -289,7 +269,7 @@ TEST(Printers, ADocumentOfTwoPagesAt203Dpi) {
   EXPECT_EQ(dc->EndPage(), win::SP_ERROR);  // no page open
   EXPECT_FALSE(fs::exists(file));          // nothing until the document is whole
   ASSERT_GE(dc->EndDoc(), 0);
-  const PdfInfo info = Info(file);
+  const testing_support::PdfInfo info = testing_support::ReadPdfInfo(file);
   EXPECT_EQ(info.pages, 2);
   EXPECT_EQ(info.size, "288 x 432");
   ExpectValidPdf(file);
@@ -340,7 +320,7 @@ TEST(Printers, DocumentsGoToTheDestinationUnscaled) {
                                  {"print-scaling", "none"}, {"media", "na_index-4x6_4x6in"}, {"printer-resolution", "203dpi"}}));
   TempDir dir;
   std::ofstream(dir.path() / "job.pdf", std::ios::binary) << job.document;
-  EXPECT_EQ(Info(dir.path() / "job.pdf").size, "288 x 432");
+  EXPECT_EQ(testing_support::ReadPdfInfo(dir.path() / "job.pdf").size, "288 x 432");
   ExpectValidPdf(dir.path() / "job.pdf");
 }
 
