@@ -37,7 +37,9 @@ class TestScheduler {
   // PDF through unchanged.
   static std::filesystem::path LabelPpd() { return std::filesystem::path(VTX_SOURCE_DIR) / "testing/cupsd/label-203dpi.ppd"; }
 
-  TestScheduler() {
+  // logLevel: what the scheduler writes to its error_log ("debug" shows the
+  // options each job's filters get).
+  explicit TestScheduler(const std::string& logLevel = "warn") {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "vtx-cupsd-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -51,7 +53,8 @@ class TestScheduler {
     socket_ = (dir_ / "cups.sock").string();
     const std::string d = dir_.string();
     std::ofstream(dir_ / "cupsd.conf") << "Listen " << socket_ << "\n"
-                                       << "LogLevel warn\nBrowsing No\nBrowseLocalProtocols none\n"
+                                       << "LogLevel " << logLevel << "\n"
+                                       << "Browsing No\nBrowseLocalProtocols none\n"
                                           "DefaultAuthType None\nWebInterface No\n"
                                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"

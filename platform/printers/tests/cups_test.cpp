@@ -3,6 +3,7 @@
 // the file of a file: queue exactly as it was made.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "platform/printers/printers.h"
@@ -39,7 +40,7 @@ class CupsPrinters : public ::testing::Test {
   }
   void TearDown() override { win::SetPrinters(nullptr); }
 
-  TestScheduler scheduler_;
+  TestScheduler scheduler_{"debug"};
 };
 
 TEST_F(CupsPrinters, TheDestinationsAreLpstats) {
@@ -122,9 +123,15 @@ TEST_F(CupsPrinters, AnEmptyDocumentIsTheFileTheQueueWrites) {
   EXPECT_GT(written.size(), 0u) << scheduler_.Log();
   EXPECT_TRUE(written == documents->documents[0]) << "the queue changed the document";
   EXPECT_EQ(written.substr(0, 5), "%PDF-");
-  // One job, printed to its end.
+  // One job, printed to its end, unscaled on the medium and at the
+  // resolution it was laid out for (as the scheduler hands them to filters).
   const std::string jobs = scheduler_.Run({"lpstat", "-W", "completed", "-o", "Label_203"});
   EXPECT_NE(jobs.find("Label_203-1"), std::string::npos) << jobs;
+  const std::string log = testing_support::ReadFileText(scheduler_.dir() / "error_log");
+  std::smatch options;
+  ASSERT_TRUE(std::regex_search(log, options, std::regex(R"re(\[Job 1\] argv\[5\]="([^"]*)")re"))) << log;
+  for (const char* option : {"print-scaling=none", "media=na_index-4x6_4x6in", "printer-resolution=203x203dpi"})
+    EXPECT_NE(options[1].str().find(option), std::string::npos) << options[1];
 }
 
 TEST_F(CupsPrinters, AQueueThatRefusesJobsFailsTheDocument) {
