@@ -1,11 +1,9 @@
 #include <cairo-pdf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 
+#include "platform/files/files.h"
 #include "platform/printers/printers.h"
 #include "platform/printers/settings.h"
 
@@ -33,7 +31,9 @@ struct PrinterDC::State {
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     auto* s = static_cast<State*>(closure);
     if (s->dropping) return CAIRO_STATUS_SUCCESS;
-    if (!s->file || std::fwrite(data, 1, length, s->file) != length) {
+    const bool written = s->outputFile ? WriteAll(s->outputFile->Fd(), {data, length}) == length
+                                       : s->file && std::fwrite(data, 1, length, s->file) == length;
+    if (!written) {
       s->writeFailed = true;
       return CAIRO_STATUS_WRITE_ERROR;
     }
@@ -61,8 +61,7 @@ struct PrinterDC::State {
     Finish();
     if (file) std::fclose(file);
     file = nullptr;
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    temporary.clear();
+    outputFile.reset();
     inDoc = false;
     dropping = false;
   }
@@ -76,8 +75,8 @@ struct PrinterDC::State {
   // output file (renamed over it) or is submitted.
   std::string title;
   std::string output;
-  std::string temporary;
-  std::FILE* file = nullptr;
+  std::optional<TempFile> outputFile;  // beside the output file
+  std::FILE* file = nullptr;           // for the destination
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   bool inDoc = false;
@@ -85,38 +84,6 @@ struct PrinterDC::State {
   bool writeFailed = false;
   bool dropping = false;
 };
-
-namespace {
-
-// A temporary file beside path, with the permissions a new file there gets
-// (or those of the file it will replace).
-std::FILE* OpenBeside(const std::string& path, std::string& temporary) {
-  temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    temporary.clear();
-    return nullptr;
-  }
-  struct stat st {};
-  mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    temporary.clear();
-  }
-  return file;
-}
-
-}  // namespace
 
 std::unique_ptr<PrinterDC> MakePrinterDC(std::string_view driver, std::string_view device, const DevMode* devMode,
                                          bool info) {
@@ -167,10 +134,12 @@ int PrinterDC::StartDoc(const DocInfo& info) {
   s.writeFailed = false;
   if (s.output.empty()) {
     s.file = std::tmpfile();
+    if (!s.file) return SP_ERROR;
   } else {
-    s.file = OpenBeside(s.output, s.temporary);
+    TempFile temp = TempFile::Beside(s.output);
+    if (!temp) return SP_ERROR;
+    s.outputFile.emplace(std::move(temp));
   }
-  if (!s.file) return SP_ERROR;
   // Points of the page: 72 to the inch, 254 tenths of a millimetre.
   const double width = s.layout.width * 72.0 / 254.0, length = s.layout.length * 72.0 / 254.0;
   s.surface = cairo_pdf_surface_create_for_stream(&State::Write, &s, width, length);
@@ -213,13 +182,9 @@ int PrinterDC::EndDoc() {
   if (!s.inDoc) return SP_ERROR;
   if (s.inPage) EndPage();
   bool ok = s.Finish();
-  if (ok && !s.output.empty()) {
+  if (ok && s.outputFile) {
     // The document replaces the chosen file only once it is whole.
-    ok = std::fflush(s.file) == 0 && ::fsync(::fileno(s.file)) == 0;
-    ok = std::fclose(s.file) == 0 && ok;
-    s.file = nullptr;
-    ok = ok && std::rename(s.temporary.c_str(), s.output.c_str()) == 0;
-    if (ok) s.temporary.clear();
+    ok = s.outputFile->Commit(ReplacementMode(s.output));
   } else if (ok) {
     PrinterJob job;
     job.title = s.title;
