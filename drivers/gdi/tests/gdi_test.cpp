@@ -179,6 +179,10 @@ TEST_F(Gdi, GeometryAndFitting) {
     EXPECT_EQ(g.lengthDots, c.lengthDots) << c.what;
     EXPECT_EQ(g.leftMargin, c.left) << c.what;
     EXPECT_EQ(g.topMargin, c.top) << c.what;
+    // The printing context puts device dot 0 exactly there.
+    const auto dc = win::CreateDC("CUPS", "P", "LPT1:", nullptr);
+    EXPECT_EQ(dc->MarginLeft(), g.leftMargin) << c.what;
+    EXPECT_EQ(dc->MarginTop(), g.topMargin) << c.what;
     // Fitting is the print program's: the requested size into the page.
     for (const auto& [asked, fitted] : std::vector<std::pair<std::int32_t, std::int32_t>>{
              {-5, 0}, {1000, 1000}, {c.width + 1, c.width}}) {
