@@ -91,11 +91,7 @@ void PrintBatch(RequestBlock& block, std::uint16_t format, std::uint16_t batch, 
   for (int i = 1; i <= labels; ++i) {
     drv::CallClient(block, CLIENT_SELECT_LABEL, i);
     s.mode = drv::kModeLabel;
-    RenderArgs render;
-    render.firstMask = 31;
-    render.secondMask = 31;
-    render.labelIndex = static_cast<std::int16_t>(i);
-    drv::CallClient(block, CLIENT_RENDER_LABEL, &render);
+    drv::RenderLabel(block, i);
   }
   BangLabelEnd(block, format);
 }

@@ -57,11 +57,7 @@ void RenderFormats(RequestBlock& block, int labels) {
   for (int i = 1; i <= labels; ++i) {
     drv::CallClient(block, CLIENT_SELECT_LABEL, i);
     S(block).mode = drv::kModeStoredFormat;
-    RenderArgs render;
-    render.firstMask = 31;
-    render.secondMask = 31;
-    render.labelIndex = static_cast<std::int16_t>(i);
-    drv::CallClient(block, CLIENT_RENDER_LABEL, &render);
+    drv::RenderLabel(block, i);
   }
 }
 
@@ -210,11 +206,7 @@ std::int16_t BracePrintCopies(RequestBlock& block) {
       drv::CallClient(block, CLIENT_PREPARE_FORMAT, i);
       const std::int32_t prepared = drv::CallClient(block, CLIENT_PREPARE_LABEL, i);
       s.mode = drv::kModeLabel;
-      RenderArgs render;
-      render.firstMask = 31;
-      render.secondMask = prepared != 0 || page == 1 ? 31 : 0;
-      render.labelIndex = static_cast<std::int16_t>(i);
-      drv::CallClient(block, CLIENT_RENDER_LABEL, &render);
+      drv::RenderLabel(block, i, 31, prepared != 0 || page == 1 ? 31 : 0);
     }
     BraceLabelEnd(block, page);
     page = static_cast<std::uint16_t>(page + batch);

@@ -118,15 +118,6 @@ std::int16_t CommaErrorText(RequestBlock&, std::int16_t code, std::string& text)
 
 namespace {
 
-// One CLIENT_RENDER_LABEL: the two element masks and the label index.
-void RenderLabel(RequestBlock& block, std::int32_t firstMask, std::int32_t secondMask, int label) {
-  RenderArgs render;
-  render.firstMask = firstMask;
-  render.secondMask = secondMask;
-  render.labelIndex = static_cast<std::int16_t>(label);
-  CallClient(block, CLIENT_RENDER_LABEL, &render);
-}
-
 // One batch of copies: the labels of the page rendered into one image
 // buffer, printed the batch's number of times.
 void PrintBatch(RequestBlock& block, void* record, std::uint16_t format, std::uint16_t copies, int labels) {
@@ -139,7 +130,7 @@ void PrintBatch(RequestBlock& block, void* record, std::uint16_t format, std::ui
   for (int i = 1; i <= labels; ++i) {
     CallClient(block, CLIENT_SELECT_LABEL, i);
     s.mode = drv::kModeLabel;
-    RenderLabel(block, 31, 3, i);
+    drv::RenderLabel(block, i, 31, 3);
     CallClient(block, CLIENT_LABEL_STEP_A, i);
     CallClient(block, CLIENT_LABEL_STEP_B, i);
   }
@@ -161,7 +152,7 @@ std::int16_t CommaStoreFormat(RequestBlock& block) {
   s.mode = drv::kModeStoredFormat;
   for (int i = 1; i <= labels; ++i) {
     CallClient(block, CLIENT_SELECT_LABEL, i);
-    RenderLabel(block, 0, 28, i);
+    drv::RenderLabel(block, i, 0, 28);
   }
   return CommaLabelEnd(block, 0);
 }

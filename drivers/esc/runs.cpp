@@ -8,14 +8,6 @@ using drv::CallClient;
 
 namespace {
 
-void Render(RequestBlock& block, std::int32_t firstMask, std::int32_t secondMask, int index) {
-  RenderArgs render;
-  render.firstMask = firstMask;
-  render.secondMask = secondMask;
-  render.labelIndex = static_cast<std::int16_t>(index);
-  CallClient(block, CLIENT_RENDER_LABEL, &render);
-}
-
 // The labels of one batch: the client prepares and renders each.
 void RenderBatch(RequestBlock& block, int labels, bool stored) {
   State& s = S(block);
@@ -26,7 +18,7 @@ void RenderBatch(RequestBlock& block, int labels, bool stored) {
       CallClient(block, CLIENT_PREPARE_FORMAT, j);
       CallClient(block, CLIENT_PREPARE_LABEL, j);
     }
-    Render(block, 31, stored ? 0 : 31, j);
+    drv::RenderLabel(block, j, 31, stored ? 0 : 31);
   }
 }
 
@@ -45,7 +37,7 @@ std::int16_t EscStoreFormat(RequestBlock& block) {
     for (int i = 1; i <= labels; ++i) {
       CallClient(block, CLIENT_SELECT_LABEL, i);
       CallClient(block, CLIENT_PREPARE_FORMAT, i);
-      Render(block, 0, 31, i);
+      drv::RenderLabel(block, i, 0, 31);
     }
   }
   return EscLabelEnd(block, 0);

@@ -540,6 +540,10 @@ std::int16_t ClipTextRun(const DriverState& state, std::int32_t& x, std::int32_t
 // value in the argument field) or a record; the client's answer.
 std::int32_t CallClient(RequestBlock& block, std::uint16_t number, std::int32_t labelIndex);
 std::int32_t CallClient(RequestBlock& block, std::uint16_t number, void* record);
+// Asks the client to draw label labelIndex (from 1) of the page, with the
+// images each mask picks (31 all, 0 none); the client's answer.
+std::int32_t RenderLabel(RequestBlock& block, int labelIndex, std::int32_t firstMask = 31,
+                         std::int32_t secondMask = 31);
 
 // The client runs that drivers share: the stored format and the copies in
 // batches of at most maxCopies.

@@ -127,4 +127,12 @@ std::int32_t CallClient(RequestBlock& block, std::uint16_t number, void* record)
   return ClientCall(block, number, record);
 }
 
+std::int32_t RenderLabel(RequestBlock& block, int labelIndex, std::int32_t firstMask, std::int32_t secondMask) {
+  RenderArgs render;
+  render.firstMask = firstMask;
+  render.secondMask = secondMask;
+  render.labelIndex = static_cast<std::int16_t>(labelIndex);
+  return ClientCall(block, CLIENT_RENDER_LABEL, &render);
+}
+
 }  // namespace drv

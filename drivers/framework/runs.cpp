@@ -23,11 +23,7 @@ std::int16_t StoreFormat(RequestBlock& block) {
   if (h.UsesStoredFormat(block) != 0) {
     for (int i = 1; i <= n; ++i) {
       CallClient(block, CLIENT_SELECT_LABEL, i);
-      RenderArgs render;
-      render.firstMask = 0;
-      render.secondMask = 31;
-      render.labelIndex = static_cast<std::int16_t>(i);
-      CallClient(block, CLIENT_RENDER_LABEL, &render);
+      RenderLabel(block, i, 0, 31);
     }
   }
   return h.LabelEnd(block, 0);
@@ -55,11 +51,7 @@ std::int16_t PrintCopies(RequestBlock& block) {
     for (int i = 1; i <= n; ++i) {
       CallClient(block, CLIENT_SELECT_LABEL, i);
       s.mode = kModeLabel;
-      RenderArgs render;
-      render.firstMask = 31;
-      render.secondMask = stored ? 0 : 31;
-      render.labelIndex = static_cast<std::int16_t>(i);
-      CallClient(block, CLIENT_RENDER_LABEL, &render);
+      RenderLabel(block, i, 31, stored ? 0 : 31);
       CallClient(block, CLIENT_LABEL_STEP_A, i);
       CallClient(block, CLIENT_LABEL_STEP_B, i);
     }

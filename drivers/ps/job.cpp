@@ -53,14 +53,6 @@ void SendMelody(RequestBlock& block) {
   }
 }
 
-void RenderLabel(RequestBlock& block, std::int32_t first, std::int32_t second, int label) {
-  RenderArgs render;
-  render.firstMask = first;
-  render.secondMask = second;
-  render.labelIndex = static_cast<std::int16_t>(label);
-  drv::CallClient(block, CLIENT_RENDER_LABEL, &render);
-}
-
 }  // namespace
 
 std::int16_t PsJobStart(RequestBlock& block) {
@@ -123,7 +115,7 @@ std::int16_t PsStoreFormat(RequestBlock& block) {
   if (PsUsesStoredFormat(block) != 0) {
     for (int i = 1; i <= labels; ++i) {
       drv::CallClient(block, CLIENT_SELECT_LABEL, i);
-      RenderLabel(block, 0, 31, i);
+      drv::RenderLabel(block, i, 0, 31);
     }
   }
   PsLabelEnd(block, 0);
@@ -149,7 +141,7 @@ std::int16_t PsPrintCopies(RequestBlock& block) {
       drv::CallClient(block, CLIENT_SELECT_LABEL, i);
       drv::CallClient(block, CLIENT_PREPARE_LABEL, i);
       drv::CallClient(block, CLIENT_LABEL_STEP_A, i);
-      RenderLabel(block, 31, 0, i);
+      drv::RenderLabel(block, i, 31, 0);
     }
     PsLabelEnd(block, format);
     remaining -= batch;

@@ -52,11 +52,7 @@ void RenderBatch(RequestBlock& block, int labels) {
     drv::CallClient(block, CLIENT_PREPARE_FORMAT, block.args);
     drv::CallClient(block, CLIENT_PREPARE_LABEL, block.args);
     s.mode = drv::kModeLabel;
-    RenderArgs render;
-    render.firstMask = 31;
-    render.secondMask = 31;
-    render.labelIndex = static_cast<std::int16_t>(i);
-    drv::CallClient(block, CLIENT_RENDER_LABEL, &render);
+    drv::RenderLabel(block, i);
   }
 }
 
