@@ -9,19 +9,6 @@ namespace kit {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::optional<unsigned char> AnsiCode(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
   for (int b = 0x80; b < 0xA0; ++b)
@@ -34,7 +21,7 @@ std::optional<unsigned char> AnsiCode(char32_t cp) {
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
-  for (char c : ansi) AppendUtf8(out, win::AnsiCodePoint(static_cast<unsigned char>(c)));
+  for (char c : ansi) win::AppendAnsiAsUtf8(out, static_cast<unsigned char>(c));
   return out;
 }
 

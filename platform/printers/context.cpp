@@ -46,7 +46,8 @@ struct PrinterDC::State {
     cr = nullptr;
     bool ok = true;
     if (surface) {
-      cairo_surface_finish(surface);
+      // An image stays its owner's to read.
+      if (!image) cairo_surface_finish(surface);
       ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
       cairo_surface_destroy(surface);
     }
@@ -70,6 +71,7 @@ struct PrinterDC::State {
   DevMode settings;
   printers::PageLayout layout;  // points into facts
   bool info;
+  bool image = false;  // an image surface's context: its page never ends
 
   // The open document: its PDF goes to a temporary file, which becomes the
   // output file (renamed over it) or is submitted.
@@ -117,6 +119,7 @@ int PrinterDC::GetDeviceCaps(int index) const {
     case BITSPIXEL: return s_->facts.color ? 24 : 1;
     case PLANES: return 1;
     case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT;
+    case TEXTCAPS: return TC_CR_90 | TC_CR_ANY | TC_SF_X_YINDEP | TC_SA_CONTIN | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE;
     default: return 0;
   }
 }
@@ -125,6 +128,33 @@ std::int32_t PrinterDC::PageWidth() const { return s_->layout.width; }
 std::int32_t PrinterDC::PageLength() const { return s_->layout.length; }
 std::int32_t PrinterDC::MarginLeft() const { return s_->layout.marginLeft; }
 std::int32_t PrinterDC::MarginTop() const { return s_->layout.marginTop; }
+
+std::unique_ptr<PrinterDC> CreateImageDC(cairo_surface_t* image, std::int32_t dpiX, std::int32_t dpiY) {
+  if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE || dpiX <= 0 || dpiY <= 0) return nullptr;
+  PrinterFacts facts;
+  facts.name = "image";
+  // The page is the image, without margins (hundredths of a millimetre).
+  PrinterMedium& m = facts.defaultMedium;
+  m.width = static_cast<std::int32_t>(std::int64_t{cairo_image_surface_get_width(image)} * 2540 / dpiX);
+  m.length = static_cast<std::int32_t>(std::int64_t{cairo_image_surface_get_height(image)} * 2540 / dpiY);
+  facts.media = {m};
+  facts.resolutions = {{dpiX, dpiY}};
+  facts.resolution = {dpiX, dpiY};
+  facts.color = true;
+  auto state = std::make_unique<PrinterDC::State>(std::move(facts), nullptr, false);
+  PrinterDC::State& s = *state;
+  s.image = true;
+  s.surface = cairo_surface_reference(image);
+  s.cr = cairo_create(image);
+  cairo_set_antialias(s.cr, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_options(s.cr, options);
+  cairo_font_options_destroy(options);
+  s.inDoc = true;
+  s.inPage = true;
+  return std::unique_ptr<PrinterDC>(new PrinterDC(std::move(state)));
+}
 
 int PrinterDC::StartDoc(const DocInfo& info) {
   State& s = *s_;
@@ -170,7 +200,7 @@ int PrinterDC::StartPage() {
 
 int PrinterDC::EndPage() {
   State& s = *s_;
-  if (!s.inPage) return SP_ERROR;
+  if (!s.inPage || s.image) return SP_ERROR;
   cairo_restore(s.cr);
   cairo_show_page(s.cr);
   s.inPage = false;
@@ -179,7 +209,7 @@ int PrinterDC::EndPage() {
 
 int PrinterDC::EndDoc() {
   State& s = *s_;
-  if (!s.inDoc) return SP_ERROR;
+  if (!s.inDoc || s.image) return SP_ERROR;
   if (s.inPage) EndPage();
   bool ok = s.Finish();
   if (ok && s.outputFile) {
@@ -206,7 +236,7 @@ int PrinterDC::EndDoc() {
 }
 
 int PrinterDC::AbortDoc() {
-  if (!s_->inDoc) return SP_ERROR;
+  if (!s_->inDoc || s_->image) return SP_ERROR;
   s_->Drop();
   return 1;
 }

@@ -180,6 +180,7 @@ inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int BITSPIXEL = 12;
 inline constexpr int PLANES = 14;
+inline constexpr int TEXTCAPS = 34;
 inline constexpr int RASTERCAPS = 38;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
@@ -189,6 +190,17 @@ inline constexpr int RC_BITBLT = 0x0001;
 inline constexpr int RC_BITMAP64 = 0x0008;
 inline constexpr int RC_PALETTE = 0x0100;
 inline constexpr int RC_STRETCHBLT = 0x0800;
+
+// TEXTCAPS bits: the fonts are drawn as outlines, so every one of them can
+// be turned by any angle, scaled freely, and take italic, underline and
+// strike-out.
+inline constexpr int TC_CR_90 = 0x0008;
+inline constexpr int TC_CR_ANY = 0x0010;
+inline constexpr int TC_SF_X_YINDEP = 0x0020;
+inline constexpr int TC_SA_CONTIN = 0x0100;
+inline constexpr int TC_IA_ABLE = 0x0400;
+inline constexpr int TC_UA_ABLE = 0x0800;
+inline constexpr int TC_SO_ABLE = 0x1000;
 
 inline constexpr int SP_ERROR = -1;
 
@@ -234,6 +246,7 @@ class PrinterDC {
 
  private:
   friend std::unique_ptr<PrinterDC> MakePrinterDC(std::string_view, std::string_view, const DevMode*, bool);
+  friend std::unique_ptr<PrinterDC> CreateImageDC(cairo_surface_t*, std::int32_t, std::int32_t);
   explicit PrinterDC(std::unique_ptr<State> state);
   std::unique_ptr<State> s_;
 };
@@ -245,5 +258,11 @@ std::unique_ptr<PrinterDC> CreateIC(std::string_view driver, std::string_view de
                                     const DevMode* devMode);
 std::unique_ptr<PrinterDC> CreateDC(std::string_view driver, std::string_view device, std::string_view port,
                                     const DevMode* devMode);
+
+// A printing context on an image surface, whose pixels are its dots at the
+// resolution given: its one page is open from the start (the document ends
+// with the context) and draws without antialiasing, so that a test can
+// read exact dots. The context holds a reference to the surface.
+std::unique_ptr<PrinterDC> CreateImageDC(cairo_surface_t* image, std::int32_t dpiX, std::int32_t dpiY);
 
 }  // namespace win
