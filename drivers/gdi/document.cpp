@@ -1,5 +1,6 @@
 // The print document: made at job start on the device's own settings, one
 // page per label page, ended (and so printed) at job end.
+#include <cstdint>
 #include <string_view>
 
 #include "drivers/gdi/gdi.h"
@@ -53,6 +54,31 @@ std::int16_t GdiJobEnd(RequestBlock& block) {
   const int ended = dc->EndDoc();
   StateOf(block)->printer->printingDC.reset();
   return ended >= 0 ? 1 : 0;
+}
+
+std::int16_t GdiStoreFormat(RequestBlock& block) { return GdiJobStart(block); }
+
+std::int16_t GdiFinishRun(RequestBlock& block) { return GdiJobEnd(block); }
+
+std::int16_t GdiPrintCopies(RequestBlock& block) {
+  const auto* args = static_cast<const ClientRunArgs*>(block.args);
+  // Without a document there is nothing to print the copies into.
+  if (!args || !Document(block)) return 1;
+  std::int16_t copies = static_cast<std::int16_t>(args->copies);
+  const std::int16_t labels = static_cast<std::int16_t>(args->labelCount);
+  // A page per copy, blank when the page has no labels; the client draws
+  // every label into it through its calls.
+  for (; copies > 0; --copies) {
+    GdiLabelBegin(block);
+    for (std::int16_t i = 1; i <= labels && i > 0; ++i) {
+      ClientCall(block, CLIENT_PREPARE_FORMAT, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+      ClientCall(block, CLIENT_PREPARE_LABEL, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+      ClientRenderRecord render{0, 31, 31, i};
+      ClientCall(block, CLIENT_RENDER_LABEL, &render);
+    }
+    GdiLabelEnd(block);
+  }
+  return 1;
 }
 
 }  // namespace gdi

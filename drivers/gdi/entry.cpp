@@ -14,6 +14,21 @@ constexpr std::uint16_t kQuery520 = 520;  // takes and drops a reference to the 
 
 std::int16_t StateSize(RequestBlock&) { return sizeof(GdiDriverState); }
 
+// A font whose size is fixed is not fitted here.
+std::int16_t FitFont(RequestBlock& block) {
+  const auto* args = static_cast<const SpecArgs*>(block.args);
+  if (args && args->Font() && (args->Font()->kind & FontSpec::kFixedSize)) return static_cast<std::int16_t>(PassOn(block));
+  return GdiTextMetrics(block);
+}
+
+// Only a slanted line is drawn here; the print program draws the others as
+// bars.
+std::int16_t Line(RequestBlock& block) {
+  const auto* s = static_cast<const ShapeArgs*>(block.args);
+  if (s && s->x0 != s->x1 && s->y0 != s->y1) return GdiLine(block);
+  return static_cast<std::int16_t>(PassOn(block));
+}
+
 struct RequestRow {
   std::uint16_t number;
   std::int16_t (*operation)(RequestBlock& block);
@@ -23,14 +38,24 @@ struct RequestRow {
 constexpr RequestRow kRequests[] = {
     {DRV_STATE_SIZE, StateSize},
     {DRV_OPEN, GdiOpen},
+    {DRV_MEASURE_TEXT, GdiMeasureText},
+    {DRV_FIT_FONT, FitFont},
     {DRV_CLOSE, GdiClose},
     {DRV_JOB_START, GdiJobStart},
     {DRV_JOB_END, GdiJobEnd},
     {DRV_LABEL_BEGIN, GdiLabelBegin},
     {DRV_LABEL_END, GdiLabelEnd},
+    {DRV_LINE, Line},
+    {DRV_BAR, GdiBox},
+    {DRV_TEXT, GdiText},
+    {DRV_ENUM_FONTS, GdiEnumFonts},
     {DRV_GET_GEOMETRY, GdiGetGeometry},
+    {DRV_DRAW_BITMAP, GdiDrawBitmap},
     {DRV_ENUM_MODELS, GdiEnumModels},
     {DRV_EDIT_OPTIONS, GdiEditOptions},
+    {DRV_PRINT_COPIES, GdiPrintCopies},
+    {DRV_STORE_FORMAT, GdiStoreFormat},
+    {DRV_FINISH_RUN, GdiFinishRun},
 };
 
 // The destination's colour capability, as its information context knows it.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/font/font.h"
 #include "platform/printers/printers.h"
 #include "protocol/protocol.h"
 
@@ -58,5 +59,46 @@ std::int16_t GdiJobStart(RequestBlock& block);
 std::int16_t GdiJobEnd(RequestBlock& block);
 std::int16_t GdiLabelBegin(RequestBlock& block);
 std::int16_t GdiLabelEnd(RequestBlock& block);
+// The client-driven run: a document from DRV_STORE_FORMAT to
+// DRV_FINISH_RUN, a page per copy in between.
+std::int16_t GdiStoreFormat(RequestBlock& block);
+std::int16_t GdiFinishRun(RequestBlock& block);
+std::int16_t GdiPrintCopies(RequestBlock& block);
+
+// Fonts: the printer's list, fitting a requested font to the closest of
+// its face, and measuring.
+std::int16_t GdiEnumFonts(RequestBlock& block);
+std::int16_t GdiTextMetrics(RequestBlock& block);
+std::int16_t GdiMeasureText(RequestBlock& block);
+
+// The fitting score of a candidate of height h for a request of height r
+// (thousandths of an inch): lower fits better.
+std::int32_t GdiFontScore(std::int32_t h, std::int32_t r);
+// No font fits: the score a fitting starts from and answers when none came.
+inline constexpr std::int32_t kNoFit = 9999;
+// One candidate against the work area of a fitting: when it scores lower
+// than the best so far, it takes the request's styles where it can, a
+// scalable one the request's height, and becomes the best.
+struct FontFitting {
+  FontSpec request;
+  FontSpec best;
+  std::int32_t score = kNoFit;
+};
+void GdiFitCandidate(FontFitting& fitting, FontSpec candidate);
+
+// The device font of a FontSpec (sizes in thousandths of an inch) turned by
+// rotation quarter turns, at the state's resolution.
+win::LogicalFont GdiLogicalFont(const GdiDriverState& state, const FontSpec& spec, int rotation);
+
+// Drawing on the open document's page; outside one nothing is drawn.
+struct GdiColour {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  friend bool operator==(GdiColour, GdiColour) = default;
+};
+GdiColour GdiColourFromCode(std::uint16_t code);
+std::int16_t GdiLine(RequestBlock& block);
+std::int16_t GdiBox(RequestBlock& block);
+std::int16_t GdiText(RequestBlock& block);
+std::int16_t GdiDrawBitmap(RequestBlock& block);
 
 }  // namespace gdi

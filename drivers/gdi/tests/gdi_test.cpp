@@ -12,6 +12,7 @@
 #include "testing/driverhost/driver_fixture.h"
 #include "testing/files/files.h"
 #include "testing/printers/fake_printers.h"
+#include "testing/printers/pdf_checks.h"
 #include "testing/windir/temp_windir.h"
 
 namespace {
@@ -267,8 +268,9 @@ bool Same(const RequestBlock& a, const RequestBlock& b) {
 TEST_F(Gdi, EveryUnlistedRequestGoesOnUnchanged) {
   ASSERT_EQ(host.Open("Zebra 4x6"), 1);
   const std::set<std::uint16_t> listed = {
-      DRV_STATE_SIZE, DRV_OPEN, DRV_CLOSE, DRV_JOB_START, DRV_JOB_END, DRV_LABEL_BEGIN, DRV_LABEL_END,
-      DRV_GET_GEOMETRY, DRV_ENUM_MODELS, DRV_EDIT_OPTIONS,
+      DRV_STATE_SIZE, DRV_OPEN, DRV_MEASURE_TEXT, DRV_FIT_FONT, DRV_CLOSE, DRV_JOB_START, DRV_JOB_END,
+      DRV_LABEL_BEGIN, DRV_LABEL_END, DRV_LINE, DRV_BAR, DRV_TEXT, DRV_ENUM_FONTS, DRV_GET_GEOMETRY, DRV_DRAW_BITMAP,
+      DRV_ENUM_MODELS, DRV_EDIT_OPTIONS, DRV_PRINT_COPIES, DRV_STORE_FORMAT, DRV_FINISH_RUN,
       CAP_FEATURES, CAP_COLOR, CAP_LINES, CAP_DIAGONALS, CAP_BITMAPS, CAP_DRAWS_BITMAPS, CAP_OWN_PORT,
       CAP_RASTER, 512, CAP_SCALED_TEXT, CAP_DPI_X, CAP_DPI_Y, 520, CAP_RECALL_MODE};
   int record = 0;
@@ -291,6 +293,20 @@ TEST_F(Gdi, EveryUnlistedRequestGoesOnUnchanged) {
     EXPECT_TRUE(Same(passed, before)) << number;
     EXPECT_TRUE(Same(block, before)) << number;
   }
+  // Lines that are not slanted, and fonts of a fixed size, go on too.
+  for (ShapeArgs line : {ShapeArgs{5, 1, 5, 9}, ShapeArgs{1, 5, 9, 5}, ShapeArgs{3, 3, 3, 3}}) {
+    RequestBlock block{host.state(), Dispatch(), &Next, DRV_LINE, &line};
+    passes = 0;
+    EXPECT_EQ(Dispatch()(&block), 0x1234);
+    EXPECT_EQ(passes, 1);
+  }
+  FontSpec fixed;
+  fixed.kind = FontSpec::kFixedSize;
+  SpecArgs spec{&fixed, 0};
+  RequestBlock fit{host.state(), Dispatch(), &Next, DRV_FIT_FONT, &spec};
+  passes = 0;
+  EXPECT_EQ(Dispatch()(&fit), 0x1234);
+  EXPECT_EQ(passes, 1);
   EXPECT_EQ(Counts(), std::make_pair(0, 1));
 }
 
@@ -346,6 +362,57 @@ TEST_F(GdiDocument, FailuresAnswerZero) {
   printers_.printers().clear();
   EXPECT_EQ(host.Send(DRV_JOB_START), 0);
   EXPECT_EQ(State().printer->printingDC, nullptr);
+}
+
+// The client-driven run into a file: the document from DRV_STORE_FORMAT to
+// DRV_FINISH_RUN, a page per copy, the client called for every label.
+TEST_F(GdiDocument, AClientRunPrintsAPagePerCopy) {
+  const fs::path file = windir_.path() / "run.pdf";
+  host.outputFile = file.string();
+  host.withClient = true;
+  ASSERT_EQ(host.Open("Zebra 4x6", "FILE:"), 1);
+  struct Case {
+    std::uint16_t copies, labels;
+    int pages;
+  };
+  for (const Case& c : {Case{2, 3, 2}, Case{0, 3, 0}, Case{2, 0, 2}, Case{0xFFFF, 1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.copies) + " copies of " + std::to_string(c.labels));
+    host.clientLog.clear();
+    ClientRunArgs run;
+    run.copies = c.copies;
+    run.labelCount = c.labels;
+    ASSERT_EQ(host.Send(DRV_STORE_FORMAT, &run), 1);
+    EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &run), 1);
+    ASSERT_EQ(host.Send(DRV_FINISH_RUN, &run), 1);
+    // Per label: prepare the format, prepare the label, render it.
+    const std::size_t labels = c.pages > 0 ? c.labels : 0;
+    ASSERT_EQ(host.clientLog.size(), static_cast<std::size_t>(c.pages) * labels * 3);
+    for (std::size_t k = 0; k < host.clientLog.size(); ++k) {
+      const drivertest::ClientCall& call = host.clientLog[k];
+      const std::intptr_t label = static_cast<std::intptr_t>(k / 3 % labels + 1);
+      const std::uint16_t numbers[] = {CLIENT_PREPARE_FORMAT, CLIENT_PREPARE_LABEL, CLIENT_RENDER_LABEL};
+      EXPECT_EQ(call.number, numbers[k % 3]) << k;
+      if (call.number != CLIENT_RENDER_LABEL) {
+        EXPECT_EQ(call.arg, label) << k;
+      } else {
+        ASSERT_TRUE(call.render) << k;
+        EXPECT_EQ(call.render->firstMask, 31);
+        EXPECT_EQ(call.render->secondMask, 31);
+        EXPECT_EQ(call.render->labelIndex, label);
+      }
+    }
+    // pdfinfo counts the pages; a run of none is a document of none.
+    if (c.pages > 0) {
+      EXPECT_EQ(testing_support::ReadPdfInfo(file).pages, c.pages);
+    }
+  }
+  // Copies without a document print nothing and call no one.
+  host.clientLog.clear();
+  ClientRunArgs run;
+  run.copies = 1;
+  run.labelCount = 1;
+  EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &run), 1);
+  EXPECT_TRUE(host.clientLog.empty());
 }
 
 TEST_F(GdiDocument, ACloseAbandonsAnOpenDocument) {
