@@ -70,12 +70,17 @@ class ExampleRun {
   }
 
   // vtxprint with args, run from the examples folder with standard input
-  // from the command `input` (its standard error left out); its exit status.
-  int Run(const std::string& args, const std::string& input = "true") const {
+  // from the command `input`; its exit status. Its standard error (where
+  // headless message boxes go) into errors, or left out.
+  int Run(const std::string& args, const std::string& input = "true", std::string* errors = nullptr) const {
     const std::filesystem::path program = win::ProgramFile().parent_path() / "vtxprint";
-    return RunCommand("cd '" + Examples().string() + "' && " + input + " | VTX_HEADLESS=1 VTX_WINDIR='" +
-                      Windows().string() + "' '" + program.string() + "' " + args + " 2>/dev/null")
-        .status;
+    const std::filesystem::path errorFile = dir_ / "errors.txt";
+    const int status = RunCommand("cd '" + Examples().string() + "' && " + input + " | VTX_HEADLESS=1 VTX_WINDIR='" +
+                                  Windows().string() + "' '" + program.string() + "' " + args + " 2>" +
+                                  (errors ? "'" + errorFile.string() + "'" : std::string("/dev/null")))
+                           .status;
+    if (errors) *errors = ReadFileText(errorFile);
+    return status;
   }
 
   // Prints to FILE:, the save dialog answered with a file of the scratch

@@ -231,7 +231,15 @@ int16_t sPrintJob::StartJob(int16_t status) {
     return 0;
   }
   if (OutputPort* out = driver_->Output()) out->SetWaiter(this);
-  driver_->Request(DRV_JOB_START);
+  // A driver that keeps its own port writes no bytes through the host: its
+  // answers are all that tells whether the printer took the job.
+  const bool ownPort = driver_->Query(CAP_OWN_PORT) != 0;
+  ownDocument_ = false;
+  if (driver_->Request(DRV_JOB_START) == 0 && ownPort) {
+    JobRefused();
+    return 0;
+  }
+  ownDocument_ = ownPort;
   labelCounter_ = 0;
   pageCounter_ = 1;
   const int16_t flipX = driver_->Query(CAP_FLIP_X);
@@ -415,7 +423,8 @@ int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_
 int16_t sPrintJob::Finish(int16_t status) {
   SendRecordPass(overlay_, 4);
   overlay_.Clear();
-  driver_->Request(DRV_JOB_END);
+  if (driver_->Request(DRV_JOB_END) == 0 && ownDocument_) JobRefused();
+  ownDocument_ = false;
   CloseOutputPort(*driver_);
   if (driver_->OutputError()) Fail(JobResult::kOutput);
   if ((cancelWord_ && *cancelWord_) || cancelledByUser_) Fail(JobResult::kCancelled);
@@ -424,6 +433,14 @@ int16_t sPrintJob::Finish(int16_t status) {
   // Every failure says more than this.
   if (!leftOut_.empty() && result_ == JobResult::kDone) result_ = JobResult::kImagesLeftOut;
   return status;
+}
+
+void sPrintJob::JobRefused() {
+  std::string text(kJobRefusedFormat.substr(0, kJobRefusedFormat.find("%s")));
+  text += driver_->PrinterName().view();
+  text += kJobRefusedFormat.substr(kJobRefusedFormat.find("%s") + 2);
+  win::MessageBox(AppMainWindow(), text, "Device Error", win::MB_OK | win::MB_ICONSTOP);
+  Fail(JobResult::kOutput);
 }
 
 void sPrintJob::ReleaseBarcodeList() {

@@ -60,6 +60,9 @@ inline constexpr std::string_view kCounterSaveFailedText = "The counter values c
 inline constexpr std::string_view kImageLeftOutReason = "the printer cannot print this image";
 // The status while the port waits for a printer that takes no data.
 inline constexpr std::string_view kPrinterStalledFormat = "The printer on %s is not taking data";
+// A driver that keeps its own port (a page printer) answered 0 to the job's
+// start or end: the printer refused the document or could not finish it.
+inline constexpr std::string_view kJobRefusedFormat = "The printer %s did not take the job";
 
 class sPrintJob final : public AttachedJob, public PortWaiter {
  public:
@@ -117,6 +120,8 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   int16_t SendPage(int16_t status);
   int16_t Finish(int16_t status);
   void ReleaseBarcodeList();
+  // Tells that the printer refused the job or could not finish it; the job fails with kOutput.
+  void JobRefused();
   // Runs one pass over the list's first count records.
   int16_t SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count = SIZE_MAX);
 
@@ -153,6 +158,7 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   sConfig* design_ = nullptr;
   sPrinterDriver* driver_ = nullptr;
   bool barcodeListHeld_ = false;  // the driver's bar-code list, held from StartJob to Finish
+  bool ownDocument_ = false;  // a driver with its own port took the job: its end is checked too
   uint32_t pageLimit_ = 0;
   uint32_t labelLimit_ = 0;
   uint32_t skipRecords_ = 0;
