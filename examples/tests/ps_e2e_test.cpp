@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "drivers/ps/tests/render.h"
-#include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
-#include "print/engine/shell/startup.h"
 #include "testing/command/command.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/examplerun/example_run.h"
@@ -141,14 +139,7 @@ class LabelsDown : public PostScriptExample {
               0);
     logo = testing_support::ReadNetpbm(testing_support::ReadFileText(pbm));
     ASSERT_FALSE(logo.empty());
-    setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
-    static const bool started = (InitializeProgram(), true);
-    (void)started;
-    Settings settings;
-    SetProgramSettings(&settings);
-    Save();
-    SetProgramSettings(nullptr);
-    unsetenv("VTX_WINDIR");
+    designbuilder::WithSettingsOf(run_.Windows().string(), [this] { Save(); });
   }
 
   void Save() {

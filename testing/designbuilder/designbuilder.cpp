@@ -1,9 +1,26 @@
 #include "testing/designbuilder/designbuilder.h"
 #include "protocol/symbology.h"
 
+#include <cstdlib>
 #include <memory>
 
+#include "print/design/settings/settings.h"
+#include "print/engine/shell/startup.h"
+
 namespace designbuilder {
+
+void WithSettingsOf(const std::string& windir, const std::function<void()>& build) {
+  setenv("VTX_WINDIR", windir.c_str(), 1);
+  static const bool started = (InitializeProgram(), true);
+  (void)started;
+  {
+    Settings settings;
+    SetProgramSettings(&settings);
+    build();
+    SetProgramSettings(nullptr);
+  }
+  unsetenv("VTX_WINDIR");
+}
 
 ConfigPtr NewDesign() {
   auto* doc = new sConfig;  // NOLINT: released through ConfigPtr

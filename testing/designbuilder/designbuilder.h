@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ sFileBmp* AddFileGraphic(sConfig& doc, std::string_view name);
 // data-file, a keyboard, a copy, a date and a time element, a bar code with a
 // counter, a bitmap image, an embedded and a file graphic.
 ConfigPtr EveryClassDesign();
+
+// Runs build with the program started once and the settings of the Windows
+// directory windir in force, as a design program run there would have
+// them (its default printer binds the new designs); afterwards neither is.
+void WithSettingsOf(const std::string& windir, const std::function<void()>& build);
 
 // SaveDesign with the path as a string; true on success.
 bool Save(sConfig& doc, const std::string& path);

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "print/design/settings/settings.h"
 #include "print/engine/host/driver.h"
-#include "print/engine/shell/startup.h"
 #include "protocol/symbology.h"
 #include "testing/cupsd/test_scheduler.h"
 #include "testing/designbuilder/designbuilder.h"
@@ -56,14 +54,7 @@ class GdiPrint : public ::testing::Test {
     std::ofstream data(run_.Examples() / "data/PAIRS.TXT", std::ios::binary);
     for (const Record& r : kRecords) data << '"' << r.name << "\",\"" << r.code << "\",\"" << r.ean << "\"\n";
     data.close();
-    setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
-    static const bool started = (InitializeProgram(), true);
-    (void)started;
-    Settings settings;
-    SetProgramSettings(&settings);
-    Save();
-    SetProgramSettings(nullptr);
-    unsetenv("VTX_WINDIR");
+    designbuilder::WithSettingsOf(run_.Windows().string(), [this] { Save(); });
   }
 
   // Labels of 2 by 3 inches, two across a page of 4 by 3: a border, the

@@ -2,11 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -121,6 +124,97 @@ TEST(Font, BoldAndAnsiTextThroughFontconfig) {
   std::optional<win::TextExtent> euro = win::MeasureText("Arial", 2288, win::FW_DONTCARE, "\x80");
   ASSERT_TRUE(euro);
   EXPECT_NEAR(euro->width, 1139, 1);
+}
+
+TEST(Font, MetricsOfARealisedFontAreTheFacesWindowsMetrics) {
+  // Liberation Sans keeps Arial's metrics: an em of 2048 units in a cell of
+  // 2288 (Windows ascent 1854), an average width of 1176 units... read
+  // from its OS/2 table by FreeType below.
+  win::LogicalFont font;
+  font.faceName = "Arial";
+  font.height = 2288;
+  std::optional<win::TextMetrics> m = win::GetTextMetrics(font);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->height, 2288);
+  EXPECT_EQ(m->ascent, 1854);
+  EXPECT_EQ(m->descent, 434);
+  EXPECT_EQ(m->internalLeading, 240);
+  EXPECT_EQ(m->weight, win::FW_NORMAL);
+  EXPECT_FALSE(m->italic);
+  EXPECT_EQ(m->pitchAndFamily, win::TMPF_FIXED_PITCH | win::TMPF_VECTOR | win::TMPF_TRUETYPE | win::FF_SWISS);
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(lib, (kLiberation / "LiberationSans-Regular.ttf").c_str(), 0, &face), 0);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  ASSERT_NE(os2, nullptr);
+  EXPECT_EQ(m->aveCharWidth, os2->xAvgCharWidth);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+
+  // Courier New is fixed pitch and modern; bold and italic come from the
+  // face fontconfig picks, underline and strike-out from the request.
+  font.faceName = "Courier New";
+  font.weight = win::FW_BOLD;
+  font.italic = true;
+  font.underline = true;
+  m = win::GetTextMetrics(font);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->pitchAndFamily, win::TMPF_VECTOR | win::TMPF_TRUETYPE | win::FF_MODERN);
+  EXPECT_EQ(m->weight, win::FW_BOLD);
+  EXPECT_TRUE(m->italic);
+  EXPECT_TRUE(m->underlined);
+  EXPECT_FALSE(m->struckOut);
+  font.height = 0;
+  EXPECT_FALSE(win::GetTextMetrics(font));
+}
+
+TEST(Font, ExtentsInTheDevicesUnits) {
+  win::LogicalFont font;
+  font.faceName = "Courier New";
+  font.height = -1000;  // an em of 1000: every advance 600
+  std::optional<win::TextExtent> e = win::GetTextExtent(font, "ABCDE");
+  ASSERT_TRUE(e);
+  EXPECT_NEAR(e->width, 3000, 1);
+  // Twice as many x units to a y unit: twice the width, the same height.
+  font.xPerY = 2;
+  e = win::GetTextExtent(font, "ABCDE");
+  ASSERT_TRUE(e);
+  EXPECT_NEAR(e->width, 6000, 1);
+  // A width of its own: the average character width asked for.
+  font.xPerY = 1;
+  font.height = 2288;
+  std::optional<win::TextMetrics> m = win::GetTextMetrics(font);
+  ASSERT_TRUE(m);
+  const std::int32_t full = win::GetTextExtent(font, "ABCDE")->width;
+  font.width = m->aveCharWidth / 2;
+  EXPECT_NEAR(win::GetTextMetrics(font)->aveCharWidth, font.width, 1);
+  EXPECT_NEAR(win::GetTextExtent(font, "ABCDE")->width, full / 2, 2);
+}
+
+TEST(Font, EnumeratingAFaceListsItsStandInsStylesUnderItsName) {
+  const std::vector<win::EnumeratedFont> arial = win::EnumFontFamilies("Arial", 100);
+  std::vector<std::string> styles;
+  for (const win::EnumeratedFont& f : arial) {
+    EXPECT_EQ(f.faceName, "Arial");
+    EXPECT_EQ(f.metrics.height, 100);
+    styles.push_back(f.style);
+  }
+  ASSERT_EQ(styles.size(), 4u);
+  EXPECT_EQ(styles.front(), "Regular") << "regular first";
+  EXPECT_EQ(std::set<std::string>(styles.begin(), styles.end()),
+            (std::set<std::string>{"Regular", "Bold", "Italic", "Bold Italic"}));
+  // The spelling asked for is the one listed; a face without a stand-in
+  // lists nothing, nor does one longer than a record holds.
+  EXPECT_EQ(win::EnumFontFamilies("arial", 100).front().faceName, "arial");
+  EXPECT_TRUE(win::EnumFontFamilies("No Such Face Anywhere", 100).empty());
+  EXPECT_TRUE(win::EnumFontFamilies(std::string(30, 'A'), 100).empty());
+  // The list without a face: one font a family.
+  const std::vector<win::EnumeratedFont> all = win::EnumFontFamilies("", 100);
+  std::set<std::string> names;
+  for (const win::EnumeratedFont& f : all) EXPECT_TRUE(names.insert(f.faceName).second) << f.faceName;
+  EXPECT_TRUE(names.count("Liberation Sans"));
+  EXPECT_TRUE(names.count("Times New Roman"));
 }
 
 }  // namespace

@@ -231,9 +231,10 @@ int16_t sPrintJob::StartJob(int16_t status) {
     return 0;
   }
   if (OutputPort* out = driver_->Output()) out->SetWaiter(this);
-  // A driver that keeps its own port writes no bytes through the host: its
-  // answers are all that tells whether the printer took the job.
-  const bool ownPort = driver_->Query(CAP_OWN_PORT) != 0;
+  // A driver that keeps its own port (the one kind the host opens no output
+  // for) writes no bytes through the host: its answers are all that tells
+  // whether the printer took the job.
+  const bool ownPort = driver_->Output() == nullptr;
   ownDocument_ = false;
   if (driver_->Request(DRV_JOB_START) == 0 && ownPort) {
     JobRefused();

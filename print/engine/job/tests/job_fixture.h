@@ -45,11 +45,13 @@ class JobTest : public ::testing::Test {
     ResetFake();
     frame_ = std::make_unique<MainFrame>();
   }
-  // The fake printer at 200 dots per inch, keeping its own port, taking
-  // pages up to 20 inches.
+  // The fake printer at 200 dots per inch, keeping its own port (and so
+  // answering every job's start and end), taking pages up to 20 inches.
   void ResetFake() {
     fake().Reset();
     fake().answers[CAP_OWN_PORT] = 1;
+    fake().answers[DRV_JOB_START] = 1;
+    fake().answers[DRV_JOB_END] = 1;
     fake().answers[CAP_SCALE_X] = 200;
     fake().answers[CAP_SCALE_Y] = 200;
     Watch({});

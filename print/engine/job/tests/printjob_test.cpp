@@ -581,6 +581,10 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
          });
        },
        JobResult::kOutput},
+      // A printer that keeps its own port and refuses the job at its start
+      // or cannot finish it at its end.
+      {"job start refused", "D:\\SHIP /P=1", [this] { fake().answers[DRV_JOB_START] = 0; }, JobResult::kOutput},
+      {"job end failed", "D:\\SHIP /P=1", [this] { fake().answers[DRV_JOB_END] = 0; }, JobResult::kOutput},
       {"cancel",
        "D:\\SHIP /P=1",
        [this] {
