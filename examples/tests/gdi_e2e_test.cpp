@@ -22,9 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TestScheduler;
 
-constexpr char kPrinters[] =
-    "[Printers]\r\nPrinter 1=Label_203,GDILBL.DLL,LPT1:\r\nDefault=Label_203,LPT1:\r\n";
-
 struct Example {
   const char* design;
   const char* args;
@@ -35,7 +32,7 @@ struct Example {
 class GdiExamples : public ::testing::TestWithParam<Example> {
  protected:
   TestScheduler scheduler_;
-  testing_support::ExampleRun run_{kPrinters};
+  testing_support::ExampleRun run_{TestScheduler::kLabelPrinters};
 };
 
 TEST_P(GdiExamples, PrintOnThePagePrinter) {

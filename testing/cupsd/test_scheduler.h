@@ -33,6 +33,11 @@ namespace testing_support {
 
 class TestScheduler {
  public:
+  // VTX.INI's [Printers] for a queue "Label_203" (AddQueue with LabelPpd)
+  // through the page-printer driver, the default printer.
+  static constexpr const char* kLabelPrinters =
+      "[Printers]\r\nPrinter 1=Label_203,GDILBL.DLL,LPT1:\r\nDefault=Label_203,LPT1:\r\n";
+
   // The committed PPD of a 4 x 6 inch label printer at 203 dpi that passes
   // PDF through unchanged.
   static std::filesystem::path LabelPpd() { return std::filesystem::path(VTX_SOURCE_DIR) / "testing/cupsd/label-203dpi.ppd"; }

@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 using testing_support::ExampleRun;
 using testing_support::TestScheduler;
 
-constexpr char kPrinters[] =
-    "[Printers]\r\nPrinter 1=Label_203,GDILBL.DLL,LPT1:\r\nDefault=Label_203,LPT1:\r\n";
-
 // "pages of size" as pdfinfo reads them.
 std::string PdfPages(const fs::path& pdf) {
   const testing_support::PdfInfo info = testing_support::ReadPdfInfo(pdf);
@@ -30,7 +27,7 @@ TEST(GdiFile, AHeadlessRunWritesTheDocumentIntoTheChosenFile) {
   TestScheduler scheduler;
   ASSERT_TRUE(scheduler.running());
   const fs::path queueFile = scheduler.AddQueue("Label_203", TestScheduler::LabelPpd());
-  ExampleRun run(kPrinters);
+  ExampleRun run(TestScheduler::kLabelPrinters);
   ASSERT_TRUE(run.ForPrinter("SHIP.LBX", "Label_203"));
   const fs::path out = run.Folder() / "labels.pdf";
 

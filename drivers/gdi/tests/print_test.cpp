@@ -27,9 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TestScheduler;
 
-constexpr char kPrinters[] =
-    "[Printers]\r\nPrinter 1=Label_203,GDILBL.DLL,LPT1:\r\nDefault=Label_203,LPT1:\r\n";
-
 // The records: a name (in Windows ANSI: 0xE9 is é), a Code 128 and the
 // twelve digits of an EAN-13 (the print program adds the check digit).
 struct Record {
@@ -120,7 +117,7 @@ class GdiPrint : public ::testing::Test {
   }
 
   TestScheduler scheduler_;
-  testing_support::ExampleRun run_{kPrinters};
+  testing_support::ExampleRun run_{TestScheduler::kLabelPrinters};
   fs::path queueFile_;
 };
 
