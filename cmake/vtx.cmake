@@ -29,21 +29,6 @@ if(CMAKE_INTERPROCEDURAL_OPTIMIZATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-Wno-stringop-overflow)
 endif()
 
-# vtx_library(name [SHARED|STATIC|INTERFACE] SOURCES ... LIBS ...)
-function(vtx_library name)
-  cmake_parse_arguments(A "STATIC;INTERFACE" "" "SOURCES;LIBS" ${ARGN})
-  if(A_INTERFACE)
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_LIBS})
-  else()
-    add_library(${name} STATIC ${A_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${A_LIBS})
-    vtx_warnings(${name})
-  endif()
-endfunction()
-
 # vtx_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered
 # with CTest. Tests run headless, with the build's bin/ as working folder.
 function(vtx_test name)
@@ -103,11 +88,12 @@ function(vtx_subdirectories)
   endforeach()
 endfunction()
 
-# vtx_module(name LIBS ...): a static library whose sources the subfolders of
-# the current folder add with target_sources(); each subfolder is one service.
+# vtx_module(name [SOURCES ...] LIBS ...): a static library of the sources
+# given and of those the subfolders of the current folder add with
+# target_sources(); each subfolder is one service.
 function(vtx_module name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   vtx_warnings(${name})
