@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "bench/bench_cases.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/render/render.h"
 #include "print/fielddata/symbology/symbology.h"

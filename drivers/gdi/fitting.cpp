@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "drivers/gdi/gdi.h"
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 
 namespace gdi {
 

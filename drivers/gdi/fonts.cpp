@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "drivers/gdi/gdi.h"
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 
 namespace gdi {
 namespace {

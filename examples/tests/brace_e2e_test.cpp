@@ -13,7 +13,7 @@
 
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/startup.h"
 #include "testing/driverhost/driver_host.h"

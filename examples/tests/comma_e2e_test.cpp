@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/shell/startup.h"
 #include "platform/paths/paths.h"
 #include "protocol/symbology.h"

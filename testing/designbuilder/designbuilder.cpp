@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/shell/startup.h"
 
 namespace designbuilder {

@@ -12,7 +12,7 @@
 
 #include "drivers/bang/bang.h"
 #include "drivers/bang/tests/bang_fixture.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"
 #include "testing/answerer/answerer.h"

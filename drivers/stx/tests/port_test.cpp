@@ -15,7 +15,7 @@
 #include "drivers/stx/stx.h"
 #include "drivers/stx/tests/stx_fixture.h"
 #include "platform/comm/comm.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"

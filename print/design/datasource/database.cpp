@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/paths/paths.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 
 zClassRecord& sDatabaseField::Record() {
   static zClassRecord record = zClassRecord::For<sDatabaseField>("sDatabaseField");

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "protocol/protocol.h"
 

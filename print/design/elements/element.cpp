@@ -10,8 +10,8 @@
 #include "print/design/datasource/database.h"
 #include "print/design/document/config.h"
 #include "print/design/images/image.h"
-#include "print/design/records/records.h"
-#include "print/design/settings/settings.h"
+#include "protocol/recordops/recordops.h"
+#include "print/settings/settings.h"
 #include "print/fielddata/datetime/datetime.h"
 #include "print/resources/strings/strings.h"
 

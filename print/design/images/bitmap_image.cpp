@@ -13,7 +13,7 @@
 #include "print/design/document/config.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 
 namespace {

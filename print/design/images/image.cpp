@@ -2,7 +2,7 @@
 #include "print/design/images/image.h"
 
 #include "print/design/document/config.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "kit/string/zstring.h"
 #include "print/design/elements/element.h"
 #include "print/design/stream/stream.h"
-#include "print/design/transform/transform.h"
+#include "print/transform/transform.h"
 #include "print/fielddata/render/render.h"
 #include "protocol/records.h"
 

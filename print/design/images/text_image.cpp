@@ -6,7 +6,7 @@
 
 #include "print/design/document/config.h"
 #include "print/design/images/image.h"
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 #include "print/engine/host/driver.h"
 #include "print/resources/strings/strings.h"
 #include "protocol/symbology.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/paths/paths.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/port.h"
 #include "print/fielddata/symbology/symbology.h"

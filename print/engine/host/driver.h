@@ -13,7 +13,7 @@
 
 #include "kit/string/zstring.h"
 #include "platform/library/library.h"
-#include "print/design/transform/transform.h"
+#include "print/transform/transform.h"
 #include "protocol/protocol.h"
 
 struct PrinterEntry;

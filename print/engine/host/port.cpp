@@ -14,7 +14,7 @@
 #include "kit/dialog/msgbox.h"
 #include "platform/comm/comm.h"
 #include "platform/profile/profile.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/strings/strings.h"

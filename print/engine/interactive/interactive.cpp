@@ -6,7 +6,7 @@
 #include "kit/dialog/msgbox.h"
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/job/printjob.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/dialogs/dialogs.h"

@@ -8,7 +8,7 @@
 #include "print/design/document/config.h"
 #include "print/design/elements/element.h"
 #include "print/design/images/image.h"
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 #include "print/engine/job/printjob.h"
 #include "print/resources/dialogs/dialogs.h"
 #include "print/resources/strings/strings.h"

@@ -14,7 +14,7 @@
 #include "print/design/document/designfile.h"
 #include "print/design/elements/element.h"
 #include "print/design/images/image.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/download/download.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"

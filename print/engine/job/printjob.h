@@ -14,7 +14,7 @@
 
 #include "kit/string/zstring.h"
 #include "print/design/document/config.h"
-#include "print/design/transform/transform.h"
+#include "print/transform/transform.h"
 #include "print/engine/host/port.h"
 #include "print/engine/records/graphic_records.h"
 #include "protocol/protocol.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/bitmap/bitmap.h"
-#include "print/design/transform/transform.h"
+#include "print/transform/transform.h"
 #include "print/engine/records/graphic_records.h"
 #include "protocol/records.h"
 

@@ -3,7 +3,7 @@
 #include "print/engine/batch/commandline.h"
 
 #include "kit/app/app.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/batch/batch.h"
 #include "print/engine/interactive/interactive.h"
 #include "print/resources/art/art.h"

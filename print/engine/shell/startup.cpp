@@ -1,6 +1,6 @@
 #include "print/engine/shell/startup.h"
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/design/stream/storableclasses.h"
 #include "print/engine/host/driver.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "print/design/settings/settings.h"
-#include "print/design/transform/transform.h"
+#include "print/settings/settings.h"
+#include "print/transform/transform.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/symbology/symbology.h"
 #include "protocol/symbology.h"

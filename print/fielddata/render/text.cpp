@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "print/design/records/records.h"
-#include "print/design/transform/transform.h"
+#include "protocol/recordops/recordops.h"
+#include "print/transform/transform.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/barcode/encoders.h"
 #include "protocol/symbology.h"

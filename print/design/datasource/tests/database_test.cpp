@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 
 namespace {
 

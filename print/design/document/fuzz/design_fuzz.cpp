@@ -10,7 +10,7 @@
 #include <string>
 
 #include "print/design/document/designfile.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 
 namespace {
 

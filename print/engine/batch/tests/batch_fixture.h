@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/files/files.h"

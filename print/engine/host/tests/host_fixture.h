@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "testing/fakedriver/fake_driver_access.h"
 #include "testing/windir/temp_windir.h"

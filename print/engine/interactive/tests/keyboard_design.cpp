@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/engine/shell/startup.h"
 #include "testing/designbuilder/designbuilder.h"
 

@@ -15,7 +15,7 @@
 
 #include "kit/app/pump.h"
 #include "print/resources/art/art.h"
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "testing/answerer/answerer.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 #include "print/design/stream/storableclasses.h"
 #include "print/engine/host/driver.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 
 namespace {
 

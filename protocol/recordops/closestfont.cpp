@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 
 namespace {
 

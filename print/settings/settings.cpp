@@ -1,4 +1,4 @@
-#include "print/design/settings/settings.h"
+#include "print/settings/settings.h"
 
 #include <array>
 #include <string>

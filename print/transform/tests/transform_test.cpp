@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "print/design/transform/transform.h"
+#include "print/transform/transform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "print/design/records/records.h"
+#include "protocol/recordops/recordops.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "print/design/transform/transform.h"
+#include "print/transform/transform.h"
 
 #include <utility>
 
