@@ -23,14 +23,8 @@
 
 namespace {
 
-struct DesignPtr {
-  sConfig* doc;
-  ~DesignPtr() { sConfig::Release(doc); }
-};
-
-sConfig* NewDesign(int32_t labelWidth, int32_t labelHeight) {
-  auto* doc = new sConfig;  // NOLINT: owned through its reference count
-  sConfig::AddRef(doc);
+Ref<sConfig> NewDesign(int32_t labelWidth, int32_t labelHeight) {
+  Ref<sConfig> doc(new sConfig);
   doc->pageWidth = doc->labelWidth = labelWidth;
   doc->pageHeight = doc->labelHeight = labelHeight;
   doc->leftMargin = doc->topMargin = doc->horizontalGap = doc->verticalGap = 0;
@@ -122,8 +116,8 @@ BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t
 }
 
 // The shipping label: 4 x 3 inches, data from SHIP.TXT.
-sConfig* ShipLabel() {
-  sConfig* doc = NewDesign(4000, 3000);
+Ref<sConfig> ShipLabel() {
+  Ref<sConfig> doc = NewDesign(4000, 3000);
   constexpr int32_t kShip = 1;
   DataSource(*doc, kShip, "data\\SHIP.TXT", 5, {"NAME", "CITY", "ORDER", "ZIP"});
   Add<RectangleImage>(*doc, "border", 50, 50, 3950, 2950).lineWidth = 20;
@@ -147,8 +141,8 @@ sConfig* ShipLabel() {
 }
 
 // The stock label: 3 x 2 inches, data from STOCK.DBF.
-sConfig* StockLabel() {
-  sConfig* doc = NewDesign(3000, 2000);
+Ref<sConfig> StockLabel() {
+  Ref<sConfig> doc = NewDesign(3000, 2000);
   constexpr int32_t kStock = 1;
   DataSource(*doc, kStock, "data\\STOCK.DBF", 3, {"ITEM", "EAN"});
   Field(Text(*doc, "item", 100, 100, 2800, 200), kStock, 0);
@@ -160,8 +154,7 @@ sConfig* StockLabel() {
   return doc;
 }
 
-bool Write(sConfig* doc, const std::string& path) {
-  DesignPtr hold{doc};
+bool Write(const Ref<sConfig>& doc, const std::string& path) {
   if (SaveDesign(zString(path), *doc) == 1) return true;
   std::fprintf(stderr, "make_examples: could not write %s\n", path.c_str());
   return false;

@@ -55,7 +55,7 @@ class TecExample : public ::testing::Test {
     SetProgramSettings(&settings);
     const std::string path = (Examples() / design).string();
     {
-      ConfigPtr doc(LoadDesign(zString(path)));
+      Ref<sConfig> doc(LoadDesign(zString(path)));
       ASSERT_NE(doc, nullptr) << design;
       doc->printerName = zString(printer);
       doc->port = zString("FILE:");

@@ -85,7 +85,7 @@ class Epl2Printed : public ::testing::Test {
     Settings settings;
     SetProgramSettings(&settings);
     {
-      ConfigPtr doc = designbuilder::NewDesign();
+      Ref<sConfig> doc = designbuilder::NewDesign();
       designbuilder::Layout layout;
       layout.pageWidth = layout.labelWidth = 4000;
       layout.pageHeight = layout.labelHeight = 2000;

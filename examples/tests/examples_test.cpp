@@ -37,7 +37,7 @@ class ExamplesTest : public ::testing::Test {
 
 TEST_F(ExamplesTest, EveryImageIsValidOnTheExamplePrinter) {
   for (const char* name : {"SHIP.LBX", "STOCK.LBX"}) {
-    ConfigPtr doc(LoadDesign(zString((kExamples / name).string())));
+    Ref<sConfig> doc(LoadDesign(zString((kExamples / name).string())));
     ASSERT_NE(doc, nullptr) << name;
     ASSERT_TRUE(IsDesignUsable(doc.get())) << name;
     for (sImage* image : doc->images) {
@@ -57,7 +57,7 @@ TEST_F(ExamplesTest, EveryBarcodeTheOlderZplPrinterListsPassesTheImageCheck) {
   Settings settings;
   SetProgramSettings(&settings);
   {
-    ConfigPtr doc = designbuilder::NewDesign();
+    Ref<sConfig> doc = designbuilder::NewDesign();
     sPrinterDriver* driver = doc->OwnDriver();
     ASSERT_TRUE(sPrinterDriver::IsValid(driver));
     const struct {

@@ -144,7 +144,7 @@ class LabelsDown : public PostScriptExample {
 
   void Save() {
     namespace db = designbuilder;
-    ConfigPtr doc = db::NewDesign();
+    Ref<sConfig> doc = db::NewDesign();
     doc->printerName = zString("Codewriter 5106");
     doc->port = zString("FILE:");
     db::SetLayout(*doc, db::Layout{4000, 2000, 4000, 2000, 0, 0, 0, 0, 1, 1});

@@ -44,7 +44,7 @@ class RjsExample : public ::testing::Test {
   }
 
   static void MoveToRjs(const fs::path& file) {
-    ConfigPtr doc(ReadDesign(zString(file.string())));
+    Ref<sConfig> doc(ReadDesign(zString(file.string())));
     ASSERT_NE(doc, nullptr) << file;
     doc->printerName = zString(kModel);
     doc->port = zString("FILE:");

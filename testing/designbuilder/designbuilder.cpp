@@ -22,11 +22,7 @@ void WithSettingsOf(const std::string& windir, const std::function<void()>& buil
   unsetenv("VTX_WINDIR");
 }
 
-ConfigPtr NewDesign() {
-  auto* doc = new sConfig;  // NOLINT: released through ConfigPtr
-  sConfig::AddRef(doc);
-  return ConfigPtr(doc);
-}
+Ref<sConfig> NewDesign() { return Ref<sConfig>(new sConfig); }
 
 void SetLayout(sConfig& doc, const Layout& l) {
   doc.pageWidth = l.pageWidth;
@@ -57,8 +53,8 @@ sElement& SetCounter(sImage& image, std::string_view first) {
   return e;
 }
 
-ConfigPtr LabelGrid(int32_t width, int32_t height, int16_t across, int16_t down) {
-  ConfigPtr doc = NewDesign();
+Ref<sConfig> LabelGrid(int32_t width, int32_t height, int16_t across, int16_t down) {
+  Ref<sConfig> doc = NewDesign();
   Layout layout;
   layout.labelWidth = width;
   layout.labelHeight = height;
@@ -107,8 +103,8 @@ sFileBmp* AddFileGraphic(sConfig& doc, std::string_view name) {
   return static_cast<sFileBmp*>(doc.graphics.Add(std::move(graphic)));
 }
 
-ConfigPtr EveryClassDesign() {
-  ConfigPtr doc = NewDesign();
+Ref<sConfig> EveryClassDesign() {
+  Ref<sConfig> doc = NewDesign();
   SetLayout(*doc, Layout{4000, 3000, 1800, 1000, 100, 50, 200, 100, 2, 2});
   doc->auxTexts[0] = zString("first");
   doc->auxTexts[1] = zString("second");

@@ -15,7 +15,7 @@
 namespace designbuilder {
 
 // A new design for the settings' default printer, held by one reference.
-ConfigPtr NewDesign();
+Ref<sConfig> NewDesign();
 
 // Sets the page and label geometry (thousandths of an inch).
 struct Layout {
@@ -43,7 +43,7 @@ T& AddImage(sConfig& doc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 // A design of across x down labels of width x height (thousandths), the
 // page just as large, with no image yet.
-ConfigPtr LabelGrid(int32_t width, int32_t height, int16_t across = 1, int16_t down = 1);
+Ref<sConfig> LabelGrid(int32_t width, int32_t height, int16_t across = 1, int16_t down = 1);
 
 // The image's first element made a constant with value text.
 sElement& SetConstant(sImage& image, std::string_view text);
@@ -68,7 +68,7 @@ sFileBmp* AddFileGraphic(sConfig& doc, std::string_view name);
 // plain image, a line, a rectangle, a background, a text image with a
 // data-file, a keyboard, a copy, a date and a time element, a bar code with a
 // counter, a bitmap image, an embedded and a file graphic.
-ConfigPtr EveryClassDesign();
+Ref<sConfig> EveryClassDesign();
 
 // Runs build with the program started once and the settings of the Windows
 // directory windir in force, as a design program run there would have

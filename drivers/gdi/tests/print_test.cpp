@@ -58,7 +58,7 @@ class GdiPrint : public ::testing::Test {
   // record's name, its Code 128 and its EAN-13, with their texts below.
   void Save() {
     namespace db = designbuilder;
-    ConfigPtr doc = db::NewDesign();
+    Ref<sConfig> doc = db::NewDesign();
     ASSERT_TRUE(sPrinterDriver::IsValid(doc->OwnDriver())) << "GDILBL on the scheduler's queue";
     db::SetLayout(*doc, db::Layout{4000, 3000, 2000, 3000, 0, 0, 0, 0, 2, 1});
     db::AddDataSource(*doc, 1, "data\\PAIRS.TXT", 5, {"NAME", "CODE", "EAN"});

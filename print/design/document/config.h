@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kit/list/zlist.h"
+#include "kit/ref/ref.h"
 #include "kit/string/zstring.h"
 #include "print/design/datasource/database.h"
 #include "print/design/graphics/graphics.h"
@@ -117,9 +118,3 @@ class sConfig : public zStorable {
 
 // 1 when doc exists, its stored version was accepted and its driver is valid.
 int16_t IsDesignUsable(const sConfig* doc);
-
-// Releases a document held by a unique_ptr.
-struct ConfigRelease {
-  void operator()(sConfig* doc) const { sConfig::Release(doc); }
-};
-using ConfigPtr = std::unique_ptr<sConfig, ConfigRelease>;

@@ -18,7 +18,7 @@ void KeepCopySources(sConfig& doc, zStoreStream& stream) {
 
 }  // namespace
 
-sConfig* ReadDesign(const zString& name) {
+Ref<sConfig> ReadDesign(const zString& name) {
   RegisterStorableClasses();
   zStoreStream stream(name.str(), false);
   if (!stream.IsOk()) return nullptr;
@@ -31,11 +31,11 @@ sConfig* ReadDesign(const zString& name) {
   KeepCopySources(*doc, stream);
   stream.Close();
   doc->FileName() = name;
-  return doc.release();
+  return Ref<sConfig>(doc.release());
 }
 
-sConfig* LoadDesign(const zString& name) {
-  sConfig* doc = ReadDesign(name);
+Ref<sConfig> LoadDesign(const zString& name) {
+  Ref<sConfig> doc = ReadDesign(name);
   if (!doc) return nullptr;
   doc->BindStoredPrinter();
   doc->LoadGraphicFiles();

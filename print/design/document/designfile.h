@@ -7,13 +7,12 @@
 // Reads a design exactly as stored: the header row and the document, with
 // no printer bound from the file, no graphic file read and no image
 // attached. Null when the file cannot be opened, is not a design of kind 6
-// version 100 to 102, or is truncated or damaged. The document has no
-// counted reference yet.
-sConfig* ReadDesign(const zString& name);
+// version 100 to 102, or is truncated or damaged.
+Ref<sConfig> ReadDesign(const zString& name);
 
 // ReadDesign, then binds the stored printer, reads the file graphics and
 // attaches every image; the document's fileName is name.
-sConfig* LoadDesign(const zString& name);
+Ref<sConfig> LoadDesign(const zString& name);
 
 // Writes doc to a temporary file in the design's folder and renames it over
 // name only when every byte was written. 1 on success; 0 leaves the file

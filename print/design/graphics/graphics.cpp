@@ -37,12 +37,17 @@ win::HBITMAP sFileBmp::Bitmap() {
   return bitmap.Get();
 }
 
-int16_t sBmp::Release() {
-  refCount = static_cast<int16_t>(refCount - 1);
-  if (refCount > 0) return refCount;
+void sBmp::AddRef(sBmp* graphic) {
+  if (graphic) ++graphic->refCount;
+}
+
+int16_t sBmp::Release(sBmp* graphic) {
+  if (!graphic) return 0;
+  graphic->refCount = static_cast<int16_t>(graphic->refCount - 1);
+  if (graphic->refCount > 0) return graphic->refCount;
   // The registry owns what it holds: it lets go of this graphic by identity,
   // never another of the same name.
-  if (handler) handler->Remove(this);  // destroys this graphic when registered
+  if (graphic->handler) graphic->handler->Remove(graphic);  // destroys the graphic when registered
   return 0;
 }
 

@@ -34,12 +34,12 @@ class sBmp : public zStorable {
 
   const zString& Name() const { return name; }
   int16_t ErrorCode() const { return errorCode; }
-  // Counts the bitmap images that use the graphic. The release that brings
-  // the count to 0 takes a registered graphic out of its registry and
-  // destroys it (this object is gone then); an unregistered graphic stays
-  // with whoever owns it. Release answers the count left.
-  void AddRef() { ++refCount; }
-  int16_t Release();
+  // Counts the bitmap images that use the graphic (Ref<sBmp>); null is
+  // ignored. The release that brings the count to 0 takes a registered
+  // graphic out of its registry and destroys it; an unregistered graphic
+  // stays with whoever owns it. Release answers the count left.
+  static void AddRef(sBmp* graphic);
+  static int16_t Release(sBmp* graphic);
 
   sBmpHandler* handler = nullptr;  // not owned
   zString name;

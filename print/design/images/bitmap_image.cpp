@@ -40,17 +40,9 @@ bool GraphicFileReadable(const zString& name) {
 
 bool HasPicture(sBmp& graphic) { return win::BitmapFromHandle(graphic.Bitmap()) != nullptr; }
 
-void TakeRef(sBmp* graphic) {
-  if (graphic) ++graphic->refCount;
-}
-// The registry owns its graphics; a reference only counts users.
-void DropRef(sBmp* graphic) {
-  if (graphic && graphic->refCount > 0) --graphic->refCount;
-}
-
 }  // namespace
 
-BitmapImage::~BitmapImage() { DropRef(graphic); }
+BitmapImage::~BitmapImage() = default;
 
 void BitmapImage::AttachToDocument(sConfig* doc) {
   sImage::AttachToDocument(doc);
@@ -63,27 +55,21 @@ void BitmapImage::SetGraphicName(std::string_view text) {
   elements.SetCharFilter(filter);
 }
 
-void BitmapImage::FindGraphic() {
-  DropRef(graphic);
-  graphic = document ? document->graphics.Find(graphicName) : nullptr;
-  TakeRef(graphic);
-}
+void BitmapImage::FindGraphic() { graphic = Ref<sBmp>(document ? document->graphics.Find(graphicName) : nullptr); }
 
 void BitmapImage::Layout() {
   graphicName = elements.InitialText();
   if (!document || elements.Count() == 0) return;
   sBmpHandler& registry = document->graphics;
-  sBmp* old = graphic;
   const int32_t h = Height();
   const int32_t w = Width();
-  graphic = registry.Find(graphicName);
   bool bound = true;
-  if (graphic) {
-    if (graphic != old) TakeRef(graphic);
-    if (graphic->errorCode != 0)
+  if (sBmp* found = registry.Find(graphicName)) {
+    graphic = Ref<sBmp>(found);
+    if (found->errorCode != 0)
       pixelWidth = pixelHeight = 1;
     else
-      PictureSize(*graphic, pixelWidth, pixelHeight);
+      PictureSize(*found, pixelWidth, pixelHeight);
   } else if (GraphicFileReadable(graphicName)) {
     std::unique_ptr<sBmp> loaded = std::make_unique<sFileBmp>(graphicName, &registry);
     // A file that gave no picture counts as failed and is not embedded.
@@ -103,9 +89,8 @@ void BitmapImage::Layout() {
       // Nobody else holds a graphic that failed here: it leaves the registry.
       if (added && r->refCount == 0) registry.Remove(r);
     } else {
-      if (r != old) TakeRef(r);
+      graphic = Ref<sBmp>(r);
       PictureSize(*r, pixelWidth, pixelHeight);
-      graphic = r;
     }
   } else {
     bound = false;
@@ -114,7 +99,6 @@ void BitmapImage::Layout() {
     ScaleToHeight(h);
     ScaleToWidth(w);
   }
-  if (old && old != graphic) DropRef(old);
 }
 
 namespace {
@@ -208,7 +192,7 @@ std::unique_ptr<BitmapImage> ImageFromPcx(sConfig& document, const zString& name
   sBmp* registered = document.graphics.Add(std::move(made));
   made.reset();  // a graphic of that name was there already, or the registry is full
   if (!registered) return nullptr;
-  registered->AddRef();  // held while the image binds to it
+  const Ref<sBmp> held(registered);  // while the image binds to it
   auto image = std::make_unique<BitmapImage>();
   image->SetGraphicName(embeddedName.view());
   image->Layout();
@@ -217,6 +201,5 @@ std::unique_ptr<BitmapImage> ImageFromPcx(sConfig& document, const zString& name
   image->ScaleToHeight(height);
   image->x1 = x;
   image->y1 = y;
-  registered->Release();
   return image;
 }

@@ -8,15 +8,16 @@
 #include <span>
 #include <string_view>
 
+#include "kit/ref/ref.h"
 #include "kit/string/zstring.h"
 #include "print/design/elements/element.h"
+#include "print/design/graphics/graphics.h"
 #include "print/design/stream/stream.h"
 #include "print/transform/transform.h"
 #include "print/fielddata/render/render.h"
 #include "protocol/records.h"
 
 class sConfig;
-class sBmp;
 class sPrinterDriver;
 
 // Image type codes.
@@ -270,7 +271,7 @@ class BitmapImage : public RotatableImage {
   // The element list becomes one constant element with text; the filter stays.
   void SetGraphicName(std::string_view text);
 
-  sBmp* graphic = nullptr;  // counted reference into the document's registry
+  Ref<sBmp> graphic;  // into the document's registry
   zString graphicName;
   int16_t pixelWidth = 96;
   int16_t pixelHeight = 96;

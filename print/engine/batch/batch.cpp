@@ -47,13 +47,12 @@ void RunCommandLine(MainPane& pane, const char* commandLine) {
     if (zWindow* frame = AppMainWindow()) frame->Show(win::SW_SHOWMINNOACTIVE);
 
   // The command line names the design by its DOS path.
-  ConfigPtr design(LoadDesign(zString(win::LinuxPath(options.designName.view()).string())));
-  sConfig::AddRef(design.get());
+  Ref<sConfig> design(LoadDesign(zString(win::LinuxPath(options.designName.view()).string())));
   if (!IsDesignUsable(design.get())) {
     // A design that reads well but whose printer's driver was refused is
     // the driver's failure.
     const bool driverRefused = design && design->valid && !sPrinterDriver::IsValid(design->OwnDriver());
-    design.reset();
+    design = nullptr;
     win::MessageBox(&pane, "Error loading lbx", "Print Module", win::MB_OK | win::MB_ICONINFORMATION);
     DeleteNamedFile(options);
     Quit(driverRefused ? JobResult::kDriver : JobResult::kDesign);
@@ -77,7 +76,7 @@ void RunCommandLine(MainPane& pane, const char* commandLine) {
     result = job.Result();
   }
   pane.EndPrint();
-  design.reset();
+  design = nullptr;
   DeleteNamedFile(options);
   if (!options.stayRunning) Quit(result);
 }

@@ -45,24 +45,20 @@ void OpenDesignFile(zWindow* owner, DesignChoice& choice) {
       choice.chosen = 0;
       return;
     }
-    sConfig* design = LoadDesign(zString(ofn.file));
-    sConfig::AddRef(design);
-    if (IsDesignUsable(design)) {
+    Ref<sConfig> design = LoadDesign(zString(ofn.file));
+    if (IsDesignUsable(design.get())) {
       design->FileName() = zString(ofn.file);
       choice.design = design;
       choice.chosen = 1;
       return;
     }
-    sConfig::Release(design);
+    design = nullptr;
     win::MessageBox(owner, ofn.file + " is not a valid LBX file", "Warning", win::MB_OK | win::MB_ICONINFORMATION);
     file = ofn.file;
   }
 }
 
-void ReleaseOpenedDesign(DesignChoice& choice) {
-  sConfig::Release(choice.design);
-  choice.design = nullptr;
-}
+void ReleaseOpenedDesign(DesignChoice& choice) { choice.design = nullptr; }
 
 PrintJobDialog::PrintJobDialog(zWindow* parent) : CentredDialog(parent, resources::PrintJobTemplate()) {
   for (int id : kCountEdits) {
@@ -76,14 +72,13 @@ PrintJobDialog::PrintJobDialog(zWindow* parent) : CentredDialog(parent, resource
     return;
   }
   design_ = choice.design;
-  sConfig::AddRef(design_);
   Item(kDesignNameStatic).SetText(design_->FileName().view());
   ReleaseOpenedDesign(choice);
   SetUpForDesign();
   if (RunModal()) Finish();
 }
 
-PrintJobDialog::~PrintJobDialog() { sConfig::Release(design_); }
+PrintJobDialog::~PrintJobDialog() = default;
 
 void PrintJobDialog::SetUpForDesign() {
   originFlags_ = design_->OriginFlags();
@@ -144,9 +139,7 @@ void PrintJobDialog::BrowseDesign() {
   DesignChoice choice;
   OpenDesignFile(this, choice);
   if (choice.chosen) {
-    sConfig::Release(design_);
     design_ = choice.design;
-    sConfig::AddRef(design_);
     Item(kDesignNameStatic).SetText(design_->FileName().view());
     // The new design's own set-up: a port list of the old design's printer
     // could send the job to a port the new one is not on.

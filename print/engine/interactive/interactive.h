@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "kit/dialog/dialog.h"
+#include "kit/ref/ref.h"
 #include "kit/string/zstring.h"
+#include "print/design/document/config.h"
 
 class MainPane;
-class sConfig;
 
 // Control ids of the Print Job dialog.
 inline constexpr int kDesignNameStatic = 1192;
@@ -23,10 +24,10 @@ inline constexpr int kSkipEdit = 1222;
 inline constexpr int kBrowseButton = 3;
 
 // What the open-file dialog gave: whether a design was chosen, and the
-// design with one counted reference (or none).
+// design (or none).
 struct DesignChoice {
   int16_t chosen = 0;
-  sConfig* design = nullptr;
+  Ref<sConfig> design;
 };
 
 // Lets the user choose a usable design file; a file that does not load or
@@ -49,7 +50,7 @@ class PrintJobDialog : public CentredDialog {
   void BrowseDesign();
 
   // Read after the dialog ended with OK.
-  sConfig* Design() const { return design_; }
+  sConfig* Design() const { return design_.get(); }
   uint16_t MaxPages() const { return maxPages_; }
   uint16_t Duplicates() const { return duplicates_; }
   uint16_t SkipRecords() const { return skipRecords_; }
@@ -67,7 +68,7 @@ class PrintJobDialog : public CentredDialog {
   bool TakeValues();
   void Finish();
 
-  sConfig* design_ = nullptr;  // one counted reference
+  Ref<sConfig> design_;
   uint16_t maxPages_ = 0;
   uint16_t duplicates_ = 0;
   uint16_t skipRecords_ = 0;

@@ -101,7 +101,7 @@ int16_t sPrintJob::SendImages(int16_t status) {
     haveImage_ = false;
     return 0;
   }
-  const RecordJob job{driver_, transform_};
+  const RecordJob job{driver_.get(), transform_};
   const bool variable = image->IsVariable() != 0;
   if (overlayPhase_) {
     if (!variable || driver_->Query(CAP_SEND_ALL_IMAGES) != 0)

@@ -48,35 +48,27 @@ sPrintJob::sPrintJob(MainPane* owner, int16_t* cancelWord, int16_t keepKeyboard)
 
 sPrintJob::~sPrintJob() {
   ReleaseBarcodeList();
-  if (design_) {
-    design_->AttachJob(nullptr);
-    sConfig::Release(design_);
-  }
-  sPrinterDriver::Release(driver_);
+  if (design_) design_->AttachJob(nullptr);
+  design_ = nullptr;
+  driver_ = nullptr;
   page_.Clear();
   overlay_.Clear();
 }
 
 void sPrintJob::Bind(sConfig* design, zString port) {
-  if (design_) {
-    design_->AttachJob(nullptr);
-    sConfig::Release(design_);
-  }
-  design_ = design;
-  sConfig::AddRef(design_);
-  sPrinterDriver::Release(driver_);
+  if (design_) design_->AttachJob(nullptr);
+  design_ = Ref<sConfig>(design);
   driver_ = nullptr;
   movedPort_ = zString();
   if (!design_) return;
   if (port.empty() || port == design_->port) {
-    driver_ = design_->OwnDriver();
+    driver_ = Ref<sPrinterDriver>(design_->OwnDriver());
   } else {
     const zString asked = port;
-    driver_ = FindOrLoadDriver(design_->printerName, port);
+    driver_ = Ref<sPrinterDriver>(FindOrLoadDriver(design_->printerName, port));
     // A port the printer has no entry for binds the printer's last one.
     if (!(port == asked)) movedPort_ = asked;
   }
-  sPrinterDriver::AddRef(driver_);
   design_->AttachJob(this);
   if (!driver_) return;
   driver_->GetGeometry(geometry_);
@@ -140,7 +132,7 @@ int16_t sPrintJob::Run() {
   }
   // A job on a driver that did not load would run without output and still
   // move and save counters.
-  if (!sPrinterDriver::IsValid(driver_)) {
+  if (!sPrinterDriver::IsValid(driver_.get())) {
     ErrorBox(kDriverFailedText, win::MB_ICONSTOP);
     Fail(JobResult::kDriver);
     return 0;
@@ -506,7 +498,7 @@ void sPrintJob::CloseJobData(sConfig& design) {
 bool sPrintJob::SaveCounterValues() {
   // The file is read again as stored and only its counter values change,
   // so whatever fitting to this printer did in memory stays out of it.
-  ConfigPtr stored(ReadDesign(design_->fileName));
+  Ref<sConfig> stored = ReadDesign(design_->fileName);
   if (!stored) return false;
   std::vector<sElement*> mine = CounterElements(*design_);
   std::vector<sElement*> theirs = CounterElements(*stored);

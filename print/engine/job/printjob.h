@@ -12,15 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/ref/ref.h"
 #include "kit/string/zstring.h"
 #include "print/design/document/config.h"
 #include "print/transform/transform.h"
+#include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"
 #include "print/engine/records/graphic_records.h"
 #include "protocol/protocol.h"
 
 class MainPane;
-class sPrinterDriver;
 class sElementCombo;
 class sImage;
 struct IncrementInfo;
@@ -90,7 +91,7 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   void ShowStatus(std::string_view text);
 
   // AttachedJob.
-  sPrinterDriver* JobDriver() const override { return driver_; }
+  sPrinterDriver* JobDriver() const override { return driver_.get(); }
   const Transform* JobTransform() const override { return &transform_; }
 
   // PortWaiter: while the port waits for the printer the messages are
@@ -105,7 +106,7 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   int16_t LabelIndex() const { return labelIndex_; }
   int16_t DuplicateIndex() const { return duplicateIndex_; }
   int16_t DuplicateCount() const { return duplicateCount_; }
-  sConfig* Design() const { return design_; }
+  sConfig* Design() const { return design_.get(); }
   int16_t SaveCountersAnswer() const { return saveCounters_; }
   const PageGeometry& Geometry() const { return geometry_; }
   const Transform& LabelTransform() const { return transform_; }
@@ -155,8 +156,8 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   PageGeometry geometry_{};
   MainPane* owner_;
   int16_t* cancelWord_;
-  sConfig* design_ = nullptr;
-  sPrinterDriver* driver_ = nullptr;
+  Ref<sConfig> design_;
+  Ref<sPrinterDriver> driver_;
   bool barcodeListHeld_ = false;  // the driver's bar-code list, held from StartJob to Finish
   bool ownDocument_ = false;  // a driver with its own port took the job: its end is checked too
   uint32_t pageLimit_ = 0;

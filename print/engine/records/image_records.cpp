@@ -198,7 +198,7 @@ GraphicPlaceRecord* BuildBitmapImageRecords(const RecordJob& job, BitmapImage& i
   if (box.left > box.right) std::swap(box.left, box.right);
   if (box.top > box.bottom) std::swap(box.top, box.bottom);
   // The bits are shared by every image that shows the same graphic.
-  return BuildBitmapRecords(list, image.graphic->name.str(), image.graphic, image.graphic->Bitmap(), box,
+  return BuildBitmapRecords(list, image.graphic->name.str(), image.graphic.get(), image.graphic->Bitmap(), box,
                             static_cast<std::uint16_t>(image.rotation), job);
 }
 

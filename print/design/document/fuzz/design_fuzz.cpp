@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  ConfigPtr doc(LoadDesign(path));
+  Ref<sConfig> doc(LoadDesign(path));
   if (doc) {
     SaveDesign(Folder() + "/output.lbx", *doc);
   }

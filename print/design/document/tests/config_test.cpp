@@ -13,7 +13,7 @@ TEST_F(DesignTest, NewDocumentIsLaidOutForTheDefaultPrinter) {
   geometry_.leftMargin = 100;
   geometry_.topMargin = 50;
   AnswerGeometry(geometry_);
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   EXPECT_EQ(doc->printerName, "Fake");
   EXPECT_EQ(IsDesignUsable(doc.get()), 1);
   EXPECT_EQ(doc->pageWidth, 4000);
@@ -59,7 +59,7 @@ TEST_F(DesignTest, FitLayoutLowersCountsAndSizesToThePage) {
       {"label height 0: only the page is fitted", {9000, 6000, 1000, 0, 0, 0, 0, 0, 5, 5}, 8000, 6000, 1000, 0, 5, 5},
       {"sums beyond 32 bits", {8000, 8000, 2147483647, 2147483647, -2147483647, -2147483647, 2147483647, 2147483647, 1, 1}, 8000, 8000, 2147483647, 2147483647, 1, 1},
   };
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   for (const FitRow& row : rows) {
     SCOPED_TRACE(row.what);
     SetLayout(*doc, row.in);
@@ -86,7 +86,7 @@ struct TestJob : AttachedJob {
 };
 
 TEST_F(DesignTest, AttachedJobsDriverIsActiveAndImagesAreRefitted) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   RectangleImage& box = AddImage<RectangleImage>(*doc, 0, 0, 10, 10);
   box.colour = 4;
   TestJob job;
@@ -103,7 +103,7 @@ TEST_F(DesignTest, AttachedJobsDriverIsActiveAndImagesAreRefitted) {
 }
 
 TEST_F(DesignTest, DataSourcesAreFoundByTheirWholeKey) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   EXPECT_EQ(doc->FirstDataSourceKey(), 0);
   EXPECT_EQ(doc->AnyDataSourceAtEnd(), 0);
   sDatabase& two = AddDataSource(*doc, 2, "A.TXT", 5, {"X"});
@@ -130,7 +130,7 @@ TEST_F(DesignTest, DataSourcesAreFoundByTheirWholeKey) {
 }
 
 TEST_F(DesignTest, OriginAndKeyboardFlagsJoinEveryElement) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   TextImage& text = AddImage<TextImage>(*doc, 0, 0, 10, 10);
   SetConstant(text, "A");
   EXPECT_EQ(doc->OriginFlags(), 1);
@@ -146,7 +146,7 @@ TEST_F(DesignTest, OriginAndKeyboardFlagsJoinEveryElement) {
   EXPECT_EQ(doc->OriginFlags(), 1 | 2 | 4 | 8 | 16 | 32 | 64);
   EXPECT_EQ(doc->KeyboardInputFlags(), 1 | 2);
 
-  ConfigPtr once = NewDesign();
+  Ref<sConfig> once = NewDesign();
   sElement& typed = SetConstant(AddImage<TextImage>(*once, 0, 0, 10, 10), "");
   typed.fromKeyboard = 1;
   typed.promptMode = 0;

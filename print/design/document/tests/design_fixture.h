@@ -44,10 +44,10 @@ class DesignTest : public HostTest {
 
   // The every-class design laid out for a printer that is not configured,
   // so nothing in it is fitted to a driver.
-  ConfigPtr UnfittedEveryClassDesign() {
+  Ref<sConfig> UnfittedEveryClassDesign() {
     zString kept = settings_->defaultPrinterName;
     settings_->defaultPrinterName = zString("Nobody");
-    ConfigPtr doc = designbuilder::EveryClassDesign();
+    Ref<sConfig> doc = designbuilder::EveryClassDesign();
     settings_->defaultPrinterName = kept;
     return doc;
   }

@@ -212,7 +212,7 @@ Bytes ExpectedEveryClassBody() {
 Bytes From50(const Bytes& file) { return file.size() < 50 ? Bytes{} : Bytes(file.begin() + 50, file.end()); }
 
 TEST_F(DesignTest, EveryClassIsStoredAsTheTablesGiveIt) {
-  ConfigPtr doc = UnfittedEveryClassDesign();
+  Ref<sConfig> doc = UnfittedEveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("every.lbx")));
   const Bytes file = ReadAll(Path("every.lbx"));
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 50), HeaderRow());
@@ -222,20 +222,20 @@ TEST_F(DesignTest, EveryClassIsStoredAsTheTablesGiveIt) {
 }
 
 TEST_F(DesignTest, LoadAndSaveAgainGiveTheSameBytes) {
-  ConfigPtr doc = UnfittedEveryClassDesign();
+  Ref<sConfig> doc = UnfittedEveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
   // Read as stored, the file comes back byte for byte.
-  ConfigPtr read(ReadDesign(Path("a.lbx")));
+  Ref<sConfig> read(ReadDesign(Path("a.lbx")));
   ASSERT_NE(read, nullptr);
   ASSERT_TRUE(Save(*read, Path("b.lbx")));
   EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("a.lbx")));
   // Loaded, the bitmap image lays itself out on its graphic once (its printed
   // size); after that a load and a save change nothing. The stored printer
   // is not configured here, so nothing is fitted to a driver.
-  ConfigPtr laidOut(LoadDesign(Path("a.lbx")));
+  Ref<sConfig> laidOut(LoadDesign(Path("a.lbx")));
   ASSERT_NE(laidOut, nullptr);
   ASSERT_TRUE(Save(*laidOut, Path("m.lbx")));
-  ConfigPtr again(LoadDesign(Path("m.lbx")));
+  Ref<sConfig> again(LoadDesign(Path("m.lbx")));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->FileName(), Path("m.lbx"));
   EXPECT_EQ(again->graphics.count, 2);
@@ -255,14 +255,14 @@ TEST_F(DesignTest, DesignForADriverWhoseLimitsHoldItRoundTrips) {
   courier.SetFaceName("Courier New");
   courier.filter.SetExtraChars("-/");
   fake().fonts = {FontSpec(), courier};
-  ConfigPtr doc = EveryClassDesign();
+  Ref<sConfig> doc = EveryClassDesign();
   doc->printerName = zString("Fake");
   doc->port = zString("LPT1:");
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
-  ConfigPtr fitted(LoadDesign(Path("a.lbx")));
+  Ref<sConfig> fitted(LoadDesign(Path("a.lbx")));
   ASSERT_NE(fitted, nullptr);
   ASSERT_TRUE(Save(*fitted, Path("m.lbx")));
-  ConfigPtr loaded(LoadDesign(Path("m.lbx")));
+  Ref<sConfig> loaded(LoadDesign(Path("m.lbx")));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(IsDesignUsable(loaded.get()), 1);
   EXPECT_EQ(loaded->OwnDriver()->PrinterName(), "Fake");
@@ -272,11 +272,11 @@ TEST_F(DesignTest, DesignForADriverWhoseLimitsHoldItRoundTrips) {
 }
 
 TEST_F(DesignTest, ReadingDoesNotBindOrAttach) {
-  ConfigPtr doc = EveryClassDesign();
+  Ref<sConfig> doc = EveryClassDesign();
   doc->printerName = zString("Fake");
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
   fake().requests.clear();
-  ConfigPtr read(ReadDesign(Path("a.lbx")));
+  Ref<sConfig> read(ReadDesign(Path("a.lbx")));
   ASSERT_NE(read, nullptr);
   EXPECT_NE(read->OwnDriver()->PrinterName(), zString("Thermal"));
   for (sImage* image : read->images) EXPECT_EQ(image->Document(), nullptr);
@@ -317,7 +317,7 @@ TEST_F(DesignTest, OlderImageAndElementVersionsReadTheirDefaults) {
     e.Str("old");
   };
   WriteAll(Path("old.lbx"), OldDocument(101, image, false));
-  ConfigPtr doc(LoadDesign(Path("old.lbx")));
+  Ref<sConfig> doc(LoadDesign(Path("old.lbx")));
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->auxWord3, 0);  // read, then cleared
   EXPECT_EQ(doc->maxDuplicates, 10);
@@ -420,20 +420,20 @@ TEST_F(DesignTest, OldCopyLinksPrintTheSameAfterASave) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteAll(Path("old.lbx"), OldDocument(103, row.images, true));
-    ConfigPtr doc(LoadDesign(Path("old.lbx")));
+    Ref<sConfig> doc(LoadDesign(Path("old.lbx")));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->ownedObjects.Count(), row.ownedObjects);
     EXPECT_EQ(copyText(*doc), "SRC");
 
-    ConfigPtr stored(ReadDesign(Path("old.lbx")));
+    Ref<sConfig> stored(ReadDesign(Path("old.lbx")));
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(Save(*stored, Path("new.lbx")));
-    ConfigPtr again(LoadDesign(Path("new.lbx")));
+    Ref<sConfig> again(LoadDesign(Path("new.lbx")));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(copyText(*again), "SRC");
     EXPECT_EQ(again->ownedObjects.Count(), row.ownedObjects);
     // Saved once more, the file stays as it is.
-    ConfigPtr twice(ReadDesign(Path("new.lbx")));
+    Ref<sConfig> twice(ReadDesign(Path("new.lbx")));
     ASSERT_TRUE(Save(*twice, Path("again.lbx")));
     EXPECT_EQ(ReadAll(Path("again.lbx")), ReadAll(Path("new.lbx")));
   }
@@ -445,7 +445,7 @@ TEST_F(DesignTest, DocumentVersionOutsideTheRangeIsNotUsable) {
     Enc e;
     e.Raw(HeaderRow()).New(0, "sConfig").I16(version);
     WriteAll(Path("v.lbx"), e.b);
-    ConfigPtr doc(LoadDesign(Path("v.lbx")));
+    Ref<sConfig> doc(LoadDesign(Path("v.lbx")));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->valid, 0);
     EXPECT_EQ(IsDesignUsable(doc.get()), 0);
@@ -458,7 +458,7 @@ TEST_F(DesignTest, DocumentVersionOutsideTheRangeIsNotUsable) {
 // ---- Files that are refused ----
 
 TEST_F(DesignTest, DamagedFilesAreRefused) {
-  ConfigPtr doc = EveryClassDesign();
+  Ref<sConfig> doc = EveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("good.lbx")));
   const Bytes good = ReadAll(Path("good.lbx"));
   // The first element's index in the file, to make a second owner of it.
@@ -548,26 +548,26 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
     tail.U32(0).U32(0).Str("").Str("").I16(0).I16(0).Str("");
     negativeFields.insert(negativeFields.end(), tail.b.begin(), tail.b.end());
     WriteAll(Path("negative.lbx"), negativeFields);
-    ConfigPtr read(LoadDesign(Path("negative.lbx")));
+    Ref<sConfig> read(LoadDesign(Path("negative.lbx")));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->dataSources.Count(), 1u);
     EXPECT_EQ(read->dataSources.At(0)->key, 7);
     EXPECT_EQ(read->dataSources.At(0)->fieldCount, -1);
     EXPECT_TRUE(read->dataSources.At(0)->fields.entries.empty());
     ASSERT_TRUE(Save(*read, Path("negative-again.lbx")));
-    ConfigPtr again(LoadDesign(Path("negative-again.lbx")));
+    Ref<sConfig> again(LoadDesign(Path("negative-again.lbx")));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->dataSources.At(0)->fieldCount, -1);
   }
   // The undamaged file of the same shape loads.
   WriteAll(Path("ok.lbx"), twoImages(sharedElement, [](Enc& e) { ImageWith(e, 3, "b", 0, [](Enc&) {}); }));
-  ConfigPtr ok(LoadDesign(Path("ok.lbx")));
+  Ref<sConfig> ok(LoadDesign(Path("ok.lbx")));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->images.Count(), 2u);
 }
 
 TEST_F(DesignTest, FilesThatAreNoDesignOfThisKindAreRefused) {
-  ConfigPtr doc = EveryClassDesign();
+  Ref<sConfig> doc = EveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("good.lbx")));
   Bytes other = ReadAll(Path("good.lbx"));
   const std::string_view markwright = "Markwright Design File v3.00";
@@ -583,7 +583,7 @@ TEST_F(DesignTest, FilesThatAreNoDesignOfThisKindAreRefused) {
 // ---- Saving ----
 
 TEST_F(DesignTest, FailedSaveLeavesTheOldFileAsItWas) {
-  ConfigPtr doc = EveryClassDesign();
+  Ref<sConfig> doc = EveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("keep.lbx")));
   const Bytes before = ReadAll(Path("keep.lbx"));
   // 600 x 600 pixels are 45600 bytes of bits: more than the stored form holds.
@@ -598,14 +598,14 @@ TEST_F(DesignTest, FailedSaveLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(DesignTest, EmbeddedGraphicWithoutBitmapFailsTheSave) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   doc->graphics.Add(std::make_unique<sEmbeddedBmp>());
   EXPECT_FALSE(Save(*doc, Path("x.lbx")));
   EXPECT_FALSE(std::filesystem::exists(Path("x.lbx")));
 }
 
 TEST_F(DesignTest, StoredBitsOfTheWrongRowLengthGiveNoBitmap) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   AddEmbeddedGraphic(*doc, "g", 16, 2, {1, 2, 3, 4});
   ASSERT_TRUE(Save(*doc, Path("g.lbx")));
   Bytes file = ReadAll(Path("g.lbx"));
@@ -617,7 +617,7 @@ TEST_F(DesignTest, StoredBitsOfTheWrongRowLengthGiveNoBitmap) {
   *at = 1;
   file.erase(at + 6, at + 8);
   WriteAll(Path("g.lbx"), file);
-  ConfigPtr read(ReadDesign(Path("g.lbx")));
+  Ref<sConfig> read(ReadDesign(Path("g.lbx")));
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->graphics.count, 1);
   EXPECT_FALSE(read->graphics.graphics.At(0)->Bitmap());
@@ -640,7 +640,7 @@ TEST_F(DesignTest, FuzzCorpusHoldsTheFixtureDesigns) {
   };
   saved("every-class.lbx", *EveryClassDesign());
   saved("empty.lbx", *NewDesign());
-  ConfigPtr fake = EveryClassDesign();
+  Ref<sConfig> fake = EveryClassDesign();
   fake->printerName = zString("Fake");
   saved("fake-printer.lbx", *fake);
   seeds.emplace_back("copy-link-v102.lbx", OldDocument(103, [](Enc& e) {
@@ -688,7 +688,7 @@ TEST_F(DesignTest, OlderHeaderRowIsReadAndLongTextsAreCutToTheirFields) {
   file[v101.size() + 1] = 0x0A;
   file[v101.size() + 2] = 0x1A;
   WriteAll(Path("v101.lbx"), file);
-  ConfigPtr doc(LoadDesign(Path("v101.lbx")));
+  Ref<sConfig> doc(LoadDesign(Path("v101.lbx")));
   ASSERT_NE(doc, nullptr);
   const sImage* text = doc->images.At(0);
   ASSERT_NE(text, nullptr);

@@ -149,7 +149,7 @@ TEST(ElementText, DateAndTimeAreUnfilteredText) {
 }
 
 TEST(CopyOrigin, FollowsItsSourceAndCyclesGiveCopyFrom) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   auto& source = AddImage<TextImage>(*doc, 0, 0, 10, 10);
   source.name = Z("src");
   sElement& counter = SetConstant(source, "0041");
@@ -205,7 +205,7 @@ TEST(CopyOrigin, FollowsItsSourceAndCyclesGiveCopyFrom) {
 }
 
 TEST(Binding, KeyZeroReadsTheFirstSourceAndFieldsAreChecked) {
-  ConfigPtr doc = NewDesign();
+  Ref<sConfig> doc = NewDesign();
   sDatabase& first = AddDataSource(*doc, 0x10001, "A.TXT", 5, {"one", "two"});
   first.fieldCount = 2;
   AddDataSource(*doc, 0x10002, "B.TXT", 5, {"three"}).fieldCount = 1;

@@ -75,9 +75,9 @@ TEST(Registry, TheReleaseThatEndsTheLastUseTakesThatGraphicOutByIdentity) {
   sBmp* a = registry.Add(Embedded("[A.PCX]", nullptr));
   sBmp* b = registry.Add(Embedded("[B.PCX]", nullptr));
   ASSERT_TRUE(a && b);
-  a->AddRef();
-  a->AddRef();
-  EXPECT_EQ(a->Release(), 1);
+  sBmp::AddRef(a);
+  sBmp::AddRef(a);
+  EXPECT_EQ(sBmp::Release(a), 1);
   EXPECT_EQ(registry.Find(zString("[A.PCX]")), a);
 
   // A copy under the same name with the same registry is not registered:
@@ -85,12 +85,12 @@ TEST(Registry, TheReleaseThatEndsTheLastUseTakesThatGraphicOutByIdentity) {
   std::unique_ptr<sBmp> copy = a->Clone();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Handler(), &registry);
-  copy->AddRef();
-  EXPECT_EQ(copy->Release(), 0);
+  sBmp::AddRef(copy.get());
+  EXPECT_EQ(sBmp::Release(copy.get()), 0);
   EXPECT_EQ(registry.Find(zString("[A.PCX]")), a);
   EXPECT_EQ(registry.count, 2);
 
-  EXPECT_EQ(a->Release(), 0);  // a is gone
+  EXPECT_EQ(sBmp::Release(a), 0);  // a is gone
   EXPECT_EQ(registry.Find(zString("[A.PCX]")), nullptr);
   EXPECT_EQ(registry.count, 1);
   EXPECT_EQ(registry.Find(zString("[B.PCX]")), b);

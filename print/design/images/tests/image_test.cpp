@@ -51,8 +51,8 @@ class ImageTest : public DesignTest {
   }
 
   // A design on the fake driver with a label of 4000 x 6000.
-  ConfigPtr Design() {
-    ConfigPtr doc = NewDesign();
+  Ref<sConfig> Design() {
+    Ref<sConfig> doc = NewDesign();
     Layout layout;
     SetLayout(*doc, layout);
     return doc;
@@ -77,7 +77,7 @@ TEST_F(ImageTest, LinesSnapToHorizontalOrVerticalWithoutDiagonals) {
       {"printer draws diagonals: unchanged", 100, 100, 300, 400, 1, 100, 100, 300, 400},
       {"far-apart ends do not overflow", -2147483647, 0, 2147483647, 5, 0, -2147483647, 5, 2147483647, 5},
   };
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   for (const LineRow& row : rows) {
     SCOPED_TRACE(row.what);
     Answer(CAP_DIAGONALS, row.diagonals);
@@ -98,7 +98,7 @@ TEST_F(ImageTest, LinesSnapToHorizontalOrVerticalWithoutDiagonals) {
 }
 
 TEST_F(ImageTest, BoxesOrderTheirCornersAndColourFollowsThePrinter) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   RectangleImage& box = AddImage<RectangleImage>(*doc, 500, 400, 100, 50);
   box.colour = 3;
   Answer(CAP_COLOR, 1);
@@ -161,7 +161,7 @@ TEST_F(ImageTest, OffLabelEdges) {
       {"text anchored on the left edge", 2, 0, 100, 0, 0, 0, 0},
       {"text anchored left of the label", 2, -5, 100, 0, 0, 1, 0},
   };
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Answer(CAP_LINES, 1);
   Answer(CAP_RECTANGLES, 1);
   for (const EdgeRow& row : rows) {
@@ -181,7 +181,7 @@ TEST_F(ImageTest, OffLabelEdges) {
 }
 
 TEST_F(ImageTest, ChecksWithoutAMessageWriteNothingAndWithoutADocumentPass) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   LineImage& line = AddImage<LineImage>(*doc, -100, 0, 300, 0);
   EXPECT_EQ(line.isError(), 1);
   EXPECT_NE(line.flags & sImage::kErrorFlag, 0);
@@ -210,7 +210,7 @@ TEST_F(ImageTest, ShapesThePrinterCannotDrawAreRefusedSilently) {
     fake().answers.erase(CAP_LINES);
     fake().answers.erase(CAP_RECTANGLES);
     fake().answers.erase(CAP_BARS);
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     sImage* image = nullptr;
     if (row.kind == 0) image = &AddImage<LineImage>(*doc, 0, 0, 100, 0);
     if (row.kind == 1) image = &AddImage<RectangleImage>(*doc, 0, 0, 100, 100);
@@ -232,7 +232,7 @@ TEST_F(ImageTest, TextRotationMustBeAmongTheFontsRotations) {
     int16_t error;
   };
   const Row rows[] = {{1, 0x0D, 1}, {0, 0x0D, 0}, {3, 0x0D, 0}, {2, 0x03, 1}, {4, 0, 0}};
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rotation);
     TextImage& text = AddImage<TextImage>(*doc, 1000, 1000, 0, 0);
@@ -251,7 +251,7 @@ TEST_F(ImageTest, BarcodeChecksRotationSymbologyAndOptions) {
   other.symbology = sym::kEan8;
   fake().barcodes = {code39, other, code39};
   Answer(CAP_BITMAPS, 0);  // the host draws nothing else
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   struct Row {
     const char* what;
     int16_t symbology, rotation;
@@ -313,7 +313,7 @@ TEST_F(ImageTest, BarcodesTooLargeToPrintAreInErrorWithTheirMessage) {
     listed.flags = row.listedFlags;
     fake().barcodes = {listed};
     Answer(CAP_BITMAPS, 1);
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     BarcodeImage& image = AddImage<BarcodeImage>(*doc, 100, 5000, 0, 0);
     image.barcode.symbology = 8;
     image.barcode.moduleWidth = row.moduleWidth;
@@ -341,7 +341,7 @@ TEST_F(ImageTest, TextImageTakesTheClosestDriverFontAndMeasuresInIt) {
   tall.height = 900;
   fake().fonts = {tall, wide};
   settings_->SetMode(Settings::kPrinterLayout);
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   auto image = std::make_unique<TextImage>();
   TextImage& text = *image;
   SetConstant(text, "ABCD");
@@ -364,7 +364,7 @@ TEST_F(ImageTest, TextImageTakesTheClosestDriverFontAndMeasuresInIt) {
 
 TEST_F(ImageTest, DisplayAndCurrentTexts) {
   settings_->SetMode(Settings::kPrinterLayout);
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   TextImage& empty = AddImage<TextImage>(*doc, 0, 0, 0, 0);
   SetConstant(empty, "");
   EXPECT_EQ(empty.DisplayText(), "<Empty>");
@@ -386,7 +386,7 @@ TEST_F(ImageTest, DisplayAndCurrentTexts) {
 
 TEST_F(ImageTest, BarcodeRefitPreparesTheBarcodeAndItsTextLines) {
   settings_->SetMode(Settings::kPrinterLayout);
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   BarcodeImage& code = AddImage<BarcodeImage>(*doc, 500, 1000, 0, 0);
   code.barcode.symbology = sym::kCode39;  // 3 of 9
   code.barcode.filter.classes = CharFilter::kDigits;
@@ -415,7 +415,7 @@ TEST_F(ImageTest, PreparedBarcodesReadBackWithZbar) {
   };
   const Row rows[] = {{11, "12345", "012345"}, {11, "1234", "1234"}, {14, "123", "123"}};
   settings_->SetMode(Settings::kPrinterLayout);
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     BarcodeImage& code = AddImage<BarcodeImage>(*doc, 500, 1000, 0, 0);
@@ -434,7 +434,7 @@ TEST_F(ImageTest, PreparedBarcodesReadBackWithZbar) {
 }
 
 TEST_F(ImageTest, BitmapScalingKeepsThePrintedSize) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Answer(CAP_BITMAPS, 1);
   AddEmbeddedGraphic(*doc, "[A.PCX]", 200, 100);
   auto owned = std::make_unique<BitmapImage>();
@@ -453,7 +453,7 @@ TEST_F(ImageTest, BitmapScalingKeepsThePrintedSize) {
   EXPECT_EQ(image.isError(), 0);
 
   // Another graphic of 400 x 100 under the same name: the printed size stays.
-  sBmp* first = image.graphic;
+  sBmp* first = image.graphic.get();
   std::unique_ptr<sBmp> removed = doc->graphics.Remove(first);
   AddEmbeddedGraphic(*doc, "[A.PCX]", 400, 100);
   image.Layout();
@@ -465,7 +465,7 @@ TEST_F(ImageTest, BitmapScalingKeepsThePrintedSize) {
 }
 
 TEST_F(ImageTest, ImageFromPcxBytesShowsTheirEmbeddedGraphic) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Answer(CAP_BITMAPS, 1);
   // A 16 x 2 picture: header, then two scan lines of two bytes.
   std::vector<uint8_t> pcx(128, 0);
@@ -571,7 +571,7 @@ TEST_F(ImageTest, ExtremeBitmapSizesAreHeldTo32Bits) {
 }
 
 TEST_F(ImageTest, GraphicsThatDidNotLoadFailTheImage) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Answer(CAP_BITMAPS, 1);
   // A registered graphic with a load error: its code is the answer.
   sEmbeddedBmp* broken = AddEmbeddedGraphic(*doc, "[B.PCX]", 8, 8);
@@ -615,7 +615,7 @@ TEST_F(ImageTest, GraphicsThatDidNotLoadFailTheImage) {
 }
 
 TEST_F(ImageTest, PrinterWithoutBitmapsRefusesGraphics) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   AddEmbeddedGraphic(*doc, "[C.PCX]", 8, 8);
   auto owned = std::make_unique<BitmapImage>();
   BitmapImage& image = *owned;
@@ -633,7 +633,7 @@ TEST_F(ImageTest, PrinterIncrementIsOfferedOnlyForUsableFontsAndBarcodes) {
   start.duplicates = 1;
   start.labelsPerPage = 1;
   start.pagesRemaining = 70000;
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   auto counting = [](sImage& image) {
     sElement& counter = SetConstant(image, "001");
     counter.isCounter = 1;
@@ -696,7 +696,7 @@ TEST_F(ImageTest, PrinterIncrementIsOfferedOnlyForUsableFontsAndBarcodes) {
 
 TEST_F(ImageTest, CounterStepsRemeasureTheText) {
   settings_->SetMode(Settings::kPrinterLayout);
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   TextImage& text = AddImage<TextImage>(*doc, 0, 0, 0, 0);
   sElement& counter = SetConstant(text, "10");
   counter.isCounter = 1;

@@ -39,7 +39,7 @@ class BatchTest : public ::testing::Test {
   }
 
   // A design of across labels of 2 x 1 inches a row, for the ZPL printer.
-  static ConfigPtr Design(int16_t across = 1) { return designbuilder::LabelGrid(2000, 1000, across); }
+  static Ref<sConfig> Design(int16_t across = 1) { return designbuilder::LabelGrid(2000, 1000, across); }
   static TextImage& Text(sConfig& doc, std::string_view value) {
     TextImage& t = designbuilder::AddImage<TextImage>(doc, 100, 500, 1500, 700);
     designbuilder::SetConstant(t, value);

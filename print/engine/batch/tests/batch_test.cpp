@@ -10,14 +10,14 @@
 namespace {
 
 TEST_F(BatchTest, ABarcodeThePrinterLacksIsLeftOutWithAWordAndStatusTen) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "PRINTED");
   BarcodeImage& code = designbuilder::AddImage<BarcodeImage>(*doc, 100, 200, 1500, 400);
   code.name = zString("serial");
   code.barcode.symbology = 8;  // a symbology the ZPL II driver does not list
   designbuilder::SetConstant(code, "123");
   Save(*doc, "LEFT.LBX");
-  doc.reset();
+  doc = nullptr;
 
   std::string zpl, errors;
   EXPECT_EQ(Print({"LEFT", "/P=2"}, zpl, &errors), 10);
@@ -28,20 +28,20 @@ TEST_F(BatchTest, ABarcodeThePrinterLacksIsLeftOutWithAWordAndStatusTen) {
 }
 
 TEST_F(BatchTest, AFullDiskIsAWriteError) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "PRINTED");
   Save(*doc, "FULL.LBX");
-  doc.reset();
+  doc = nullptr;
   testing_support::VtxprintRun run(win_.path(), designs_, {"FULL", "/P=1"}, "/dev/full\ny\n");
   EXPECT_EQ(run.Wait(), 6);
   EXPECT_NE(run.Errors().find("Device Error: Could not write to /dev/full"), std::string::npos) << run.Errors();
 }
 
 TEST_F(BatchTest, ARunThatChangesNoSettingLeavesVtxIniAlone) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "PRINTED");
   Save(*doc, "SAME.LBX");
-  doc.reset();
+  doc = nullptr;
   std::string zpl;
   ASSERT_EQ(Print({"SAME", "/P=1"}, zpl), 0);  // the driver writes its options once
   const auto inode = [&] {
@@ -63,10 +63,10 @@ TEST_F(BatchTest, APathPrintsWhateverCharactersItHolds) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::filesystem::create_directories(designs_ / std::filesystem::path(name).parent_path());
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Text(*doc, "PRINTED");
     Save(*doc, name + ".lbx");
-    doc.reset();
+    doc = nullptr;
     std::string zpl, errors;
     EXPECT_EQ(Print({name, "/P=1"}, zpl, &errors), 0) << errors;
     EXPECT_EQ(Printed(zpl), std::vector<std::string>{"PRINTED"});

@@ -60,7 +60,7 @@ class KillTest : public BatchTest {
   std::string NextDesign() {
     const fs::path copy = win_.path() / "NEXT.LBX";
     fs::copy_file(design_, copy, fs::copy_options::overwrite_existing);
-    ConfigPtr doc(ReadDesign(copy.string()));
+    Ref<sConfig> doc(ReadDesign(copy.string()));
     EXPECT_NE(doc, nullptr);
     if (!doc) return {};
     sElement& counter = *doc->images.At(0)->elements.elements.At(0);
@@ -91,7 +91,7 @@ class KillTest : public BatchTest {
 
 TEST_F(KillTest, EveryKillLeavesOldOrNewFilesAndACompletedRunNoTemporaries) {
   {
-    ConfigPtr doc = BatchTest::Design();
+    Ref<sConfig> doc = BatchTest::Design();
     Counter(*doc, "00001");
     design_ = Save(*doc, "COUNT.LBX");
   }

@@ -38,14 +38,14 @@ TEST_F(BatchTest, LabelLimitGivesExactlyThatManyLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ConfigPtr doc = Design(c.across);
+    Ref<sConfig> doc = Design(c.across);
     if (c.counter)
       Counter(*doc, "00001");
     else
       Text(*doc, "SAME");
     const std::string name = std::string(c.counter ? "COUNT" : "CONST") + std::to_string(c.across) + ".LBX";
     Save(*doc, name);
-    doc.reset();
+    doc = nullptr;
 
     std::vector<std::string> args{name};
     args.insert(args.end(), c.args.begin(), c.args.end());

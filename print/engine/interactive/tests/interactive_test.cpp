@@ -62,8 +62,8 @@ class PrintDialogTest : public ::testing::Test {
   MainPane& pane() { return frame_->Pane(); }
 
   // One label of 2 x 1 inches for the default printer, Zebra 140 on FILE:.
-  static ConfigPtr Design() {
-    ConfigPtr doc = designbuilder::NewDesign();
+  static Ref<sConfig> Design() {
+    Ref<sConfig> doc = designbuilder::NewDesign();
     designbuilder::Layout layout;
     layout.pageWidth = layout.labelWidth = 2000;
     layout.pageHeight = layout.labelHeight = 1000;
@@ -76,20 +76,20 @@ class PrintDialogTest : public ::testing::Test {
     designbuilder::SetConstant(t, value);
     return t;
   }
-  static ConfigPtr Constant() {
-    ConfigPtr doc = Design();
+  static Ref<sConfig> Constant() {
+    Ref<sConfig> doc = Design();
     Text(*doc, "HELLO");
     return doc;
   }
-  static ConfigPtr Counter() {
-    ConfigPtr doc = Design();
+  static Ref<sConfig> Counter() {
+    Ref<sConfig> doc = Design();
     sElement& e = designbuilder::SetConstant(Text(*doc, "1"), "1");
     e.isCounter = 1;
     e.maximumValue = std::string_view("9999");
     return doc;
   }
-  ConfigPtr Data() {
-    ConfigPtr doc = Design();
+  Ref<sConfig> Data() {
+    Ref<sConfig> doc = Design();
     sElement& e = *Text(*doc, "").elements.elements.At(0);
     designbuilder::AddDataSource(*doc, 1, (win_.path() / "NAMES.TXT").string(), 5, {"NAME"});
     e.fromDataFile = 1;
@@ -98,27 +98,27 @@ class PrintDialogTest : public ::testing::Test {
     e.BindDataSource(doc.get());
     return doc;
   }
-  static ConfigPtr Keyboard() {
-    ConfigPtr doc = Design();
+  static Ref<sConfig> Keyboard() {
+    Ref<sConfig> doc = Design();
     sElement& e = *Text(*doc, "").elements.elements.At(0);
     e.fromKeyboard = 1;
     e.promptMode = 2;  // every label
     e.prompt = std::string_view("Lot");
     return doc;
   }
-  static ConfigPtr OnPrinter(ConfigPtr doc, std::string_view printer, std::string_view port) {
+  static Ref<sConfig> OnPrinter(Ref<sConfig> doc, std::string_view printer, std::string_view port) {
     doc->printerName = printer;
     doc->port = port;
     return doc;
   }
-  static ConfigPtr Duplicates(ConfigPtr doc, int16_t low, int16_t high) {
+  static Ref<sConfig> Duplicates(Ref<sConfig> doc, int16_t low, int16_t high) {
     doc->minDuplicates = low;
     doc->maxDuplicates = high;
     return doc;
   }
 
   // The design written to a file of its own.
-  std::string Saved(const ConfigPtr& doc, const std::string& name) {
+  std::string Saved(const Ref<sConfig>& doc, const std::string& name) {
     const std::string path = (win_.path() / name).string();
     EXPECT_TRUE(designbuilder::Save(*doc, path)) << name;
     return path;
@@ -187,7 +187,7 @@ const Shown kConstantSetUp{false, "1", "1", true, kZebra140Ports, "FILE:", true}
 TEST_F(PrintDialogTest, ControlsAreSetUpForTheDesign) {
   const struct {
     const char* what;
-    std::function<ConfigPtr()> design;
+    std::function<Ref<sConfig>()> design;
     Shown want;
   } rows[] = {
       {"constant", [] { return Constant(); }, kConstantSetUp},
@@ -226,8 +226,7 @@ TEST_F(PrintDialogTest, APrinterWithoutAConfiguredEntryListsNoPort) {
   // The design's driver is loaded already when its printer leaves the
   // settings, so the design still loads.
   const std::string path = Saved(OnPrinter(Constant(), "Zebra 90", "LPT1:"), "LOST.LBX");
-  ConfigPtr held(LoadDesign(zString(path)));
-  sConfig::AddRef(held.get());
+  Ref<sConfig> held(LoadDesign(zString(path)));
   ASSERT_TRUE(IsDesignUsable(held.get()));
   Settings& settings = *GetSettings();
   while (const PrinterEntry* gone = [&]() -> const PrinterEntry* {
@@ -247,7 +246,7 @@ TEST_F(PrintDialogTest, APrinterWithoutAConfiguredEntryListsNoPort) {
 
 struct RunRow {
   const char* what;
-  std::function<ConfigPtr()> design;
+  std::function<Ref<sConfig>()> design;
   std::vector<DialogAction> typed;
   std::vector<std::string> fields;
   std::vector<std::string> quantities;
@@ -378,8 +377,7 @@ TEST_F(PrintDialogTest, TheMainWindowAsksWhetherToSaveTheCounters) {
   EXPECT_EQ(user_.Boxes()[0].caption, ProgramTitle());
   EXPECT_EQ(user_.Boxes()[0].owner, frame_.get());
   // Yes: the design file starts at the next value.
-  ConfigPtr saved(LoadDesign(zString(path)));
-  sConfig::AddRef(saved.get());
+  Ref<sConfig> saved(LoadDesign(zString(path)));
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->images.At(0)->elements.elements.At(0)->initialValue, "5");
 }

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   {
     Settings settings;
     SetProgramSettings(&settings);
-    ConfigPtr doc = designbuilder::NewDesign();
+    Ref<sConfig> doc = designbuilder::NewDesign();
     designbuilder::Layout layout;
     layout.pageWidth = layout.labelWidth = 4000;
     layout.pageHeight = layout.labelHeight = 3000;

@@ -17,8 +17,8 @@ class JobGraphicsTest : public JobTest {
  protected:
   // Two labels across: a constant 16 x 4 picture and a host-drawn UPC-A
   // counting from 01234567890.
-  ConfigPtr GraphicsDesign() {
-    ConfigPtr doc = designbuilder::NewDesign();
+  Ref<sConfig> GraphicsDesign() {
+    Ref<sConfig> doc = designbuilder::NewDesign();
     designbuilder::Layout layout;
     layout.pageWidth = 6000;
     layout.pageHeight = 2000;
@@ -91,7 +91,7 @@ TEST_F(JobGraphicsTest, EveryPrinterGetsItsGraphicsPlacedInsideTheLabelOrFormat)
     fake().answers[CAP_MAX_COPIES] = 99;
     // 47 is also HOST_PUT_OPTION: the fake must not pass it on.
     fake().answers[DRV_GRAPHIC_DELETE] = 1;
-    ConfigPtr doc = GraphicsDesign();
+    Ref<sConfig> doc = GraphicsDesign();
     zString why;
     ASSERT_EQ(doc->images.At(1)->isError(&why), 0) << why.str();
     std::vector<std::string> events;

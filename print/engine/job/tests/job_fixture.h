@@ -90,7 +90,7 @@ class JobTest : public ::testing::Test {
   MainPane& pane() { return frame_->Pane(); }
 
   // A design of labels x labels of 1000 x 500, with no image yet.
-  static ConfigPtr Design(int16_t across = 1, int16_t down = 1) {
+  static Ref<sConfig> Design(int16_t across = 1, int16_t down = 1) {
     return designbuilder::LabelGrid(1000, 500, across, down);
   }
   static TextImage& Text(sConfig& doc, std::string_view value) {

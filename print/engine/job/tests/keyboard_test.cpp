@@ -38,7 +38,7 @@ TEST_F(KeyboardJobTest, OneLinePerPrompt) {
     std::ostringstream err;
     kit::HeadlessBackend backend(in, err);
     kit::ScopedBackend use(backend);
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Keyboard(*doc, c.promptMode, "Lot");
     JobSetup s;
     s.pages = c.pages;
@@ -58,7 +58,7 @@ TEST_F(KeyboardJobTest, TypedValuesPassTheElementsFilter) {
   std::ostringstream err;
   kit::HeadlessBackend backend(in, err);
   kit::ScopedBackend use(backend);
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   sElement& e = Keyboard(*doc, 2);
   e.charFilter.classes = CharFilter::kDigits;
   JobSetup s;
@@ -71,7 +71,7 @@ TEST_F(KeyboardJobTest, ACancelOnAPartlyFilledPageAsksWhetherToPrintIt) {
   for (int answer : {win::IDYES, win::IDNO}) {
     SCOPED_TRACE(answer == win::IDYES ? "yes" : "no");
     fake().requests.clear();
-    ConfigPtr doc = Design(2, 1);
+    Ref<sConfig> doc = Design(2, 1);
     Keyboard(*doc, 2);
     user_.ScriptDialog({DialogAction::SetText(kFirstPromptEdit, "A"), DialogAction::Press(win::IDOK)});
     user_.AnswerBox(answer);  // the second label's dialog is cancelled
@@ -177,8 +177,8 @@ TEST_F(KeyboardDialogTest, CancelLeavesTheElementsAndDisallowedCharactersGo) {
 class ManyPromptsTest : public JobTest {
  protected:
   static constexpr int kPrompts = 25;
-  ConfigPtr PromptDesign(int16_t across = 1) {
-    ConfigPtr doc = Design(across, 1);
+  Ref<sConfig> PromptDesign(int16_t across = 1) {
+    Ref<sConfig> doc = Design(across, 1);
     for (int i = 1; i <= kPrompts; ++i) Keyboard(*doc, 2, "Prompt " + std::to_string(i));
     return doc;
   }
@@ -216,7 +216,7 @@ class ManyPromptsTest : public JobTest {
 };
 
 TEST_F(ManyPromptsTest, PagesWrapAndFocusTheFirstEditWithItsTextSelected) {
-  ConfigPtr doc = PromptDesign();
+  Ref<sConfig> doc = PromptDesign();
   user_.ScriptDialog({
       Page(1, 10, "&Last Page", "&Next Page"),
       DialogAction::SetText(kFirstPromptEdit, "one"),
@@ -245,7 +245,7 @@ TEST_F(ManyPromptsTest, PagesWrapAndFocusTheFirstEditWithItsTextSelected) {
 }
 
 TEST_F(ManyPromptsTest, TheFilterLeavesOutWhatItRefusesWithOneBeep) {
-  ConfigPtr doc = PromptDesign();
+  Ref<sConfig> doc = PromptDesign();
   Element(*doc, 10).charFilter.classes = CharFilter::kDigits;  // prompt 11, on page 2
   user_.ScriptDialog({
       DialogAction::Press(kNextPageButton),
@@ -283,7 +283,7 @@ TEST_F(ManyPromptsTest, KeptValuesComeBackSelectedForTheNextLabel) {
   for (int16_t keep : {1, 0}) {
     SCOPED_TRACE(keep ? "kept" : "not kept");
     fake().requests.clear();
-    ConfigPtr doc = PromptDesign();
+    Ref<sConfig> doc = PromptDesign();
     user_.ScriptDialog({
         DialogAction::SetText(kFirstPromptEdit, "lot"),
         DialogAction::Press(kNextPageButton),
@@ -312,7 +312,7 @@ TEST_F(ManyPromptsTest, KeptValuesComeBackSelectedForTheNextLabel) {
 }
 
 TEST_F(ManyPromptsTest, CancelOnALaterPageStopsTheJob) {
-  ConfigPtr doc = PromptDesign();
+  Ref<sConfig> doc = PromptDesign();
   user_.ScriptDialog({
       DialogAction::SetText(kFirstPromptEdit, "typed"),
       DialogAction::Press(kNextPageButton),

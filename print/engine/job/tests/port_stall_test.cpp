@@ -153,7 +153,7 @@ class PortStallTest : public JobTest {
 };
 
 TEST_F(PortStallTest, APrinterThatStopsTakingDataGetsEveryByteAndTheNoticeComesOnce) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "X");
   SendLargeJobOn(1);
   std::string told, arrived;
@@ -167,24 +167,23 @@ TEST_F(PortStallTest, APrinterThatStopsTakingDataGetsEveryByteAndTheNoticeComesO
 TEST_F(PortStallTest, TerminationDuringTheWaitCancelsAndKeepsTheCountersOfThePagesSent) {
   const std::filesystem::path file = win_.path() / "COUNT.lbx";
   {
-    ConfigPtr made = Design();
+    Ref<sConfig> made = Design();
     Counter(*made, "1");
     ASSERT_TRUE(designbuilder::Save(*made, file.string()));
   }
-  ConfigPtr doc(LoadDesign(file.string()));
-  sConfig::AddRef(doc.get());
+  Ref<sConfig> doc(LoadDesign(file.string()));
   SendLargeJobOn(2);
   EXPECT_EQ(RunStalled(*doc, StalledPrinter::Then::kTerminate, 3, 1), JobResult::kCancelled);
   EXPECT_EQ(Count(DRV_JOB_END), 1);
   EXPECT_EQ(win::GetCommError(0, nullptr), win::CE_MODE);  // COM1: closed
   // Page 1 went (label 1); page 2 did not: the next job starts at 2.
-  ConfigPtr saved(ReadDesign(file.string()));
+  Ref<sConfig> saved(ReadDesign(file.string()));
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->images.At(0)->elements.elements.At(0)->initialValue, "2");
 }
 
 TEST_F(PortStallTest, TheCancelButtonIsServedWhileThePortWaits) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "X");
   // Cancel is pressed just before the large job goes: only the port's wait
   // serves the message pump then, and the far end never reads.
@@ -202,7 +201,7 @@ TEST_F(PortStallTest, TheCancelButtonIsServedWhileThePortWaits) {
 }
 
 TEST_F(PortStallTest, APrinterThatHangsUpIsAWriteError) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "X");
   SendLargeJobOn(1);
   EXPECT_EQ(RunStalled(*doc, StalledPrinter::Then::kHangUp), JobResult::kOutput);

@@ -15,7 +15,7 @@
 namespace {
 
 TEST_F(JobTest, OnePageOfConstantTextSendsTheRequestsInOrder) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "Hello");
   fake().requests.clear();
   EXPECT_EQ(Run(*doc), JobResult::kDone);
@@ -67,7 +67,7 @@ TEST_F(JobTest, CopiesOfConstantPagesFollowThePageLimitAndThePrinter) {
     ResetFake();
     fake().answers[CAP_REPLICATES] = c.replicates;
     fake().answers[CAP_MAX_COPIES] = c.maxCopies;
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Text(*doc, "Same");
     fake().requests.clear();
     JobSetup s;
@@ -95,7 +95,7 @@ TEST_F(JobTest, LabelsArePlacedForEveryOriginMode) {
     fake().answers[CAP_ORIGIN_MODE] = c.mode;
     fake().answers[CAP_FLIP_X] = c.flipped;
     fake().answers[CAP_FLIP_Y] = c.flipped;
-    ConfigPtr doc = designbuilder::NewDesign();
+    Ref<sConfig> doc = designbuilder::NewDesign();
     designbuilder::Layout layout;
     layout.pageWidth = 4000;
     layout.pageHeight = 3000;
@@ -141,7 +141,7 @@ TEST_F(JobTest, LabelsArePlacedForEveryOriginMode) {
 }
 
 TEST_F(JobTest, LabelLimitStopsAfterThePageHoldingTheLastLabel) {
-  ConfigPtr doc = Design(2, 1);
+  Ref<sConfig> doc = Design(2, 1);
   Counter(*doc, "1");
   fake().requests.clear();
   JobSetup s;
@@ -180,7 +180,7 @@ TEST_F(JobTest, LabelLimitBoundsThePrintersCopies) {
     fake().answers[CAP_REPLICATES] = 1;
     fake().answers[CAP_MAX_COPIES] = 99;
     fake().answers[CAP_FONT_USABLE] = 1;
-    ConfigPtr doc = Design(c.across, 1);
+    Ref<sConfig> doc = Design(c.across, 1);
     if (c.counter) {
       Counter(*doc, "1");
       doc->images.At(0)->font.kind = FontSpec::kDevice;
@@ -215,7 +215,7 @@ TEST_F(JobTest, ImagesLeftOutAreToldOnceAndTheJobSaysSo) {
   BarcodeSpec listed;
   listed.symbology = 14;
   fake().barcodes = {listed};
-  ConfigPtr doc = Design(2, 1);
+  Ref<sConfig> doc = Design(2, 1);
   Text(*doc, "Shown");
   BarcodeImage& code = designbuilder::AddImage<BarcodeImage>(*doc, 100, 400, 900, 450);
   code.name = zString("serial");
@@ -245,7 +245,7 @@ TEST_F(JobTest, ImagesLeftOutAreToldOnceAndTheJobSaysSo) {
 }
 
 TEST_F(JobTest, DuplicatesPrintEachCounterValueTheirNumberOfTimes) {
-  ConfigPtr doc = Design(2, 1);
+  Ref<sConfig> doc = Design(2, 1);
   Counter(*doc, "7");
   fake().requests.clear();
   JobSetup s;
@@ -258,7 +258,7 @@ TEST_F(JobTest, DuplicatesPrintEachCounterValueTheirNumberOfTimes) {
 
 TEST_F(JobTest, ImpossibleLayoutsAndInvalidDriversAreRefused) {
   {
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Text(*doc, "X");
     doc->labelsAcross = 0;
     fake().requests.clear();
@@ -269,7 +269,7 @@ TEST_F(JobTest, ImpossibleLayoutsAndInvalidDriversAreRefused) {
   }
   {
     // The second load of the driver (for COM1:) fails.
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Counter(*doc, "1");
     doc->saveCountersDefault = 2;
     fake().answers[DRV_OPEN] = 0;
@@ -282,7 +282,7 @@ TEST_F(JobTest, ImpossibleLayoutsAndInvalidDriversAreRefused) {
 }
 
 TEST_F(JobTest, ClosingTheMainWindowCancelsAndAQuitWaitsForTheJob) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "X");
   Watch([this](RequestBlock& b) {
     if (b.number == DRV_LABEL_BEGIN) {
@@ -306,8 +306,8 @@ TEST_F(JobTest, ClosingTheMainWindowCancelsAndAQuitWaitsForTheJob) {
 // Labels from a data file of five one-field records, two labels a page.
 class DataJobTest : public JobTest {
  protected:
-  ConfigPtr DataDesign(std::vector<std::string> files) {
-    ConfigPtr doc = Design(2, 1);
+  Ref<sConfig> DataDesign(std::vector<std::string> files) {
+    Ref<sConfig> doc = Design(2, 1);
     TextImage& t = Text(*doc, "");
     int32_t key = 1;
     for (const std::string& name : files) {
@@ -334,7 +334,7 @@ TEST_F(DataJobTest, PagesFollowUntilTheDataEndsFromTheRecordsSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.skip);
     fake().requests.clear();
-    ConfigPtr doc = DataDesign({"LETTERS.TXT"});
+    Ref<sConfig> doc = DataDesign({"LETTERS.TXT"});
     sPrintJob job(&pane(), pane().CancelWord(), 0);
     job.Bind(doc.get(), "");
     job.SetSkipRecords(c.skip);
@@ -348,7 +348,7 @@ TEST_F(DataJobTest, PagesFollowUntilTheDataEndsFromTheRecordsSkipped) {
 }
 
 TEST_F(DataJobTest, AFileThatDoesNotOpenStopsTheJobAndTheOthersAreClosed) {
-  ConfigPtr doc = DataDesign({"LETTERS.TXT", "MISSING.TXT"});
+  Ref<sConfig> doc = DataDesign({"LETTERS.TXT", "MISSING.TXT"});
   fake().requests.clear();
   EXPECT_EQ(Run(*doc), JobResult::kData);
   ASSERT_FALSE(user_.Boxes().empty());
@@ -377,7 +377,7 @@ TEST_F(JobTest, PrinterCountsOnlyStepsItsIncrementCodeCarries) {
     fake().answers[CAP_REPLICATES] = 1;
     fake().answers[CAP_MAX_COPIES] = 99;
     fake().answers[CAP_FONT_USABLE] = 1;
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     sElement& e = Counter(*doc, c.first);
     e.step = c.step;
     doc->images.At(0)->font.kind = FontSpec::kDevice;
@@ -413,13 +413,12 @@ TEST_F(JobTest, IncrementCodes) {
 class CounterSaveTest : public JobTest {
  protected:
   // SHIP.lbx on drive D: with a counter from 1 on a design of two labels a page.
-  ConfigPtr Saved(uint8_t saveDefault) {
-    ConfigPtr doc = Design(2, 1);
+  Ref<sConfig> Saved(uint8_t saveDefault) {
+    Ref<sConfig> doc = Design(2, 1);
     Text(*doc, "Constant");
     Counter(*doc, "1");
     EXPECT_TRUE(designbuilder::Save(*doc, path().string()));
-    ConfigPtr loaded(LoadDesign(path().string()));
-    sConfig::AddRef(loaded.get());
+    Ref<sConfig> loaded(LoadDesign(path().string()));
     // A design takes its default from the settings, not from its file.
     loaded->saveCountersDefault = saveDefault;
     return loaded;
@@ -431,7 +430,7 @@ class CounterSaveTest : public JobTest {
   std::string Expected(const std::string& original, std::string_view counter) {
     std::filesystem::path copy = win_.path() / "EXPECTED.lbx";
     std::ofstream(copy, std::ios::binary) << original;
-    ConfigPtr doc(ReadDesign(copy.string()));
+    Ref<sConfig> doc(ReadDesign(copy.string()));
     sElement& e = *doc->images.At(1)->elements.elements.At(0);
     e.initialValue = counter;
     e.currentValue = counter;
@@ -452,7 +451,7 @@ TEST_F(CounterSaveTest, TheDecisionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "default " << int{c.saveDefault} << " answer " << c.commandLine);
-    ConfigPtr doc = Saved(c.saveDefault);
+    Ref<sConfig> doc = Saved(c.saveDefault);
     const std::string before = Bytes();
     if (c.boxAnswer) user_.AnswerBox(c.boxAnswer);
     const std::size_t boxes = user_.Boxes().size();
@@ -470,7 +469,7 @@ TEST_F(CounterSaveTest, TheDecisionTable) {
 }
 
 TEST_F(CounterSaveTest, FittingInMemoryStaysOutOfTheFile) {
-  ConfigPtr doc = Saved(2);
+  Ref<sConfig> doc = Saved(2);
   const std::string before = Bytes();
   // What fitting to a printer may do in memory.
   doc->images.At(0)->font.height = 123;
@@ -482,7 +481,7 @@ TEST_F(CounterSaveTest, FittingInMemoryStaysOutOfTheFile) {
 }
 
 TEST_F(CounterSaveTest, AfterACancelTheCountersAreThoseOfTheLastPageSent) {
-  ConfigPtr doc = Saved(2);
+  Ref<sConfig> doc = Saved(2);
   const std::string before = Bytes();
   int begun = 0;
   Watch([&](RequestBlock& b) {
@@ -497,7 +496,7 @@ TEST_F(CounterSaveTest, AfterACancelTheCountersAreThoseOfTheLastPageSent) {
 }
 
 TEST_F(CounterSaveTest, AFailedSaveIsReported) {
-  ConfigPtr doc = Saved(2);
+  Ref<sConfig> doc = Saved(2);
   // The file went away while the job ran: nothing to keep the counters in.
   std::filesystem::remove(path());
   JobSetup s;
@@ -527,10 +526,10 @@ class ExitStatusTest : public JobTest {
 
 TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
   {
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Text(*doc, "Ship");
     ASSERT_TRUE(designbuilder::Save(*doc, (win_.path() / "SHIP.lbx").string()));
-    ConfigPtr data = Design();
+    Ref<sConfig> data = Design();
     sElement& e = designbuilder::AddElement(Text(*data, "x"));
     designbuilder::AddDataSource(*data, 7, "D:\\NOSUCH.TXT", 0, {"A"});
     e.fromDataFile = 1;
@@ -611,7 +610,7 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
 
 TEST_F(ExitStatusTest, FileForADriverWithItsOwnPort) {
   {
-    ConfigPtr doc = Design();
+    Ref<sConfig> doc = Design();
     Text(*doc, "Ship");
     ASSERT_TRUE(designbuilder::Save(*doc, (win_.path() / "SHIP.lbx").string()));
   }
@@ -650,7 +649,7 @@ TEST_F(ExitStatusTest, FileForADriverWithItsOwnPort) {
 }
 
 TEST_F(ExitStatusTest, StayRunningPostsNoQuit) {
-  ConfigPtr doc = Design();
+  Ref<sConfig> doc = Design();
   Text(*doc, "Ship");
   ASSERT_TRUE(designbuilder::Save(*doc, (win_.path() / "SHIP.lbx").string()));
   QuitCode();

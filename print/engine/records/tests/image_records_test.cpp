@@ -273,7 +273,7 @@ TEST_F(ImageRecordsTest, VariableHostDrawnBarcodeSharesNothingAndIsMarked) {
 TEST_F(ImageRecordsTest, GraphicBitsAreSharedBySourceNotByName) {
   fake().answers[CAP_BITMAPS] = 1;
   {
-    ConfigPtr doc = designbuilder::NewDesign();
+    Ref<sConfig> doc = designbuilder::NewDesign();
     designbuilder::SetLayout(*doc, {});
     ASSERT_NE(designbuilder::AddEmbeddedGraphic(*doc, "[logo]", 16, 4), nullptr);
     std::vector<BitmapImage*> pictures;
@@ -313,7 +313,7 @@ TEST_F(ImageRecordsTest, GraphicBitsAreSharedBySourceNotByName) {
 // stands, its form has the picture's own size, turned or not.
 TEST_F(ImageRecordsTest, GraphicAtOneToOneKeepsItsSizeInDots) {
   fake().answers[CAP_BITMAPS] = 1;
-  ConfigPtr doc = designbuilder::NewDesign();
+  Ref<sConfig> doc = designbuilder::NewDesign();
   designbuilder::SetLayout(*doc, {});
   ASSERT_NE(designbuilder::AddEmbeddedGraphic(*doc, "[g]", 17, 5), nullptr);
   for (std::int32_t flip : {1, -1})
