@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/bench_cases.h"
+#include "kit/ref/ref.h"
 #include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/render/render.h"
@@ -30,22 +31,21 @@ class BenchPrinter {
       return false;
     };
     zString port("LPT1:");
-    driver_ = FindOrLoadDriver("Bench", port);
-    sPrinterDriver::AddRef(driver_);
+    driver_ = Ref<sPrinterDriver>(FindOrLoadDriver("Bench", port));
   }
   ~BenchPrinter() {
-    sPrinterDriver::Release(driver_);
+    driver_ = nullptr;
     SetProgramSettings(nullptr);
   }
-  sPrinterDriver* driver() const { return driver_; }
+  Printer* driver() const { return driver_.get(); }
 
  private:
   testing_support::TempWindowsDir windir_;
   std::unique_ptr<Settings> settings_;
-  sPrinterDriver* driver_ = nullptr;
+  Ref<sPrinterDriver> driver_;
 };
 
-sPrinterDriver* Printer() {
+Printer* BenchDriver() {
   static BenchPrinter printer;
   return printer.driver();
 }
@@ -79,7 +79,7 @@ void BM_EncodeBitmap(benchmark::State& state) {
   desc.moduleWidth = 4;
   desc.height = 500;
   desc.flags = BarcodeSpec::kDrawnByHost;
-  sPrinterDriver* driver = Printer();
+  Printer* driver = BenchDriver();
   desc.options = 8;
   desc.textMode = 0;
   BarcodeRenderContext context;

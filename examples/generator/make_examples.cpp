@@ -24,7 +24,7 @@
 namespace {
 
 Ref<sConfig> NewDesign(int32_t labelWidth, int32_t labelHeight) {
-  Ref<sConfig> doc(new sConfig);
+  Ref<sConfig> doc(new sConfig(FindOrLoadDriver));
   doc->pageWidth = doc->labelWidth = labelWidth;
   doc->pageHeight = doc->labelHeight = labelHeight;
   doc->leftMargin = doc->topMargin = doc->horizontalGap = doc->verticalGap = 0;
@@ -106,7 +106,7 @@ BarcodeImage& Barcode(sConfig& doc, const char* name, int16_t symbology, int32_t
   BarcodeImage& b = Add<BarcodeImage>(doc, name, x, top + height, x + width, top + height);
   // The printer's listed entry for the symbology, as the design program
   // takes it: options, rotations, its text font, how the host helps.
-  if (sPrinterDriver* driver = doc.OwnDriver(); sPrinterDriver::IsValid(driver)) {
+  if (Printer* driver = doc.OwnDriver(); Printer::IsValid(driver)) {
     if (const auto listed = driver->ListedBarcode(symbology)) b.SetBarcodeSpec(*listed);
   }
   b.barcode.symbology = symbology;

@@ -55,13 +55,13 @@ class TecExample : public ::testing::Test {
     SetProgramSettings(&settings);
     const std::string path = (Examples() / design).string();
     {
-      Ref<sConfig> doc(LoadDesign(zString(path)));
+      Ref<sConfig> doc(LoadDesign(zString(path), FindOrLoadDriver));
       ASSERT_NE(doc, nullptr) << design;
       doc->printerName = zString(printer);
       doc->port = zString("FILE:");
-      doc->BindStoredPrinter();
-      sPrinterDriver* driver = doc->OwnDriver();
-      ASSERT_TRUE(sPrinterDriver::IsValid(driver)) << printer;
+      doc->BindStoredPrinter(FindOrLoadDriver);
+      Printer* driver = doc->OwnDriver();
+      ASSERT_TRUE(Printer::IsValid(driver)) << printer;
       for (sImage* image : doc->images) {
         auto* b = dynamic_cast<BarcodeImage*>(image);
         if (!b) continue;

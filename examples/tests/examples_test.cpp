@@ -37,7 +37,7 @@ class ExamplesTest : public ::testing::Test {
 
 TEST_F(ExamplesTest, EveryImageIsValidOnTheExamplePrinter) {
   for (const char* name : {"SHIP.LBX", "STOCK.LBX"}) {
-    Ref<sConfig> doc(LoadDesign(zString((kExamples / name).string())));
+    Ref<sConfig> doc(LoadDesign(zString((kExamples / name).string()), FindOrLoadDriver));
     ASSERT_NE(doc, nullptr) << name;
     ASSERT_TRUE(IsDesignUsable(doc.get())) << name;
     for (sImage* image : doc->images) {
@@ -58,8 +58,8 @@ TEST_F(ExamplesTest, EveryBarcodeTheOlderZplPrinterListsPassesTheImageCheck) {
   SetProgramSettings(&settings);
   {
     Ref<sConfig> doc = designbuilder::NewDesign();
-    sPrinterDriver* driver = doc->OwnDriver();
-    ASSERT_TRUE(sPrinterDriver::IsValid(driver));
+    Printer* driver = doc->OwnDriver();
+    ASSERT_TRUE(Printer::IsValid(driver));
     const struct {
       std::int16_t symbology;
       const char* data;

@@ -13,6 +13,7 @@
 
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
+#include "print/engine/host/driver.h"
 #include "print/settings/settings.h"
 #include "print/engine/shell/startup.h"
 #include "testing/examplerun/example_run.h"
@@ -44,7 +45,7 @@ class RjsExample : public ::testing::Test {
   }
 
   static void MoveToRjs(const fs::path& file) {
-    Ref<sConfig> doc(ReadDesign(zString(file.string())));
+    Ref<sConfig> doc(ReadDesign(zString(file.string()), FindOrLoadDriver));
     ASSERT_NE(doc, nullptr) << file;
     doc->printerName = zString(kModel);
     doc->port = zString("FILE:");

@@ -1,11 +1,12 @@
 #include "testing/designbuilder/designbuilder.h"
-#include "protocol/symbology.h"
 
 #include <cstdlib>
 #include <memory>
 
-#include "print/settings/settings.h"
+#include "print/engine/host/driver.h"
 #include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
+#include "protocol/symbology.h"
 
 namespace designbuilder {
 
@@ -22,7 +23,7 @@ void WithSettingsOf(const std::string& windir, const std::function<void()>& buil
   unsetenv("VTX_WINDIR");
 }
 
-Ref<sConfig> NewDesign() { return Ref<sConfig>(new sConfig); }
+Ref<sConfig> NewDesign() { return Ref<sConfig>(new sConfig(FindOrLoadDriver)); }
 
 void SetLayout(sConfig& doc, const Layout& l) {
   doc.pageWidth = l.pageWidth;

@@ -6,10 +6,20 @@
 #include <algorithm>
 
 #include "print/settings/settings.h"
-#include "print/engine/host/driver.h"
 #include "protocol/protocol.h"
 
-sConfig::sConfig() {
+namespace {
+
+// The printer a resolver binds for name and port; null without a resolver.
+Ref<Printer> Bind(const PrinterResolver& bind, const zString& name, zString& port) {
+  return Ref<Printer>(bind ? bind(name, port) : nullptr);
+}
+
+}  // namespace
+
+sConfig::sConfig() : sConfig(PrinterResolver()) {}
+
+sConfig::sConfig(const PrinterResolver& bind) {
   if (const Settings* settings = GetSettings()) {
     saveCountersDefault = static_cast<uint8_t>(settings->defaultSaveIncrements);
     labelDirection = static_cast<uint8_t>(settings->defaultLabelDirection);
@@ -22,8 +32,7 @@ sConfig::sConfig() {
     printerName = settings->defaultPrinterName;
     port = settings->defaultPort;
   }
-  sPrinterDriver* d = FindOrLoadDriver(printerName, port);
-  sPrinterDriver::AddRef(d);
+  const Ref<Printer> d = Bind(bind, printerName, port);
   PageGeometry geometry;
   if (d) d->GetGeometry(geometry);
   pageWidth = geometry.defaultWidth;
@@ -34,8 +43,7 @@ sConfig::sConfig() {
   labelHeight = static_cast<int32_t>(int64_t{pageHeight} - 2 * int64_t{topMargin});
   labelsAcross = 1;
   labelsDown = 1;
-  SetDriver(d);
-  sPrinterDriver::Release(d);
+  SetDriver(d.get());
   graphics.document = this;
 }
 
@@ -64,10 +72,8 @@ int16_t sConfig::Release(sConfig* doc) {
   return doc->refCount;
 }
 
-void sConfig::SetDriver(sPrinterDriver* d) {
-  if (d) sPrinterDriver::AddRef(d);
-  if (driver) sPrinterDriver::Release(driver);
-  driver = d;
+void sConfig::SetDriver(Printer* d) {
+  driver = Ref<Printer>(d);
   FitLayout();
 }
 
@@ -105,7 +111,7 @@ void sConfig::FitLayout() {
   fit(labelsDown, pageHeight, verticalGap, topMargin, labelHeight);
 }
 
-sPrinterDriver* sConfig::ActiveDriver() const { return printJob ? printJob->JobDriver() : driver; }
+Printer* sConfig::ActiveDriver() const { return printJob ? printJob->JobDriver() : driver.get(); }
 
 void sConfig::AttachJob(AttachedJob* job) {
   printJob = job;
@@ -118,9 +124,9 @@ void sConfig::RefitImages() {
 
 const Transform* sConfig::JobTransform() const { return printJob ? printJob->JobTransform() : nullptr; }
 
-void sConfig::BindStoredPrinter() {
+void sConfig::BindStoredPrinter(const PrinterResolver& bind) {
   if (!valid) return;
-  SetDriver(FindOrLoadDriver(printerName, port));
+  SetDriver(Bind(bind, printerName, port).get());
 }
 
 void sConfig::LoadGraphicFiles() {
@@ -206,5 +212,5 @@ void sConfig::SetModified(int16_t flag) {
 }
 
 int16_t IsDesignUsable(const sConfig* doc) {
-  return doc && doc->valid && sPrinterDriver::IsValid(doc->driver) ? 1 : 0;
+  return doc && doc->valid && Printer::IsValid(doc->driver.get()) ? 1 : 0;
 }

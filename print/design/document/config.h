@@ -12,15 +12,14 @@
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
 #include "print/design/stream/stream.h"
-
-class sPrinterDriver;
-class Transform;
+#include "print/printer/printer.h"
+#include "print/transform/transform.h"
 
 // What a document asks of the print job attached to it. The print job
 // implements it, so that the design model needs nothing of the engine.
 class AttachedJob {
  public:
-  virtual sPrinterDriver* JobDriver() const = 0;
+  virtual Printer* JobDriver() const = 0;
   virtual const Transform* JobTransform() const = 0;
 
  protected:
@@ -32,8 +31,11 @@ class sConfig : public zStorable {
   static constexpr int16_t kVersion = 103;
   static constexpr int16_t kOldestVersion = 100;
 
-  // Laid out for the settings' default printer.
+  // For the settings' default printer, bound through bind and laid out for
+  // it; without a resolver (as the design file's reader makes documents) no
+  // printer is bound and the sizes stay 0.
   sConfig();
+  explicit sConfig(const PrinterResolver& bind);
   ~sConfig() override;
   sConfig(const sConfig&) = delete;
   sConfig& operator=(const sConfig&) = delete;
@@ -49,20 +51,20 @@ class sConfig : public zStorable {
   static void AddRef(sConfig* doc);
   static int16_t Release(sConfig* doc);
 
-  void SetDriver(sPrinterDriver* d);
+  void SetDriver(Printer* d);
   void FitLayout();
-  sPrinterDriver* OwnDriver() const { return driver; }
+  Printer* OwnDriver() const { return driver.get(); }
   AttachedJob* PrintJob() const { return printJob; }
   // The attached job's driver while a job is attached, else the document's.
-  sPrinterDriver* ActiveDriver() const;
+  Printer* ActiveDriver() const;
   void AttachJob(AttachedJob* job);
   void RefitImages();
   const Transform* JobTransform() const;
   zString& FileName() { return fileName; }
 
-  // After reading: binds the stored printer (when the stored version was
-  // accepted), reads the file graphics, and attaches every image.
-  void BindStoredPrinter();
+  // After reading: binds the stored printer through bind (when the stored
+  // version was accepted), reads the file graphics, and attaches every image.
+  void BindStoredPrinter(const PrinterResolver& bind);
   void LoadGraphicFiles();
   void AttachImages();
 
@@ -82,7 +84,7 @@ class sConfig : public zStorable {
 
   int16_t modified = 0;
   int16_t refCount = 0;
-  sPrinterDriver* driver = nullptr;  // one counted reference
+  Ref<Printer> driver;
   AttachedJob* printJob = nullptr;   // not owned
   int16_t valid = 1;
   zString auxTexts[2];

@@ -1,6 +1,7 @@
 #include "print/design/document/designfile.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/files/files.h"
@@ -18,10 +19,11 @@ void KeepCopySources(sConfig& doc, zStoreStream& stream) {
 
 }  // namespace
 
-Ref<sConfig> ReadDesign(const zString& name) {
+Ref<sConfig> ReadDesign(const zString& name, const PrinterResolver& bind) {
   RegisterStorableClasses();
   zStoreStream stream(name.str(), false);
   if (!stream.IsOk()) return nullptr;
+  stream.MakeWith(sConfig::Record(), [&bind] { return std::make_unique<sConfig>(bind); });
   FileVersion v;
   ReadDesignHeader(stream, v);
   if (v.kind != 6 || v.version < 100 || v.version > 102) return nullptr;
@@ -34,10 +36,10 @@ Ref<sConfig> ReadDesign(const zString& name) {
   return Ref<sConfig>(doc.release());
 }
 
-Ref<sConfig> LoadDesign(const zString& name) {
-  Ref<sConfig> doc = ReadDesign(name);
+Ref<sConfig> LoadDesign(const zString& name, const PrinterResolver& bind) {
+  Ref<sConfig> doc = ReadDesign(name, bind);
   if (!doc) return nullptr;
-  doc->BindStoredPrinter();
+  doc->BindStoredPrinter(bind);
   doc->LoadGraphicFiles();
   doc->AttachImages();
   return doc;

@@ -14,7 +14,7 @@
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
 #include "print/settings/settings.h"
-#include "print/engine/host/driver.h"
+#include "print/printer/printer.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ void BitmapImage::Refit() {
 
 int16_t BitmapImage::isError(zString* message) {
   if (!graphic) return Fail(nullptr, {});
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (driver && driver->Query(CAP_BITMAPS) == 0) return Fail(nullptr, {});
   if (graphic->errorCode != 0) {
     Fail(nullptr, {});

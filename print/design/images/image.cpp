@@ -3,7 +3,7 @@
 
 #include "print/design/document/config.h"
 #include "print/settings/settings.h"
-#include "print/engine/host/driver.h"
+#include "print/printer/printer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,9 +24,9 @@ zClassRecord& sImage::Record() {
 // A driver that did not load answers 0 to every question; fitting to it
 // would snap every line and clear every colour of a design whose printer is
 // merely not configured here, so it counts as no driver.
-sPrinterDriver* sImage::Driver() const {
-  sPrinterDriver* driver = document ? document->ActiveDriver() : nullptr;
-  return sPrinterDriver::IsValid(driver) ? driver : nullptr;
+Printer* sImage::Driver() const {
+  Printer* driver = document ? document->ActiveDriver() : nullptr;
+  return Printer::IsValid(driver) ? driver : nullptr;
 }
 
 namespace {
@@ -79,7 +79,7 @@ int16_t sImage::FarCorner(ShortPoint&) { return 0; }
 int16_t sImage::NearCorner(ShortPoint&) { return 0; }
 
 void sImage::FitColour() {
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (driver && driver->Query(CAP_COLOR) == 0) colour = 0;
 }
 
@@ -128,7 +128,7 @@ int16_t LineImageBase::isError(zString* message) {
 
 void LineImage::Refit() {
   FitColour();
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (!driver || driver->Query(CAP_DIAGONALS) != 0) return;
   // 64-bit: the difference of two stored corners can exceed 32 bits.
   const int64_t dx = std::abs(int64_t{x2} - x1);
@@ -140,7 +140,7 @@ void LineImage::Refit() {
 }
 
 int16_t LineImage::isError(zString* message) {
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (driver && driver->Query(CAP_LINES) == 0) return Fail(nullptr, {});
   return LineImageBase::isError(message);
 }
@@ -169,13 +169,13 @@ void BoxImage::Refit() {
 }
 
 int16_t RectangleImage::isError(zString* message) {
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (driver && driver->Query(CAP_RECTANGLES) == 0) return Fail(nullptr, {});
   return CornerTest(message);
 }
 
 int16_t BackgroundImage::isError(zString* message) {
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (driver && driver->Query(CAP_BARS) == 0) return Fail(nullptr, {});
   return CornerTest(message);
 }

@@ -18,7 +18,7 @@
 #include "protocol/records.h"
 
 class sConfig;
-class sPrinterDriver;
+class Printer;
 
 // Image type codes.
 enum ImageType : int16_t {
@@ -82,7 +82,7 @@ class sImage : public zStorable {
 
   sConfig* Document() const { return document; }
   // The driver the image fits itself to: the document's active driver.
-  sPrinterDriver* Driver() const;
+  Printer* Driver() const;
 
   sConfig* document = nullptr;  // not owned
   int16_t type = kPlainImage;

@@ -7,7 +7,7 @@
 #include "print/design/document/config.h"
 #include "print/design/images/image.h"
 #include "protocol/recordops/recordops.h"
-#include "print/engine/host/driver.h"
+#include "print/printer/printer.h"
 #include "print/resources/strings/strings.h"
 #include "protocol/symbology.h"
 
@@ -39,8 +39,8 @@ zString TextImage::CurrentText() { return LayoutText(); }
 
 void TextImage::AttachToDocument(sConfig* doc) {
   sImage::AttachToDocument(doc);
-  sPrinterDriver* driver = Driver();
-  if (sPrinterDriver::IsValid(driver)) {
+  Printer* driver = Driver();
+  if (Printer::IsValid(driver)) {
     const std::vector<FontSpec>& list = driver->BeginFontList();
     FindClosestFont(font, [driver](FontSpec& f) { driver->FitFont(f); }, list);
     driver->EndFontList();
@@ -50,7 +50,7 @@ void TextImage::AttachToDocument(sConfig* doc) {
 
 void TextImage::Refit() {
   RotatableImage::Refit();
-  if (sPrinterDriver* driver = Driver()) {
+  if (Printer* driver = Driver()) {
     driver->FitFont(font);
     measuredWidth = driver->MeasureText(TextForLayout().c_str(), font);
   }
@@ -58,7 +58,7 @@ void TextImage::Refit() {
 }
 
 void TextImage::Remeasure() {
-  if (sPrinterDriver* driver = Driver()) SetWidth(driver->MeasureText(CurrentText().c_str(), font));
+  if (Printer* driver = Driver()) SetWidth(driver->MeasureText(CurrentText().c_str(), font));
   SetupTransform();
 }
 
@@ -79,7 +79,7 @@ int16_t TextImage::isError(zString* message) {
 
 void TextImage::PrinterIncrement(IncrementInfo& info) {
   int16_t usable = 1;
-  if (sPrinterDriver* driver = Driver()) {
+  if (Printer* driver = Driver()) {
     FontSpec copy = font;
     SpecArgs args;
     args.desc = &copy;
@@ -104,7 +104,7 @@ zString BarcodeImage::CurrentText() {
 
 void BarcodeImage::Prepare(const zString& text) {
   zString data = text;
-  sPrinterDriver* driver = Driver();
+  Printer* driver = Driver();
   if (PrepareBarcode(barcode, driver, textTemplate, data, render) == 0 && driver) driver->FitBarcode(barcode);
   SetupTransform();
 }
@@ -145,7 +145,7 @@ int16_t BarcodeImage::isError(zString* message) {
   const int32_t caps = (barcode.rotationCaps & textBits) ? barcode.textFont.rotationCaps : barcode.rotationCaps;
   if (!RotationAllowed(rotation, caps)) return Fail(message, LoadString(kInvalidRotation));
 
-  if (sPrinterDriver* driver = Driver()) {
+  if (Printer* driver = Driver()) {
     const std::optional<BarcodeSpec> entry = driver->ListedBarcode(barcode.symbology);
     if (!entry) return Fail(message, LoadString(kUnsupportedBarcode));
     // A symbol the record's 16-bit width cannot hold, or one the host must
@@ -164,7 +164,7 @@ int16_t BarcodeImage::isError(zString* message) {
 
 void BarcodeImage::PrinterIncrement(IncrementInfo& info) {
   int16_t usable = 1;
-  if (sPrinterDriver* driver = Driver()) {
+  if (Printer* driver = Driver()) {
     BarcodeSpec copy = barcode;
     SpecArgs args;
     args.desc = &copy;
@@ -180,7 +180,7 @@ int16_t BarcodeImage::TextLinePosition(int16_t n, ShortPoint& point) const {
   ShortPoint p;
   p.x = render.lineX[static_cast<std::size_t>(n)];
   p.y = (render.addOn != 0 && n == render.lineCount - 1) ? render.addOnLineY : render.lineY;
-  if (sPrinterDriver* driver = Driver()) UnscalePoint(driver->Transform(), p);
+  if (Printer* driver = Driver()) UnscalePoint(driver->Transform(), p);
   p.y = static_cast<int16_t>(p.y - barcode.textFont.ascent);
   TransformPoint(transform, p);
   point = p;

@@ -345,7 +345,7 @@ zStorable* zStoreStream::ReadNewObject(int32_t index, ClassSet allowed, Fits fit
     SetError(kDamaged);
     return nullptr;
   }
-  std::unique_ptr<zStorable> made = record->factory();
+  std::unique_ptr<zStorable> made = Make(*record);
   if (!made || !fits(made.get())) {
     SetError(kDamaged);
     return nullptr;
@@ -389,6 +389,20 @@ zStorable* zStoreStream::ReadBackReference(int32_t index, ClassSet allowed, Fits
     *owner = std::move(entry.held);
   }
   return entry.object;
+}
+
+void zStoreStream::MakeWith(const zClassRecord& record, Maker make) { makers_.emplace_back(&record, std::move(make)); }
+
+std::unique_ptr<zStorable> zStoreStream::Make(const zClassRecord& record) const {
+  for (const auto& [made, make] : makers_) {
+    if (made != &record) continue;
+    try {
+      return make();
+    } catch (const std::bad_alloc&) {
+      return nullptr;  // the file counts as unreadable
+    }
+  }
+  return record.factory();
 }
 
 std::vector<std::unique_ptr<zStorable>> zStoreStream::TakeUnclaimed() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/list/zlist.h"
@@ -199,6 +201,12 @@ class zStoreStream {
   // owning reference claimed, in the order they were read.
   std::vector<std::unique_ptr<zStorable>> TakeUnclaimed();
 
+  // Makes the objects of one class that this stream reads with make, in
+  // place of the class's factory (a reader's document is laid out for the
+  // reader's printer). make answers null when it cannot.
+  using Maker = std::function<std::unique_ptr<zStorable>()>;
+  void MakeWith(const zClassRecord& record, Maker make);
+
  private:
   using Fits = bool (*)(const zStorable*);
   struct Entry {
@@ -214,6 +222,7 @@ class zStoreStream {
   zStorable* ReadReference(ClassSet allowed, Fits fits, std::unique_ptr<zStorable>* owner);
   zStorable* ReadNewObject(int32_t index, ClassSet allowed, Fits fits, std::unique_ptr<zStorable>* owner);
   zStorable* ReadBackReference(int32_t index, ClassSet allowed, Fits fits, std::unique_ptr<zStorable>* owner);
+  std::unique_ptr<zStorable> Make(const zClassRecord& record) const;
 
   std::FILE* file_ = nullptr;
   bool writing_ = false;
@@ -223,6 +232,7 @@ class zStoreStream {
   int depth_ = 0;
   std::vector<Entry> table_;                                 // reading
   std::unordered_map<const zStorable*, int32_t> written_;   // writing
+  std::vector<std::pair<const zClassRecord*, Maker>> makers_;
 };
 
 template <class T>

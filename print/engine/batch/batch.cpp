@@ -47,7 +47,7 @@ void RunCommandLine(MainPane& pane, const char* commandLine) {
     if (zWindow* frame = AppMainWindow()) frame->Show(win::SW_SHOWMINNOACTIVE);
 
   // The command line names the design by its DOS path.
-  Ref<sConfig> design(LoadDesign(zString(win::LinuxPath(options.designName.view()).string())));
+  Ref<sConfig> design(LoadDesign(zString(win::LinuxPath(options.designName.view()).string()), FindOrLoadDriver));
   if (!IsDesignUsable(design.get())) {
     // A design that reads well but whose printer's driver was refused is
     // the driver's failure.

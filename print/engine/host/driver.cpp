@@ -46,6 +46,8 @@ sPrinterDriver* FindOrLoadDriver(const zString& name, zString& port) {
   return driver;
 }
 
+sPrinterDriver* AsDriver(Printer* printer) { return dynamic_cast<sPrinterDriver*>(printer); }
+
 int ResolveNameChain(const zString& name, zString& driverFile, zString& port,
                      const std::vector<const PrinterEntry*>& printers) {
   // A second pass runs with the printer's last configured port.
@@ -126,16 +128,9 @@ void sPrinterDriver::Unload() {
 
 sPrinterDriver::~sPrinterDriver() { Unload(); }
 
-void sPrinterDriver::AddRef(sPrinterDriver* driver) {
-  if (driver) ++driver->refCount_;
+void sPrinterDriver::DropUse() {
+  if (--refCount_ <= 0) delete this;  // the last reference owned it
 }
-
-void sPrinterDriver::Release(sPrinterDriver* driver) {
-  if (!driver) return;
-  if (--driver->refCount_ <= 0) delete driver;
-}
-
-int16_t sPrinterDriver::IsValid(const sPrinterDriver* driver) { return driver ? driver->valid_ : 0; }
 
 int32_t sPrinterDriver::Request(uint16_t number, void* args, void* second) {
   if (!valid_ || !dispatch_) return 0;

@@ -13,38 +13,31 @@
 
 #include "kit/string/zstring.h"
 #include "platform/library/library.h"
+#include "print/printer/printer.h"
 #include "print/transform/transform.h"
 #include "protocol/protocol.h"
 
 struct PrinterEntry;
 class OutputPort;
 
-class sPrinterDriver {
+class sPrinterDriver final : public Printer {
  public:
   ~sPrinterDriver();
-  sPrinterDriver(const sPrinterDriver&) = delete;
-  sPrinterDriver& operator=(const sPrinterDriver&) = delete;
 
-  static void AddRef(sPrinterDriver* driver);
-  // The last release unloads the driver (DRV_CLOSE) and deletes it.
-  static void Release(sPrinterDriver* driver);
-  static int16_t IsValid(const sPrinterDriver* driver);
-
-  const ::Transform& Transform() const { return transform_; }
+  const ::Transform& Transform() const override { return transform_; }
   const zString& PrinterName() const { return printerName_; }
   const zString& Port() const { return port_; }
   int16_t RefCount() const { return refCount_; }
 
   // One request; 0 without a call when the driver is not valid.
-  int32_t Request(uint16_t number, void* args = nullptr, void* second = nullptr);
-  int16_t Query(uint16_t number) { return static_cast<int16_t>(Request(number)); }
+  int32_t Request(uint16_t number, void* args = nullptr, void* second = nullptr) override;
 
-  int16_t MeasureText(const char* text, const FontSpec& font);
-  int32_t FitFont(FontSpec& font);
-  int32_t FitBarcode(BarcodeSpec& desc);
+  int16_t MeasureText(const char* text, const FontSpec& font) override;
+  int32_t FitFont(FontSpec& font) override;
+  int32_t FitBarcode(BarcodeSpec& desc) override;
   int16_t FitModuleWidth(BarcodeSpec desc, int16_t barClass, int16_t nominal);
-  int32_t GetGeometry(PageGeometry& geometry);
-  int32_t FitPage(PageGeometry& geometry);
+  int32_t GetGeometry(PageGeometry& geometry) override;
+  int32_t FitPage(PageGeometry& geometry) override;
   // Shapes and bar codes carry their image's variable word (kConstantImage,
   // kVariableImage or an increment code).
   int32_t DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
@@ -61,12 +54,11 @@ class sPrinterDriver {
   // The driver's fonts and bar codes in the driver's order; the bar-code
   // list is completed with the entries the host draws itself. Each Begin is
   // matched by an End.
-  const std::vector<FontSpec>& BeginFontList();
-  void EndFontList();
-  const std::vector<BarcodeSpec>& BeginBarcodeList();
-  void EndBarcodeList();
-  // The list's entry for a symbology, when the driver lists it.
-  std::optional<BarcodeSpec> ListedBarcode(int16_t symbology);
+  const std::vector<FontSpec>& BeginFontList() override;
+  void EndFontList() override;
+  const std::vector<BarcodeSpec>& BeginBarcodeList() override;
+  void EndBarcodeList() override;
+  std::optional<BarcodeSpec> ListedBarcode(int16_t symbology) override;
 
   // The output of a job (opened and closed by the print job).
   OutputPort* Output() const { return output_.get(); }
@@ -92,6 +84,11 @@ class sPrinterDriver {
  private:
   friend sPrinterDriver* FindOrLoadDriver(const zString& name, zString& port);
   sPrinterDriver() = default;
+  // The count of references; the last release unloads the driver
+  // (DRV_CLOSE) and deletes it.
+  void AddUse() override { ++refCount_; }
+  void DropUse() override;
+  int16_t Validity() const override { return valid_; }
   void Load(const zString& name, zString port);
   void Unload();
   void CompleteBarcodeList();
@@ -119,6 +116,10 @@ class sPrinterDriver {
 // loaded (valid or not). port may be rewritten to the port the printer is
 // configured on. No reference is added.
 sPrinterDriver* FindOrLoadDriver(const zString& name, zString& port);
+
+// The driver object behind a printer that FindOrLoadDriver bound (a
+// document's own printer, for one); null for any other printer.
+sPrinterDriver* AsDriver(Printer* printer);
 
 // Looks the printer up among the configured printers: 1 with driverFile and
 // port set, 0 when the name is not configured.

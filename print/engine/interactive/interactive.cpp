@@ -6,6 +6,7 @@
 #include "kit/dialog/msgbox.h"
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
+#include "print/engine/host/driver.h"
 #include "print/settings/settings.h"
 #include "print/engine/job/printjob.h"
 #include "print/engine/shell/shell.h"
@@ -45,7 +46,7 @@ void OpenDesignFile(zWindow* owner, DesignChoice& choice) {
       choice.chosen = 0;
       return;
     }
-    Ref<sConfig> design = LoadDesign(zString(ofn.file));
+    Ref<sConfig> design = LoadDesign(zString(ofn.file), FindOrLoadDriver);
     if (IsDesignUsable(design.get())) {
       design->FileName() = zString(ofn.file);
       choice.design = design;

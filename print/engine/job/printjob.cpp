@@ -62,7 +62,7 @@ void sPrintJob::Bind(sConfig* design, zString port) {
   movedPort_ = zString();
   if (!design_) return;
   if (port.empty() || port == design_->port) {
-    driver_ = Ref<sPrinterDriver>(design_->OwnDriver());
+    driver_ = Ref<sPrinterDriver>(AsDriver(design_->OwnDriver()));
   } else {
     const zString asked = port;
     driver_ = Ref<sPrinterDriver>(FindOrLoadDriver(design_->printerName, port));
@@ -498,7 +498,7 @@ void sPrintJob::CloseJobData(sConfig& design) {
 bool sPrintJob::SaveCounterValues() {
   // The file is read again as stored and only its counter values change,
   // so whatever fitting to this printer did in memory stays out of it.
-  Ref<sConfig> stored = ReadDesign(design_->fileName);
+  Ref<sConfig> stored = ReadDesign(design_->fileName, BindNoPrinter);
   if (!stored) return false;
   std::vector<sElement*> mine = CounterElements(*design_);
   std::vector<sElement*> theirs = CounterElements(*stored);

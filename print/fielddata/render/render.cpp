@@ -10,7 +10,7 @@
 
 #include "print/settings/settings.h"
 #include "print/transform/transform.h"
-#include "print/engine/host/driver.h"
+#include "print/printer/printer.h"
 #include "print/fielddata/symbology/symbology.h"
 #include "protocol/symbology.h"
 
@@ -35,12 +35,12 @@ int16_t Clamp16(int64_t v) {
 }
 
 // One dot per thousandth of an inch when there is no driver.
-const Transform& DriverTransform(sPrinterDriver* driver) {
+const Transform& DriverTransform(Printer* driver) {
   static const Transform identity;
   return driver ? driver->Transform() : identity;
 }
 
-int32_t Query(sPrinterDriver* driver, uint16_t number, int32_t fallback) {
+int32_t Query(Printer* driver, uint16_t number, int32_t fallback) {
   return driver ? driver->Query(number) : fallback;
 }
 
@@ -135,7 +135,7 @@ std::size_t RowBytes(int64_t width) {
   return static_cast<std::size_t>((width + 15) / 16 * 2);
 }
 
-void PreparePostnet(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& c) {
+void PreparePostnet(BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c) {
   const Transform& t = DriverTransform(driver);
   const bool bitmapDpi = (desc.flags & BarcodeSpec::kDrawnByHost) != 0;
   c.moduleWidth = Clamp16(Query(driver, bitmapDpi ? CAP_BITMAP_DPI_X : CAP_DPI_X, 1000));
@@ -280,7 +280,7 @@ void WhitenDigits(const BarcodeRenderContext& c, std::span<uint8_t> row) {
     FillBitSpan(kWhite, c.guardUnits + c.groupUnits + c.centreUnits, c.groupUnits, row);
 }
 
-int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
+int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
                        zString& data, BarcodeRenderContext& c) {
   // 1. The record's settings.
   c.status = kRenderReady;
@@ -482,7 +482,7 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   return win::UniqueBitmap(win::AddBitmap(std::move(*bitmap)));
 }
 
-int16_t HostMustDrawBarcode(const BarcodeSpec& desc, sPrinterDriver* driver) {
+int16_t HostMustDrawBarcode(const BarcodeSpec& desc, Printer* driver) {
   if (!driver) return 0;
   return !driver->ListedBarcode(desc.symbology) && driver->Query(CAP_BITMAPS) == 0 ? 1 : 0;
 }

@@ -24,7 +24,7 @@
 #include "print/fielddata/symbology/symbology.h"
 #include "protocol/records.h"
 
-class sPrinterDriver;
+class Printer;
 class Transform;
 
 // Render status.
@@ -89,7 +89,7 @@ struct BarcodeRenderContext {
 // image's (UCC-128 text). data is the caller's copy of the text; Codabar and
 // MSI check characters are added to it. Answers the status, except that empty
 // data answers 0 with status -1.
-int16_t PrepareBarcode(BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
+int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
                        zString& data, BarcodeRenderContext& context);
 
 // The bars of a context that PrepareBarcode made ready, as a monochrome
@@ -154,15 +154,15 @@ void WhitenAddOn(const BarcodeRenderContext& context, std::span<uint8_t> row);
 void WhitenDigits(const BarcodeRenderContext& context, std::span<uint8_t> row);
 
 // 1 when the driver neither lists the record's symbology nor takes bitmaps.
-int16_t HostMustDrawBarcode(const BarcodeSpec& desc, sPrinterDriver* driver);
+int16_t HostMustDrawBarcode(const BarcodeSpec& desc, Printer* driver);
 
 // The human-readable text, run by PrepareBarcode in this order. The first and
 // the last answer 6 when the data is shorter than the UPC/EAN layout needs.
 int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& context);
-void BarcodeTextLines(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& context);
-int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
+void BarcodeTextLines(BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& context);
+int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
                           BarcodeRenderContext& context);
 // The width in dots of text in the record's text font: measured by the driver
 // for a variable-pitch font, else charWidth per character.
-int16_t TextLineWidth(const BarcodeSpec& desc, sPrinterDriver* driver, const BarcodeRenderContext& context,
+int16_t TextLineWidth(const BarcodeSpec& desc, Printer* driver, const BarcodeRenderContext& context,
                       std::string_view text);

@@ -9,7 +9,7 @@
 
 #include "protocol/recordops/recordops.h"
 #include "print/transform/transform.h"
-#include "print/engine/host/driver.h"
+#include "print/printer/printer.h"
 #include "print/fielddata/barcode/encoders.h"
 #include "protocol/symbology.h"
 #include "print/fielddata/render/render.h"
@@ -51,7 +51,7 @@ int16_t To16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT
 bool Fits(const FontSpec& f, int32_t h, int32_t w) { return f.height <= h && f.averageWidth <= w; }
 
 // Steps the wanted size down until the closest printer font fits it.
-void SearchPrinterFont(FontSpec& font, sPrinterDriver& driver) {
+void SearchPrinterFont(FontSpec& font, Printer& driver) {
   const int32_t wantH = font.height, wantW = font.averageWidth;
   int32_t h = wantH, w = wantW;
   const int32_t stepH = std::max(wantH / 20, 1), stepW = std::max(wantW / 20, 1);
@@ -82,7 +82,7 @@ void SearchPrinterFont(FontSpec& font, sPrinterDriver& driver) {
   if (h <= 0 && remembered) font = *remembered;
 }
 
-void AddLine(const BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& c, std::string text,
+void AddLine(const BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c, std::string text,
              auto placeX) {
   if (c.lineCount >= kMaxTextLines) return;
   const auto n = static_cast<std::size_t>(c.lineCount);
@@ -139,7 +139,7 @@ int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& c) 
   return 0;
 }
 
-void BarcodeTextLines(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderContext& c) {
+void BarcodeTextLines(BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c) {
   if (!driver) return;
   const Transform& t = driver->Transform();
   ShortPoint wanted{c.charWidth, c.textHeight};
@@ -161,7 +161,7 @@ void BarcodeTextLines(BarcodeSpec& desc, sPrinterDriver* driver, BarcodeRenderCo
   c.charWidth = got.x;
 }
 
-int16_t TextLineWidth(const BarcodeSpec& desc, sPrinterDriver* driver, const BarcodeRenderContext& c,
+int16_t TextLineWidth(const BarcodeSpec& desc, Printer* driver, const BarcodeRenderContext& c,
                       std::string_view text) {
   if (driver && (desc.textFont.style & FontSpec::kVariablePitch)) {
     const std::string copy(text);
@@ -172,7 +172,7 @@ int16_t TextLineWidth(const BarcodeSpec& desc, sPrinterDriver* driver, const Bar
   return To16(int64_t{c.charWidth} * static_cast<int64_t>(text.size()));
 }
 
-int16_t BarcodeTextPieces(const BarcodeSpec& desc, sPrinterDriver* driver, std::string_view textTemplate,
+int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
                           BarcodeRenderContext& c) {
   c.lineCount = 0;
   if (c.textMode == 0) {

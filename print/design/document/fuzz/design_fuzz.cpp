@@ -37,7 +37,8 @@ void RemoveFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  // An empty Windows directory: no printer is configured, so no driver loads.
+  // An empty Windows directory and no printer bound: nothing is fitted to a
+  // driver.
   static const bool ready = [] {
     setenv("VTX_WINDIR", Folder().c_str(), 1);
     setenv("VTX_HEADLESS", "1", 1);
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  Ref<sConfig> doc(LoadDesign(path));
+  Ref<sConfig> doc(LoadDesign(path, BindNoPrinter));
   if (doc) {
     SaveDesign(Folder() + "/output.lbx", *doc);
   }

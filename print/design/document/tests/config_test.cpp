@@ -24,13 +24,13 @@ TEST_F(DesignTest, NewDocumentIsLaidOutForTheDefaultPrinter) {
   EXPECT_EQ(doc->labelsDown, 1);
   EXPECT_EQ(doc->maxDuplicates, 9999);
   EXPECT_EQ(doc->graphics.document, doc.get());
-  EXPECT_EQ(doc->OwnDriver()->RefCount(), 1);
+  EXPECT_EQ(AsDriver(doc->OwnDriver())->RefCount(), 1);
 }
 
 TEST_F(DesignTest, ReleaseDeletesAtTheLastReference) {
   EXPECT_EQ(sConfig::Release(nullptr), 0);
   sConfig::AddRef(nullptr);
-  auto* doc = new sConfig;
+  auto* doc = new sConfig(FindOrLoadDriver);
   sConfig::AddRef(doc);
   sConfig::AddRef(doc);
   EXPECT_EQ(sConfig::Release(doc), 1);

@@ -225,17 +225,17 @@ TEST_F(DesignTest, LoadAndSaveAgainGiveTheSameBytes) {
   Ref<sConfig> doc = UnfittedEveryClassDesign();
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
   // Read as stored, the file comes back byte for byte.
-  Ref<sConfig> read(ReadDesign(Path("a.lbx")));
+  Ref<sConfig> read(ReadDesign(Path("a.lbx"), FindOrLoadDriver));
   ASSERT_NE(read, nullptr);
   ASSERT_TRUE(Save(*read, Path("b.lbx")));
   EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("a.lbx")));
   // Loaded, the bitmap image lays itself out on its graphic once (its printed
   // size); after that a load and a save change nothing. The stored printer
   // is not configured here, so nothing is fitted to a driver.
-  Ref<sConfig> laidOut(LoadDesign(Path("a.lbx")));
+  Ref<sConfig> laidOut(LoadDesign(Path("a.lbx"), FindOrLoadDriver));
   ASSERT_NE(laidOut, nullptr);
   ASSERT_TRUE(Save(*laidOut, Path("m.lbx")));
-  Ref<sConfig> again(LoadDesign(Path("m.lbx")));
+  Ref<sConfig> again(LoadDesign(Path("m.lbx"), FindOrLoadDriver));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->FileName(), Path("m.lbx"));
   EXPECT_EQ(again->graphics.count, 2);
@@ -259,13 +259,13 @@ TEST_F(DesignTest, DesignForADriverWhoseLimitsHoldItRoundTrips) {
   doc->printerName = zString("Fake");
   doc->port = zString("LPT1:");
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
-  Ref<sConfig> fitted(LoadDesign(Path("a.lbx")));
+  Ref<sConfig> fitted(LoadDesign(Path("a.lbx"), FindOrLoadDriver));
   ASSERT_NE(fitted, nullptr);
   ASSERT_TRUE(Save(*fitted, Path("m.lbx")));
-  Ref<sConfig> loaded(LoadDesign(Path("m.lbx")));
+  Ref<sConfig> loaded(LoadDesign(Path("m.lbx"), FindOrLoadDriver));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(IsDesignUsable(loaded.get()), 1);
-  EXPECT_EQ(loaded->OwnDriver()->PrinterName(), "Fake");
+  EXPECT_EQ(AsDriver(loaded->OwnDriver())->PrinterName(), "Fake");
   EXPECT_EQ(loaded->images.At(4)->font.FaceName(), "Courier New");
   ASSERT_TRUE(Save(*loaded, Path("b.lbx")));
   EXPECT_EQ(ReadAll(Path("b.lbx")), ReadAll(Path("m.lbx")));
@@ -276,9 +276,9 @@ TEST_F(DesignTest, ReadingDoesNotBindOrAttach) {
   doc->printerName = zString("Fake");
   ASSERT_TRUE(Save(*doc, Path("a.lbx")));
   fake().requests.clear();
-  Ref<sConfig> read(ReadDesign(Path("a.lbx")));
+  Ref<sConfig> read(ReadDesign(Path("a.lbx"), FindOrLoadDriver));
   ASSERT_NE(read, nullptr);
-  EXPECT_NE(read->OwnDriver()->PrinterName(), zString("Thermal"));
+  EXPECT_NE(AsDriver(read->OwnDriver())->PrinterName(), zString("Thermal"));
   for (sImage* image : read->images) EXPECT_EQ(image->Document(), nullptr);
 }
 
@@ -317,7 +317,7 @@ TEST_F(DesignTest, OlderImageAndElementVersionsReadTheirDefaults) {
     e.Str("old");
   };
   WriteAll(Path("old.lbx"), OldDocument(101, image, false));
-  Ref<sConfig> doc(LoadDesign(Path("old.lbx")));
+  Ref<sConfig> doc(LoadDesign(Path("old.lbx"), FindOrLoadDriver));
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->auxWord3, 0);  // read, then cleared
   EXPECT_EQ(doc->maxDuplicates, 10);
@@ -420,20 +420,20 @@ TEST_F(DesignTest, OldCopyLinksPrintTheSameAfterASave) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteAll(Path("old.lbx"), OldDocument(103, row.images, true));
-    Ref<sConfig> doc(LoadDesign(Path("old.lbx")));
+    Ref<sConfig> doc(LoadDesign(Path("old.lbx"), FindOrLoadDriver));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->ownedObjects.Count(), row.ownedObjects);
     EXPECT_EQ(copyText(*doc), "SRC");
 
-    Ref<sConfig> stored(ReadDesign(Path("old.lbx")));
+    Ref<sConfig> stored(ReadDesign(Path("old.lbx"), FindOrLoadDriver));
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(Save(*stored, Path("new.lbx")));
-    Ref<sConfig> again(LoadDesign(Path("new.lbx")));
+    Ref<sConfig> again(LoadDesign(Path("new.lbx"), FindOrLoadDriver));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(copyText(*again), "SRC");
     EXPECT_EQ(again->ownedObjects.Count(), row.ownedObjects);
     // Saved once more, the file stays as it is.
-    Ref<sConfig> twice(ReadDesign(Path("new.lbx")));
+    Ref<sConfig> twice(ReadDesign(Path("new.lbx"), FindOrLoadDriver));
     ASSERT_TRUE(Save(*twice, Path("again.lbx")));
     EXPECT_EQ(ReadAll(Path("again.lbx")), ReadAll(Path("new.lbx")));
   }
@@ -445,11 +445,11 @@ TEST_F(DesignTest, DocumentVersionOutsideTheRangeIsNotUsable) {
     Enc e;
     e.Raw(HeaderRow()).New(0, "sConfig").I16(version);
     WriteAll(Path("v.lbx"), e.b);
-    Ref<sConfig> doc(LoadDesign(Path("v.lbx")));
+    Ref<sConfig> doc(LoadDesign(Path("v.lbx"), FindOrLoadDriver));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->valid, 0);
     EXPECT_EQ(IsDesignUsable(doc.get()), 0);
-    EXPECT_EQ(doc->OwnDriver()->PrinterName(), "Fake");  // the constructor's printer stays
+    EXPECT_EQ(AsDriver(doc->OwnDriver())->PrinterName(), "Fake");  // the constructor's printer stays
     EXPECT_FALSE(Save(*doc, Path("v.lbx")));             // and the file is not replaced by it
     EXPECT_EQ(ReadAll(Path("v.lbx")), e.b);
   }
@@ -535,7 +535,7 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteAll(Path("bad.lbx"), row.file);
-    EXPECT_EQ(LoadDesign(Path("bad.lbx")), nullptr);
+    EXPECT_EQ(LoadDesign(Path("bad.lbx"), FindOrLoadDriver), nullptr);
   }
   {
     // A negative field count reads no field records; the rest of the file
@@ -548,20 +548,20 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
     tail.U32(0).U32(0).Str("").Str("").I16(0).I16(0).Str("");
     negativeFields.insert(negativeFields.end(), tail.b.begin(), tail.b.end());
     WriteAll(Path("negative.lbx"), negativeFields);
-    Ref<sConfig> read(LoadDesign(Path("negative.lbx")));
+    Ref<sConfig> read(LoadDesign(Path("negative.lbx"), FindOrLoadDriver));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->dataSources.Count(), 1u);
     EXPECT_EQ(read->dataSources.At(0)->key, 7);
     EXPECT_EQ(read->dataSources.At(0)->fieldCount, -1);
     EXPECT_TRUE(read->dataSources.At(0)->fields.entries.empty());
     ASSERT_TRUE(Save(*read, Path("negative-again.lbx")));
-    Ref<sConfig> again(LoadDesign(Path("negative-again.lbx")));
+    Ref<sConfig> again(LoadDesign(Path("negative-again.lbx"), FindOrLoadDriver));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->dataSources.At(0)->fieldCount, -1);
   }
   // The undamaged file of the same shape loads.
   WriteAll(Path("ok.lbx"), twoImages(sharedElement, [](Enc& e) { ImageWith(e, 3, "b", 0, [](Enc&) {}); }));
-  Ref<sConfig> ok(LoadDesign(Path("ok.lbx")));
+  Ref<sConfig> ok(LoadDesign(Path("ok.lbx"), FindOrLoadDriver));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->images.Count(), 2u);
 }
@@ -573,11 +573,11 @@ TEST_F(DesignTest, FilesThatAreNoDesignOfThisKindAreRefused) {
   const std::string_view markwright = "Markwright Design File v3.00";
   std::memcpy(other.data(), markwright.data(), markwright.size());
   WriteAll(Path("other.lbx"), other);
-  EXPECT_EQ(LoadDesign(Path("other.lbx")), nullptr);
+  EXPECT_EQ(LoadDesign(Path("other.lbx"), FindOrLoadDriver), nullptr);
   WriteAll(Path("text.lbx"), Bytes(80, 'x'));
-  EXPECT_EQ(LoadDesign(Path("text.lbx")), nullptr);
-  EXPECT_EQ(LoadDesign(Path("missing.lbx")), nullptr);
-  EXPECT_EQ(LoadDesign(dir_.string()), nullptr);  // a folder
+  EXPECT_EQ(LoadDesign(Path("text.lbx"), FindOrLoadDriver), nullptr);
+  EXPECT_EQ(LoadDesign(Path("missing.lbx"), FindOrLoadDriver), nullptr);
+  EXPECT_EQ(LoadDesign(dir_.string(), FindOrLoadDriver), nullptr);  // a folder
 }
 
 // ---- Saving ----
@@ -617,7 +617,7 @@ TEST_F(DesignTest, StoredBitsOfTheWrongRowLengthGiveNoBitmap) {
   *at = 1;
   file.erase(at + 6, at + 8);
   WriteAll(Path("g.lbx"), file);
-  Ref<sConfig> read(ReadDesign(Path("g.lbx")));
+  Ref<sConfig> read(ReadDesign(Path("g.lbx"), FindOrLoadDriver));
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->graphics.count, 1);
   EXPECT_FALSE(read->graphics.graphics.At(0)->Bitmap());
@@ -688,7 +688,7 @@ TEST_F(DesignTest, OlderHeaderRowIsReadAndLongTextsAreCutToTheirFields) {
   file[v101.size() + 1] = 0x0A;
   file[v101.size() + 2] = 0x1A;
   WriteAll(Path("v101.lbx"), file);
-  Ref<sConfig> doc(LoadDesign(Path("v101.lbx")));
+  Ref<sConfig> doc(LoadDesign(Path("v101.lbx"), FindOrLoadDriver));
   ASSERT_NE(doc, nullptr);
   const sImage* text = doc->images.At(0);
   ASSERT_NE(text, nullptr);

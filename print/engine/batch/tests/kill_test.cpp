@@ -60,7 +60,7 @@ class KillTest : public BatchTest {
   std::string NextDesign() {
     const fs::path copy = win_.path() / "NEXT.LBX";
     fs::copy_file(design_, copy, fs::copy_options::overwrite_existing);
-    Ref<sConfig> doc(ReadDesign(copy.string()));
+    Ref<sConfig> doc(ReadDesign(copy.string(), FindOrLoadDriver));
     EXPECT_NE(doc, nullptr);
     if (!doc) return {};
     sElement& counter = *doc->images.At(0)->elements.elements.At(0);

@@ -226,7 +226,7 @@ TEST_F(PrintDialogTest, APrinterWithoutAConfiguredEntryListsNoPort) {
   // The design's driver is loaded already when its printer leaves the
   // settings, so the design still loads.
   const std::string path = Saved(OnPrinter(Constant(), "Zebra 90", "LPT1:"), "LOST.LBX");
-  Ref<sConfig> held(LoadDesign(zString(path)));
+  Ref<sConfig> held(LoadDesign(zString(path), FindOrLoadDriver));
   ASSERT_TRUE(IsDesignUsable(held.get()));
   Settings& settings = *GetSettings();
   while (const PrinterEntry* gone = [&]() -> const PrinterEntry* {
@@ -377,7 +377,7 @@ TEST_F(PrintDialogTest, TheMainWindowAsksWhetherToSaveTheCounters) {
   EXPECT_EQ(user_.Boxes()[0].caption, ProgramTitle());
   EXPECT_EQ(user_.Boxes()[0].owner, frame_.get());
   // Yes: the design file starts at the next value.
-  Ref<sConfig> saved(LoadDesign(zString(path)));
+  Ref<sConfig> saved(LoadDesign(zString(path), FindOrLoadDriver));
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->images.At(0)->elements.elements.At(0)->initialValue, "5");
 }

@@ -171,13 +171,13 @@ TEST_F(PortStallTest, TerminationDuringTheWaitCancelsAndKeepsTheCountersOfThePag
     Counter(*made, "1");
     ASSERT_TRUE(designbuilder::Save(*made, file.string()));
   }
-  Ref<sConfig> doc(LoadDesign(file.string()));
+  Ref<sConfig> doc(LoadDesign(file.string(), FindOrLoadDriver));
   SendLargeJobOn(2);
   EXPECT_EQ(RunStalled(*doc, StalledPrinter::Then::kTerminate, 3, 1), JobResult::kCancelled);
   EXPECT_EQ(Count(DRV_JOB_END), 1);
   EXPECT_EQ(win::GetCommError(0, nullptr), win::CE_MODE);  // COM1: closed
   // Page 1 went (label 1); page 2 did not: the next job starts at 2.
-  Ref<sConfig> saved(ReadDesign(file.string()));
+  Ref<sConfig> saved(ReadDesign(file.string(), FindOrLoadDriver));
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->images.At(0)->elements.elements.At(0)->initialValue, "2");
 }

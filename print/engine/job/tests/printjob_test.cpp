@@ -418,7 +418,7 @@ class CounterSaveTest : public JobTest {
     Text(*doc, "Constant");
     Counter(*doc, "1");
     EXPECT_TRUE(designbuilder::Save(*doc, path().string()));
-    Ref<sConfig> loaded(LoadDesign(path().string()));
+    Ref<sConfig> loaded(LoadDesign(path().string(), FindOrLoadDriver));
     // A design takes its default from the settings, not from its file.
     loaded->saveCountersDefault = saveDefault;
     return loaded;
@@ -430,7 +430,7 @@ class CounterSaveTest : public JobTest {
   std::string Expected(const std::string& original, std::string_view counter) {
     std::filesystem::path copy = win_.path() / "EXPECTED.lbx";
     std::ofstream(copy, std::ios::binary) << original;
-    Ref<sConfig> doc(ReadDesign(copy.string()));
+    Ref<sConfig> doc(ReadDesign(copy.string(), FindOrLoadDriver));
     sElement& e = *doc->images.At(1)->elements.elements.At(0);
     e.initialValue = counter;
     e.currentValue = counter;
@@ -477,6 +477,35 @@ TEST_F(CounterSaveTest, FittingInMemoryStaysOutOfTheFile) {
   JobSetup s;
   s.pages = 1;
   Run(*doc, s);
+  EXPECT_EQ(Bytes(), Expected(before, "3"));
+}
+
+TEST_F(CounterSaveTest, TheSaveOpensNoDriverOfTheDefaultPrinter) {
+  // The design prints on COM1:; the settings' default printer is on LPT1:,
+  // a driver of its own that nothing of the job uses.
+  {
+    Ref<sConfig> made = Design(2, 1);
+    Text(*made, "Constant");
+    Counter(*made, "1");
+    made->port = zString("COM1:");
+    ASSERT_TRUE(designbuilder::Save(*made, path().string()));
+  }
+  Ref<sConfig> doc = LoadDesign(path().string(), FindOrLoadDriver);
+  ASSERT_EQ(AsDriver(doc->OwnDriver())->Port(), "COM1:");
+  doc->saveCountersDefault = 2;
+  const std::string before = Bytes();
+  std::vector<std::string> opened;
+  int closed = 0;
+  Watch([&](RequestBlock& b) {
+    if (b.number == DRV_OPEN) opened.emplace_back(static_cast<const OpenArgs*>(b.args)->port);
+    if (b.number == DRV_CLOSE) ++closed;
+  });
+  JobSetup s;
+  s.pages = 1;
+  EXPECT_EQ(Run(*doc, s), JobResult::kDone);
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(DriverList().size(), 1u);
   EXPECT_EQ(Bytes(), Expected(before, "3"));
 }
 
