@@ -60,7 +60,7 @@ sImage* FindImage(const sConfig* doc, std::string_view name) {
 zString DefaultDatePattern() {
   const Settings* settings = GetSettings();
   if (!settings) return "D!ATE";
-  return LoadString(29324 + settings->dateFormat);
+  return LoadString(kFirstDatePatternString + settings->dateFormat);
 }
 
 void ApplyLengthRules(zString& text, LengthRules& rules) {

@@ -13,10 +13,7 @@
 
 namespace {
 
-// String-table texts of the checks.
-constexpr int kUnsupportedBarcode = 20000;
-constexpr int kInvalidRotation = 20001;
-constexpr int kInvalidOptions = 20002;
+// The check of a bar code too large for the bitmap the host draws.
 constexpr std::string_view kBarcodeTooLargeText = "Barcode too large to print";
 
 // Rotation r (0-3) is allowed by caps; other rotation values are not tested.
@@ -73,7 +70,7 @@ void TextImage::RefreshData(uint16_t stepFlags) {
 }
 
 int16_t TextImage::isError(zString* message) {
-  if (!RotationAllowed(rotation, font.rotationCaps)) return Fail(message, LoadString(kInvalidRotation));
+  if (!RotationAllowed(rotation, font.rotationCaps)) return Fail(message, LoadString(kInvalidRotationString));
   return CornerTest(message);
 }
 
@@ -143,11 +140,11 @@ int16_t BarcodeImage::NearCorner(ShortPoint& point) {
 int16_t BarcodeImage::isError(zString* message) {
   const int32_t textBits = BarcodeSpec::kTextBelowMarked | BarcodeSpec::kTextAboveMarked;
   const int32_t caps = (barcode.rotationCaps & textBits) ? barcode.textFont.rotationCaps : barcode.rotationCaps;
-  if (!RotationAllowed(rotation, caps)) return Fail(message, LoadString(kInvalidRotation));
+  if (!RotationAllowed(rotation, caps)) return Fail(message, LoadString(kInvalidRotationString));
 
   if (Printer* driver = Driver()) {
     const std::optional<BarcodeSpec> entry = driver->ListedBarcode(barcode.symbology);
-    if (!entry) return Fail(message, LoadString(kUnsupportedBarcode));
+    if (!entry) return Fail(message, LoadString(kUnsupportedBarcodeString));
     // A symbol the record's 16-bit width cannot hold, or one the host must
     // draw into a bitmap of more than one 64 KB block, cannot be printed.
     if (render.status == kRenderTooLarge || ((entry->flags & BarcodeSpec::kDrawnByHost) && BarcodeBitmapTooLarge(render)))
@@ -155,7 +152,7 @@ int16_t BarcodeImage::isError(zString* message) {
 
     if ((barcode.options & barcode.optionCaps) != barcode.options) {
       // This outcome leaves the error bit as it was.
-      if (message) *message = LoadString(kInvalidOptions);
+      if (message) *message = LoadString(kInvalidBarcodeOptionsString);
       return 1;
     }
   }

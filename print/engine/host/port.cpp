@@ -221,12 +221,12 @@ std::optional<std::string> ChooseOutputPath() {
   for (;;) {
     win::OpenFileName ofn;
     ofn.owner = AppMainWindow();
-    ofn.title = LoadString(301).str();
+    ofn.title = LoadString(kPrintToFileString).str();
     ofn.filters = {{"Any File (*.*)", "*.*"}};
     if (!win::GetSaveFileName(ofn)) return std::nullopt;
     std::error_code ec;
     if (std::filesystem::exists(ofn.file, ec)) {
-      std::string question = ofn.file + " " + LoadString(304).str();
+      std::string question = ofn.file + " " + LoadString(kReplaceFileString).str();
       int answer = win::MessageBox(AppMainWindow(), question, "Print To File",
                                    win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
       if (answer == win::IDNO) continue;

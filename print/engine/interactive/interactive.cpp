@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kOpenTitleString = 302;
 // The counts are numeric fields with the picture "#####".
 constexpr std::size_t kCountDigits = 5;
 constexpr uint32_t kLargestCount = 65535;
@@ -39,7 +38,7 @@ void OpenDesignFile(zWindow* owner, DesignChoice& choice) {
   for (;;) {
     win::OpenFileName ofn;
     ofn.owner = owner;
-    ofn.title = LoadString(kOpenTitleString).str();
+    ofn.title = LoadString(kPrintFileString).str();
     ofn.filters = {{"Quillforge Files (*.lbx)", "*.lbx"}};
     ofn.file = file;
     if (!win::GetOpenFileName(ofn)) {

@@ -68,7 +68,7 @@ void KeyboardInputDialog::Run() {
     Item(kNextPageButton).Show(false);
     Item(kPrevPageButton).Show(false);
   } else {
-    Item(kPrevPageButton).SetText(LoadString(20006).view());
+    Item(kPrevPageButton).SetText(LoadString(kLastPageString).view());
   }
   currentPage_ = 1;
   ShowPage(1);
@@ -123,8 +123,8 @@ void KeyboardInputDialog::OnPageButton(int id) {
   else
     currentPage_ = currentPage_ <= 1 ? pageCount_ : static_cast<int16_t>(currentPage_ - 1);
   ShowPage(currentPage_);
-  Item(kPrevPageButton).SetText(LoadString(currentPage_ == 1 ? 20006 : 20005).view());
-  Item(kNextPageButton).SetText(LoadString(currentPage_ == pageCount_ ? 20004 : 20003).view());
+  Item(kPrevPageButton).SetText(LoadString(currentPage_ == 1 ? kLastPageString : kPrevPageString).view());
+  Item(kNextPageButton).SetText(LoadString(currentPage_ == pageCount_ ? kFirstPageString : kNextPageString).view());
   FocusFirstEdit();
 }
 

@@ -188,8 +188,8 @@ void sPrintJob::AskKeyboardInput(uint16_t flags) {
   dialog.Run();
   if (dialog.EndedWithOk()) return;
   if (labelIndex_ != 0) {
-    const zString text = LoadString(306);
-    const zString caption = LoadString(305);
+    const zString text = LoadString(kPrintPartialPageString);
+    const zString caption = LoadString(kJobCancelledString);
     const int answer =
         win::MessageBox(AppMainWindow(), text.view(), caption.view(), win::MB_YESNO | win::MB_ICONQUESTION);
     if (answer == win::IDNO) {

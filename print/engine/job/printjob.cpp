@@ -279,10 +279,10 @@ int16_t sPrintJob::SendPrintArea(int16_t status) {
 int16_t sPrintJob::SendOverlay(int16_t) {
   if (driver_->Query(CAP_STORED_FORMAT) == 0) return 0;
   ShowStatus("Sending Overlay");
-  SendRecordPass(overlay_, 1);
+  SendRecordPass(overlay_, RecordPass::kGraphics);
   LabelArgs args{0, 1, 0, &geometry_};
   driver_->Request(DRV_FORMAT_BEGIN, &args);
-  SendRecordPass(overlay_, 2);
+  SendRecordPass(overlay_, RecordPass::kFormat);
   driver_->Request(DRV_FORMAT_END, &args);
   return 0;
 }
@@ -321,8 +321,8 @@ int16_t sPrintJob::SendPage(int16_t status) {
   LabelArgs args{PageWord(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
 
   ShowStatus("Sending Graphics");
-  SendRecordPass(page_, 1);
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 1);
+  SendRecordPass(page_, RecordPass::kGraphics);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kGraphics);
 
   ShowStatus("Sending Page Start");
   driver_->Request(DRV_LABEL_BEGIN, &args);
@@ -336,18 +336,18 @@ int16_t sPrintJob::SendPage(int16_t status) {
   if (limitEnds && labelIndex_ > 0 && labelIndex_ < perPage &&
       static_cast<std::size_t>(labelIndex_) <= overlayLabelEnds_.size())
     overlayShown = overlayLabelEnds_[static_cast<std::size_t>(labelIndex_) - 1];
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 3, overlayShown);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kLabel, overlayShown);
   // A printer that keeps graphics only until recalled (a negative answer)
   // places every graphic by recall, the page's own ones too.
   const bool recallPass = driver_->Query(CAP_GRAPHICS_STORED) < 0;
-  if (recallPass) SendRecordPass(overlay_, 6, overlayShown);
-  SendRecordPass(page_, 3);
-  if (recallPass) SendRecordPass(page_, 6);
+  if (recallPass) SendRecordPass(overlay_, RecordPass::kRecall, overlayShown);
+  SendRecordPass(page_, RecordPass::kLabel);
+  if (recallPass) SendRecordPass(page_, RecordPass::kRecall);
 
   ShowStatus("Sending Page End");
   driver_->Request(DRV_LABEL_END, &args);
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, 4);
-  SendRecordPass(page_, 4);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kDelete);
+  SendRecordPass(page_, RecordPass::kDelete);
   const bool sent = !Stopped();
 
   // The labels the printer repeats by itself move counters, duplicates and
@@ -372,14 +372,14 @@ int16_t sPrintJob::SendPage(int16_t status) {
   return status;
 }
 
-int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count) {
+int16_t sPrintJob::SendRecordPass(PageRecordList& list, RecordPass pass, std::size_t count) {
   for (const auto& owned : list) {
     if (Stopped() || count-- == 0) break;
     const PageRecord& record = *owned;
     const bool place = record.Kind() == kGraphicPlaceRecord;
     switch (pass) {
-      case 2:
-      case 3:
+      case RecordPass::kFormat:
+      case RecordPass::kLabel:
         if (!place) {
           SendRecord(*driver_, record);
           driver_->Query(CAP_GRAPHICS_STORED);
@@ -389,10 +389,10 @@ int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_
           SendRecord(*driver_, record);
         }
         break;
-      case 6:
+      case RecordPass::kRecall:
         if (place) SendRecord(*driver_, record);
         break;
-      case 1:
+      case RecordPass::kGraphics:
         if (driver_->Query(CAP_GRAPHICS_STORED) != 0) {
           if (record.Kind() == kGraphicFormRecord)
             DownloadGraphic(*driver_, nullptr, static_cast<const GraphicFormRecord&>(record));
@@ -401,11 +401,9 @@ int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_
           if (const GraphicFormRecord* form = FindGraphicForm(p)) DownloadGraphic(*driver_, &p, *form);
         }
         break;
-      case 4:
+      case RecordPass::kDelete:
         if (record.Kind() == kGraphicFormRecord)
           DeleteStoredGraphic(*driver_, nullptr, static_cast<const GraphicFormRecord&>(record));
-        break;
-      default:
         break;
     }
     PumpMessages(owner_);
@@ -414,7 +412,7 @@ int16_t sPrintJob::SendRecordPass(PageRecordList& list, int16_t pass, std::size_
 }
 
 int16_t sPrintJob::Finish(int16_t status) {
-  SendRecordPass(overlay_, 4);
+  SendRecordPass(overlay_, RecordPass::kDelete);
   overlay_.Clear();
   if (driver_->Request(DRV_JOB_END) == 0 && ownDocument_) JobRefused();
   ownDocument_ = false;
@@ -471,7 +469,7 @@ void sPrintJob::CloseJobData(sConfig& design) {
   } else if (design.saveCountersDefault != 0) {
     save = design.saveCountersDefault == 2 ? 1 : 0;
   } else {
-    const zString text = LoadString(28799);
+    const zString text = LoadString(kSaveCountersString);
     const zString caption = ProgramTitle();
     save = win::MessageBox(AppMainWindow(), text.view(), caption.view(), win::MB_YESNO | win::MB_ICONQUESTION) ==
                    win::IDYES

@@ -45,6 +45,15 @@ enum class JobResult : int {
 inline constexpr uint16_t kNewLabelFlag = 1;    // not a duplicate
 inline constexpr uint16_t kFirstLabelFlag = 2;  // the job's first label
 
+// The passes of a job over a record list.
+enum class RecordPass : int16_t {
+  kGraphics = 1,  // graphic downloads
+  kFormat = 2,    // the records sent inside the stored format
+  kLabel = 3,     // the records sent inside the label
+  kDelete = 4,    // the deletes of the graphics stored in the printer
+  kRecall = 6,    // the graphic recalls
+};
+
 // Bits of the data-origin flags (sConfig::OriginFlags).
 inline constexpr int32_t kOriginDataFile = 2;
 inline constexpr int32_t kOriginKeyboard = 4;
@@ -124,7 +133,7 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   // Tells that the printer refused the job or could not finish it; the job fails with kOutput.
   void JobRefused();
   // Runs one pass over the list's first count records.
-  int16_t SendRecordPass(PageRecordList& list, int16_t pass, std::size_t count = SIZE_MAX);
+  int16_t SendRecordPass(PageRecordList& list, RecordPass pass, std::size_t count = SIZE_MAX);
 
   // Placement and per-label data.
   int16_t PlaceLabel(int16_t status);

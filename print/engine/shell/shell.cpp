@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kTitleString = 300;
 constexpr int kMainIcon = 102;
 constexpr zRect kFramePlace{100, 100, 200, 80};
 constexpr zPoint kButtonPlace{10, 10};
@@ -149,4 +148,4 @@ zWindow* AppMainWindow() {
   return app ? app->MainWindow() : nullptr;
 }
 
-zString ProgramTitle() { return LoadString(kTitleString, 300); }
+zString ProgramTitle() { return LoadString(kProgramTitleString, 300); }

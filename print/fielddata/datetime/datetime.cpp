@@ -15,12 +15,6 @@ static_assert(sizeof(std::time_t) >= 8, "dates after 2038 need a 64-bit time_t")
 
 namespace {
 
-// String ids of the names: month 1-12, weekday 0 (Sunday) to 6, and the
-// before-noon and from-noon texts.
-constexpr int kMonthNameBase = 28380;
-constexpr int kFirstMonthName = 28381;
-constexpr int kFirstWeekdayName = 28394;
-constexpr int kFirstNoonName = 29464;
 // Room of the buffer a name is loaded into.
 constexpr std::size_t kNameRoom = 300;
 // Days before each month of a common year, January to December.
@@ -215,18 +209,18 @@ int16_t FormatDate(std::span<char> out, std::int64_t time, std::string_view patt
     switch (letter) {
       case 'M':
         v.number = n <= 3 ? month : monthCount;
-        v.nameId = kMonthNameBase + month;
+        v.nameId = kFirstMonthNameString - 1 + month;
         break;
       case 'D':
         v.number = n <= 2 ? tm.tm_mday : n <= 4 ? dayOfYear : dayNumber;
-        v.nameId = kFirstWeekdayName + weekday;
+        v.nameId = kFirstWeekdayNameString + weekday;
         break;
       case 'Y':
         v.number = static_cast<int32_t>(n == 1 ? year % 10 : n == 2 ? year % 100 : n == 3 ? year % 1000 : year);
         break;
       case 'W':
         v.number = n == 1 ? weekday + 1 : n == 2 ? (dayOfYear + 6 - weekday) / 7 : weekCount;
-        v.nameId = kFirstWeekdayName + weekday;
+        v.nameId = kFirstWeekdayNameString + weekday;
         break;
       default:
         break;
@@ -255,7 +249,7 @@ int16_t FormatTime(std::span<char> out, int16_t hour, int16_t minute, int16_t se
         break;
       case 'A':
         v.number = afterNoon;
-        v.nameId = kFirstNoonName + afterNoon;
+        v.nameId = kFirstNoonNameString + afterNoon;
         break;
       default:
         break;
@@ -269,20 +263,20 @@ int16_t DateTextWidth(std::string_view pattern) {
     const bool named = follower == kNameModifier;
     switch (letter) {
       case 'M':
-        return named ? LongestNameText(kFirstMonthName) : 2;
+        return named ? LongestNameText(kFirstMonthNameString) : 2;
       case 'D':
-        return named ? LongestNameText(kFirstWeekdayName) : n == 3 ? 3 : n > 3 ? 5 : 2;
+        return named ? LongestNameText(kFirstWeekdayNameString) : n == 3 ? 3 : n > 3 ? 5 : 2;
       case 'Y':
         return 4;
       default:  // W
-        return named ? LongestNameText(kFirstWeekdayName) : 1;
+        return named ? LongestNameText(kFirstWeekdayNameString) : 1;
     }
   });
 }
 
 int16_t TimeTextWidth(std::string_view pattern) {
   return PatternWidth(pattern, kTimeLetters, [](char letter, std::size_t /*n*/, char follower) -> int {
-    if (letter == 'A') return follower == kNameModifier ? LongestNameText(kFirstNoonName) : 1;
+    if (letter == 'A') return follower == kNameModifier ? LongestNameText(kFirstNoonNameString) : 1;
     return 2;
   });
 }

@@ -79,8 +79,8 @@ TEST_F(KeyboardJobTest, ACancelOnAPartlyFilledPageAsksWhetherToPrintIt) {
     s.pages = 2;
     EXPECT_EQ(Run(*doc, s), JobResult::kCancelled);
     ASSERT_FALSE(user_.Boxes().empty());
-    EXPECT_EQ(user_.Boxes().back().text, LoadString(306).view());
-    EXPECT_EQ(user_.Boxes().back().caption, LoadString(305).view());
+    EXPECT_EQ(user_.Boxes().back().text, LoadString(kPrintPartialPageString).view());
+    EXPECT_EQ(user_.Boxes().back().caption, LoadString(kJobCancelledString).view());
     EXPECT_EQ(Texts(), answer == win::IDYES ? std::vector<std::string>{"A"} : std::vector<std::string>{});
     EXPECT_EQ(Count(DRV_JOB_END), 1);
   }

@@ -461,7 +461,7 @@ TEST_F(CounterSaveTest, TheDecisionTable) {
     EXPECT_EQ(Run(*doc, s), JobResult::kDone);
     ASSERT_EQ(user_.Boxes().size(), boxes + (c.boxAnswer ? 1 : 0));
     if (c.boxAnswer) {
-      EXPECT_EQ(user_.Boxes().back().text, LoadString(28799).view());
+      EXPECT_EQ(user_.Boxes().back().text, LoadString(kSaveCountersString).view());
     }
     // Two pages of two labels: the next label is number 5.
     EXPECT_EQ(Bytes(), c.saved ? Expected(before, "5") : before);

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "print/fielddata/datetime/datetime.h"
+#include "print/resources/strings/strings.h"
 
 namespace {
 
@@ -434,14 +435,14 @@ TEST(PatternWidth, Estimates) {
 }
 
 TEST(NameText, LoadsAndMeasuresNames) {
-  EXPECT_EQ(LoadNameText(28386), "June");
-  EXPECT_EQ(LoadNameText(28400), "Saturday");
-  EXPECT_EQ(LoadNameText(28393), "");
-  EXPECT_EQ(LoadNameText(29465), "");
-  EXPECT_EQ(LongestNameText(28381), 9);  // September
-  EXPECT_EQ(LongestNameText(28394), 9);  // Wednesday
-  EXPECT_EQ(LongestNameText(28392), 8);  // December alone
-  EXPECT_EQ(LongestNameText(29464), 0);
+  EXPECT_EQ(LoadNameText(kFirstMonthNameString + 5), "June");
+  EXPECT_EQ(LoadNameText(kFirstWeekdayNameString + 6), "Saturday");
+  EXPECT_EQ(LoadNameText(kFirstMonthNameString + 12), "");
+  EXPECT_EQ(LoadNameText(kFirstNoonNameString + 1), "");
+  EXPECT_EQ(LongestNameText(kFirstMonthNameString), 9);  // September
+  EXPECT_EQ(LongestNameText(kFirstWeekdayNameString), 9);  // Wednesday
+  EXPECT_EQ(LongestNameText(kFirstMonthNameString + 11), 8);  // December alone
+  EXPECT_EQ(LongestNameText(kFirstNoonNameString), 0);
 }
 
 TEST(PatternNumber, PaddedDigitsAndNaturalLength) {
