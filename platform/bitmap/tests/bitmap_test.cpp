@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "testing/netpbm/netpbm.h"
 
 namespace fs = std::filesystem;
 
@@ -461,7 +464,7 @@ std::string ToPbm(const win::Bitmap& b) {
   return out;
 }
 
-// Runs a netpbm filter over the bitmap and reads its PBM answer back.
+// Runs a netpbm filter over the bitmap and reads its answer back.
 win::Bitmap ThroughNetpbm(const win::Bitmap& b, const std::string& filter) {
   const fs::path dir = fs::temp_directory_path();
   const std::string stem = "vtxbitmap" + std::to_string(getpid());
@@ -472,37 +475,19 @@ win::Bitmap ThroughNetpbm(const win::Bitmap& b, const std::string& filter) {
   const int rc = std::system(cmd.c_str());
   EXPECT_EQ(rc, 0) << cmd << " (netpbm is installed by scripts/setup)";
   std::ifstream f(out, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   fs::remove(in);
   fs::remove(out);
-  // Header "P4\n<w> <h>\n".
-  int w = 0;
-  int h = 0;
-  std::size_t pos = 0;
-  if (data.rfind("P4", 0) == 0) {
-    pos = 2;
-    auto number = [&] {
-      while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-      int v = 0;
-      while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])))
-        v = v * 10 + (data[pos++] - '0');
-      return v;
-    };
-    w = number();
-    h = number();
-    ++pos;
-  }
-  auto result = win::Bitmap::Create(std::max(w, 1), std::max(h, 1));
-  EXPECT_EQ(w, b.Width()) << filter;
-  EXPECT_EQ(h, b.Height()) << filter;
-  const std::size_t rowBytes = (w + 7) / 8;
-  if (w < 1 || h < 1 || data.size() < pos + rowBytes * h) {
-    ADD_FAILURE() << filter << ": no PBM answer";
+  const testing_support::Picture answer = testing_support::ReadNetpbm(data);
+  auto result = win::Bitmap::Create(std::max(answer.width, 1), std::max(answer.height, 1));
+  EXPECT_EQ(answer.width, b.Width()) << filter;
+  EXPECT_EQ(answer.height, b.Height()) << filter;
+  if (answer.empty()) {
+    ADD_FAILURE() << filter << ": no netpbm answer";
     return *result;
   }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      result->SetPixel(x, y, !((data[pos + y * rowBytes + x / 8] >> (7 - x % 8)) & 1));
+  for (int y = 0; y < answer.height; ++y)
+    for (int x = 0; x < answer.width; ++x) result->SetPixel(x, y, answer.White(x, y));
   return *result;
 }
 

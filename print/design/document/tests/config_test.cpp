@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "print/design/document/config.h"
-#include "print/design/document/tests/design_fixture.h"
+#include "testing/designfixture/design_fixture.h"
 
 namespace {
 

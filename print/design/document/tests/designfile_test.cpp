@@ -9,7 +9,7 @@
 
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/designfile.h"
-#include "print/design/document/tests/design_fixture.h"
+#include "testing/designfixture/design_fixture.h"
 #include "protocol/symbology.h"
 
 // Designated initializers name only the fields that differ from the defaults.

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "print/design/document/tests/design_fixture.h"
+#include "testing/designfixture/design_fixture.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
-#include "print/fielddata/render/tests/render_check.h"
+#include "testing/barcodecheck/render_check.h"
 #include "protocol/symbology.h"
 
 namespace {

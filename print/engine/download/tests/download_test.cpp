@@ -11,7 +11,7 @@
 #include "platform/bitmap/bitmap.h"
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/engine/download/download.h"
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "print/engine/rotate/rotate.h"
 
 namespace {

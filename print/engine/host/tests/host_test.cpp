@@ -8,7 +8,7 @@
 #include "platform/profile/profile.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/driver.h"
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "protocol/symbology.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/profile/profile.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/port.h"
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "testing/answerer/answerer.h"
 #include "testing/pty/pty_pair.h"
 #include "testing/files/files.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "print/design/images/image.h"
-#include "print/fielddata/render/tests/render_check.h"
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/barcodecheck/render_check.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "print/engine/records/pagerecords.h"
 #include "testing/designbuilder/designbuilder.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/bitmap/bitmap.h"
 #include "print/design/images/image.h"
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "print/engine/records/pagerecords.h"
 #include "protocol/symbology.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "print/fielddata/barcode/tests/reference.h"
+#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
 
 namespace {

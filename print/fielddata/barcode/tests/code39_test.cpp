@@ -4,7 +4,7 @@
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "print/fielddata/barcode/tests/reference.h"
+#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "print/fielddata/render/render.h"
-#include "print/fielddata/barcode/tests/reference.h"
-#include "print/fielddata/render/tests/render_check.h"
+#include "testing/barcodecheck/barcode_reference.h"
+#include "testing/barcodecheck/render_check.h"
 #include "print/fielddata/symbology/symbology.h"
 
 namespace {

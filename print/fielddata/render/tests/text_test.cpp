@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "print/fielddata/render/render.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // A Windows directory with configured printers, the program's settings, and
-// the fake driver reset, for the driver host tests.
+// the fake driver reset, for the tests of the driver host and of what it
+// drives.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "print/fielddata/barcode/tests/reference.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "print/fielddata/render/tests/render_check.h"
+#include "testing/barcodecheck/render_check.h"
 
 #include <unistd.h>
 

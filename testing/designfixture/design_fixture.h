@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "print/engine/host/tests/host_fixture.h"
+#include "testing/hostfixture/host_fixture.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/files/files.h"
 
