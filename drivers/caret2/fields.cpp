@@ -62,6 +62,90 @@ std::int16_t Caret2EmitBox(RequestBlock& block, std::int32_t x0, std::int32_t y0
   return 0;
 }
 
+namespace {
+
+// A text field's sizes in dots: the height and width asked for, the ascent
+// and descent, the font's magnifications, and the ^A cell.
+struct TextSize {
+  std::int32_t H = 0, W = 0, A = 0, D = 0;
+  std::uint16_t nw = 0, nh = 0;
+  bool scalable = false;
+  std::int32_t aHeight = 0, aWidth = 0;
+};
+
+TextSize SizeText(const State& s, const drv::DriverFontEntry& e, int i, const drv::TextField& f) {
+  TextSize z;
+  z.H = static_cast<std::int32_t>(std::int64_t{f.height} * s.dpiY / 1000);
+  z.W = static_cast<std::int32_t>(std::int64_t{f.width} * s.dpiX / 1000);
+  z.A = z.H * 11 / 14;
+  z.D = z.H * 3 / 14;
+  z.nw = static_cast<std::uint16_t>(static_cast<std::uint16_t>(f.width + e.width / 2) / e.width);
+  z.nh = static_cast<std::uint16_t>(static_cast<std::uint16_t>(f.height + e.height / 2) / e.height);
+  z.scalable = drv::FontScalable(e.fontFlags);
+  if (z.scalable) {
+    z.aHeight = z.H * 12 / 14;
+    z.aWidth = static_cast<std::int32_t>(std::int64_t{z.W} * 1000 / 759);
+  } else {
+    z.aHeight = s.fontDotHeight[i] * z.nh;
+    z.aWidth = s.fontDotWidth[i] * z.nw;
+  }
+  return z;
+}
+
+// A scalable font's cache grows to what the text's cell needs.
+void GrowFontCache(RequestBlock& block, State& s, const TextSize& z) {
+  if (!z.scalable) return;
+  const auto cells = static_cast<std::uint16_t>(static_cast<std::uint32_t>(z.aWidth / 8 + 1) *
+                                                static_cast<std::uint32_t>(z.aHeight / 8 + 1));
+  auto c = static_cast<std::uint16_t>(cells / 128 + 1);
+  if (c <= 64) c = static_cast<std::uint16_t>(c * 2);
+  if (c > 300) c = 300;
+  if (c > s.fontCacheSize && c > 22) {
+    s.fontCacheSize = static_cast<std::int16_t>(c);
+    SendCommand(block, "^COY,%d\r\n", static_cast<int>(c));
+  }
+}
+
+// The white text's black box, drawn first.
+void EmitReverseBox(RequestBlock& block, const State& s, const TextSize& z, std::uint16_t r, std::int32_t X,
+                    std::int32_t Y, std::int32_t L, std::int32_t m) {
+  const std::int32_t A = z.A, D = z.D, nw = z.nw;
+  std::int32_t bx0, by0, bx1, by1;
+  switch (r) {
+    case 0: bx0 = X - nw, by0 = Y - A, bx1 = X + L + m, by1 = Y + D; break;
+    case 1: bx0 = X - A, by0 = Y - m - L, bx1 = X + D, by1 = Y + nw; break;
+    case 2: bx0 = X - L - m, by0 = Y - D, bx1 = X + nw, by1 = Y + A; break;
+    default: bx0 = X - D, by0 = Y - nw, bx1 = X + A, by1 = Y + L + m; break;
+  }
+  if (s.brady) {
+    by0 *= 2;
+    by1 *= 2;
+  }
+  Caret2EmitBox(block, bx0, by0, bx1, by1, 100);
+}
+
+// From the base line to the field origin ^FO takes (not on a Stripe).
+void MoveToCellOrigin(const State& s, const drv::DriverFontEntry& e, int i, const TextSize& z, std::uint16_t r,
+                      std::int32_t L, std::int32_t& X, std::int32_t& Y) {
+  if (s.stripe) return;
+  std::int32_t A2, D2;
+  if (z.scalable) {
+    A2 = z.H * 9 / 14;
+    D2 = z.D;
+  } else {
+    A2 = e.cellHeightDots * z.nh;
+    D2 = (s.fontDotHeight[i] - e.cellHeightDots) * z.nh;
+  }
+  switch (r) {
+    case 0: Y -= A2; break;
+    case 1: X -= A2, Y -= L; break;
+    case 2: X -= L, Y -= D2; break;
+    default: X -= D2; break;
+  }
+}
+
+}  // namespace
+
 std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
   State& s = S(block);
   const drv::DriverHooks& hooks = drv::HooksOf(block);
@@ -71,35 +155,8 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
   if (!font) return 0;  // not a font of this model
   const drv::DriverFontEntry& e = *font;
   const std::uint16_t r = f.rotation & 3;
-
-  // Size.
-  const std::int32_t H = static_cast<std::int32_t>(std::int64_t{f.height} * s.dpiY / 1000);
-  const std::int32_t W = static_cast<std::int32_t>(std::int64_t{f.width} * s.dpiX / 1000);
-  const std::int32_t A = H * 11 / 14, D = H * 3 / 14;
-  const std::uint16_t nw = static_cast<std::uint16_t>(f.width + e.width / 2) / e.width;
-  const std::uint16_t nh = static_cast<std::uint16_t>(f.height + e.height / 2) / e.height;
-  const bool scalable = drv::FontScalable(e.fontFlags);
-  std::int32_t aHeight, aWidth;
-  if (scalable) {
-    aHeight = H * 12 / 14;
-    aWidth = static_cast<std::int32_t>(std::int64_t{W} * 1000 / 759);
-  } else {
-    aHeight = s.fontDotHeight[i] * nh;
-    aWidth = s.fontDotWidth[i] * nw;
-  }
-
-  // Font cache.
-  if (scalable) {
-    const auto cells = static_cast<std::uint16_t>(static_cast<std::uint32_t>(aWidth / 8 + 1) *
-                                                  static_cast<std::uint32_t>(aHeight / 8 + 1));
-    auto c = static_cast<std::uint16_t>(cells / 128 + 1);
-    if (c <= 64) c = static_cast<std::uint16_t>(c * 2);
-    if (c > 300) c = 300;
-    if (c > s.fontCacheSize && c > 22) {
-      s.fontCacheSize = static_cast<std::int16_t>(c);
-      SendCommand(block, "^COY,%d\r\n", static_cast<int>(c));
-    }
-  }
+  TextSize z = SizeText(s, e, i, f);
+  GrowFontCache(block, s, z);
 
   std::int32_t X = hooks.ToDeviceX(block, f.x), Y = hooks.ToDeviceY(block, f.y);
   std::string& data = WorkOf(block).dataText;
@@ -109,66 +166,36 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
   std::int32_t L, m;
   if (e.fontFlags & drv::kFontOwnWidths) {
     L = static_cast<std::int32_t>(std::int64_t{Caret2CharWidths(block, f.width, data)} * s.dpiX / 1000);
-    m = nw;
+    m = z.nw;
   } else {
-    const std::int32_t a = scalable ? aWidth : e.cellWidthDots * nw;
-    if (!scalable && drv::ClipTextRun(s, X, Y, a, r, data) == 1) return 0;
+    const std::int32_t a = z.scalable ? z.aWidth : e.cellWidthDots * z.nw;
+    if (!z.scalable && drv::ClipTextRun(s, X, Y, a, r, data) == 1) return 0;
     L = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{a} * data.size(), INT32_MAX));
     m = 0;
   }
 
   // An empty text sends nothing at all, not even a white text's box.
   if (data.empty()) return 0;
-
-  if (f.shade < 50) {
-    std::int32_t bx0, by0, bx1, by1;
-    switch (r) {
-      case 0: bx0 = X - nw, by0 = Y - A, bx1 = X + L + m, by1 = Y + D; break;
-      case 1: bx0 = X - A, by0 = Y - m - L, bx1 = X + D, by1 = Y + nw; break;
-      case 2: bx0 = X - L - m, by0 = Y - D, bx1 = X + nw, by1 = Y + A; break;
-      default: bx0 = X - D, by0 = Y - nw, bx1 = X + A, by1 = Y + L + m; break;
-    }
-    if (s.brady) {
-      by0 *= 2;
-      by1 *= 2;
-    }
-    Caret2EmitBox(block, bx0, by0, bx1, by1, 100);
-  }
-
-  if (!s.stripe) {
-    std::int32_t A2, D2;
-    if (scalable) {
-      A2 = H * 9 / 14;
-      D2 = D;
-    } else {
-      A2 = e.cellHeightDots * nh;
-      D2 = (s.fontDotHeight[i] - e.cellHeightDots) * nh;
-    }
-    switch (r) {
-      case 0: Y -= A2; break;
-      case 1: X -= A2, Y -= L; break;
-      case 2: X -= L, Y -= D2; break;
-      default: X -= D2; break;
-    }
-  }
+  if (f.shade < 50) EmitReverseBox(block, s, z, r, X, Y, L, m);
+  MoveToCellOrigin(s, e, i, z, r, L, X, Y);
 
   SelectCharSet(block, s.currentCharSet, ChooseNationalSet(data, 14).set);
   const bool escaped = HexEscape(data, true);
 
-  if (!scalable && s.smallFontSet && (r == 1 || r == 3)) {
-    aWidth = s.fontDotWidth[i] * nh;
-    aHeight = s.fontDotHeight[i] * nw;
+  if (!z.scalable && s.smallFontSet && (r == 1 || r == 3)) {
+    z.aWidth = s.fontDotWidth[i] * z.nh;
+    z.aHeight = s.fontDotHeight[i] * z.nw;
   }
   if (s.brady) {
     Y *= 2;
-    if (r == 1 || r == 3) aWidth *= 2;
-    else aHeight *= 2;
+    if (r == 1 || r == 3) z.aWidth *= 2;
+    else z.aHeight *= 2;
   }
 
   SendCommand(block, "^F%c%s%ld,%ld^A%s%c,%u,%u%s%s", OriginLetter(s), s.fieldPrefix ? s.fieldPrefix : "",
               static_cast<long>(X), static_cast<long>(Y), e.fontCode ? e.fontCode : "", kOrientation[r],
-              static_cast<unsigned>(static_cast<std::uint16_t>(aHeight)),
-              static_cast<unsigned>(static_cast<std::uint16_t>(aWidth)), f.shade < 50 ? "^FR" : "",
+              static_cast<unsigned>(static_cast<std::uint16_t>(z.aHeight)),
+              static_cast<unsigned>(static_cast<std::uint16_t>(z.aWidth)), f.shade < 50 ? "^FR" : "",
               escaped ? "^FH" : "");
 
   SendTextData(block, f.variation, data);
