@@ -280,9 +280,10 @@ void WhitenDigits(const BarcodeRenderContext& c, std::span<uint8_t> row) {
     FillBitSpan(kWhite, c.guardUnits + c.groupUnits + c.centreUnits, c.groupUnits, row);
 }
 
-int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
-                       zString& data, BarcodeRenderContext& c) {
-  // 1. The record's settings.
+namespace {
+
+// Step 1: the record's settings.
+void TakeRecordSettings(const BarcodeSpec& desc, BarcodeRenderContext& c) {
   c.status = kRenderReady;
   c.addOnUnits = c.guardUnits = c.groupUnits = c.centreUnits = 0;
   c.guardDots = c.groupDots = c.centreDots = 0;
@@ -302,22 +303,15 @@ int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view text
   const bool embedded = (desc.textMode == 1 && (desc.rotationCaps & BarcodeSpec::kTextBelowInBars)) ||
                         (desc.textMode == 2 && (desc.rotationCaps & BarcodeSpec::kTextAboveInBars));
   c.textMode = static_cast<int16_t>(2 * desc.textMode + (embedded ? 1 : 0));
+}
 
-  // 2-3. Sizes in dots. A bar height of 0 (or a mirrored one) becomes 3.
-  const Transform& t = DriverTransform(driver);
-  ShortPoint size{desc.extent, desc.height};
-  ScalePoint(t, size);
-  c.barHeight = size.y;
-  c.data = data;
-  if (c.moduleWidth <= 0) c.moduleWidth = 1;
-  if (c.barHeight <= 0) c.barHeight = 3;
-
-  // 4. Family, option, variant.
+// Step 4: family, option and variant; false for a symbology refused.
+bool TakeFamily(const Transform& t, BarcodeRenderContext& c) {
   const SymbologyInfo* info = FindSymbology(c.symbology);
   if (!info || info->family == kFamilyNone) {
     c.family = -1;
     c.status = kRenderSymbologyRefused;
-    return c.status;
+    return false;
   }
   c.option = EncodingOption(c.symbology, c.option);
   c.family = info->family;
@@ -329,15 +323,83 @@ int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view text
     c.barHeight = std::max<int16_t>(tall.x, 1);
     c.lowHeight = std::max<int16_t>(static_cast<int16_t>(c.barHeight * 5 / 12), 1);
   }
-
-  // 5. Bitmap units per module: the coarsest unit that both the narrow and
-  // the wide element are whole multiples of.
+  // Step 5. Bitmap units per module: the coarsest unit that both the narrow
+  // and the wide element are whole multiples of.
   c.unitsPerModule = 1;
   if (c.ratioBase != 0) {
     const int32_t w = c.moduleWidth;
     const int32_t wide = w * 3 * c.ratio / 30;
     c.unitsPerModule = static_cast<int16_t>(w / std::gcd(w, wide));
   }
+  return true;
+}
+
+// Step 9: the width in dots and in bitmap units, the row drawn on the way
+// (no run is longer in units than its modules times unitsPerModule).
+void DrawModuleRow(BarcodeRenderContext& c, int64_t& dots, int64_t& units) {
+  dots = 0;
+  units = 0;
+  if (c.unitsPerModule == 1 && (c.ratioBase == 0 || c.ratio == c.ratioBase)) {
+    // A module a unit: the row is the modules up to the last bar, bars black.
+    units = LastBar(c.modules) + 1;
+    dots = units * c.moduleWidth;
+    c.row.assign(RowBytes(units), 0xFF);
+    const auto whole = static_cast<std::size_t>(units / 8);
+    for (std::size_t i = 0; i < whole; ++i) c.row[i] = static_cast<uint8_t>(~kReversedBytes[c.modules.bytes[i]]);
+    if (const auto rest = static_cast<unsigned>(units % 8); rest != 0)
+      c.row[whole] = static_cast<uint8_t>(~kReversedBytes[c.modules.bytes[whole]] | (0xFFu >> rest));
+    return;
+  }
+  const RunLengths inDots(c, c.moduleWidth), inUnits(c, c.unitsPerModule);
+  const int64_t most = std::min<int64_t>(int64_t{c.modules.count} * c.unitsPerModule, win::kMaxBitmapSide);
+  c.row.assign(RowBytes(most), 0xFF);
+  PixelWriter out{c.row};
+  WalkRuns(c.modules, [&](bool bar, std::size_t n) {
+    dots += inDots(n);
+    const int64_t len = inUnits(n);
+    units += len;
+    out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
+  });
+  out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
+  if (units <= most) c.row.resize(RowBytes(units));
+}
+
+// Step 10: the check characters into the caller's text.
+void AddCheckCharacters(const BarcodeRenderContext& c, zString& data) {
+  const auto& encoder = BarcodeEncoder();
+  if (c.symbology == sym::kCodabar && encoder.CheckChar != 0) {
+    std::string text = data.str();
+    const char last = text.empty() ? '0' : text.back();
+    const auto check = static_cast<char>(encoder.CheckChar);
+    if (last >= '0' && last <= '9') {
+      text += check;
+    } else {
+      text.insert(text.end() - 1, check);
+    }
+    data = zString(std::move(text));
+  } else if (c.symbology == sym::kMsi) {
+    if (encoder.CheckChar != 0) data += static_cast<char>(encoder.CheckChar);
+    if ((c.option == 1 || c.option == 2) && encoder.SecondCheckChar != 0)
+      data += static_cast<char>(encoder.SecondCheckChar);
+  }
+}
+
+}  // namespace
+
+int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
+                       zString& data, BarcodeRenderContext& c) {
+  TakeRecordSettings(desc, c);
+
+  // 2-3. Sizes in dots. A bar height of 0 (or a mirrored one) becomes 3.
+  const Transform& t = DriverTransform(driver);
+  ShortPoint size{desc.extent, desc.height};
+  ScalePoint(t, size);
+  c.barHeight = size.y;
+  c.data = data;
+  if (c.moduleWidth <= 0) c.moduleWidth = 1;
+  if (c.barHeight <= 0) c.barHeight = 3;
+
+  if (!TakeFamily(t, c)) return c.status;
 
   // 6-7. Encode.
   if (c.data.empty()) {
@@ -364,33 +426,8 @@ int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view text
     return c.status;
   }
 
-  // 9. Width in dots and in bitmap units.
-  // The row is drawn on the way: no run is longer in units than its modules
-  // times unitsPerModule.
   int64_t dots = 0, units = 0;
-  if (c.unitsPerModule == 1 && (c.ratioBase == 0 || c.ratio == c.ratioBase)) {
-    // A module a unit: the row is the modules up to the last bar, bars black.
-    units = LastBar(c.modules) + 1;
-    dots = units * c.moduleWidth;
-    c.row.assign(RowBytes(units), 0xFF);
-    const auto whole = static_cast<std::size_t>(units / 8);
-    for (std::size_t i = 0; i < whole; ++i) c.row[i] = static_cast<uint8_t>(~kReversedBytes[c.modules.bytes[i]]);
-    if (const auto rest = static_cast<unsigned>(units % 8); rest != 0)
-      c.row[whole] = static_cast<uint8_t>(~kReversedBytes[c.modules.bytes[whole]] | (0xFFu >> rest));
-  } else {
-    const RunLengths inDots(c, c.moduleWidth), inUnits(c, c.unitsPerModule);
-    const int64_t most = std::min<int64_t>(int64_t{c.modules.count} * c.unitsPerModule, win::kMaxBitmapSide);
-    c.row.assign(RowBytes(most), 0xFF);
-    PixelWriter out{c.row};
-    WalkRuns(c.modules, [&](bool bar, std::size_t n) {
-      dots += inDots(n);
-      const int64_t len = inUnits(n);
-      units += len;
-      out.EmitPixels(bar ? kBlack : kWhite, static_cast<std::size_t>(len));
-    });
-    out.EmitPixels(kWhite, (8 - out.bits % 8) % 8);
-    if (units <= most) c.row.resize(RowBytes(units));
-  }
+  DrawModuleRow(c, dots, units);
   // A symbol wider than the 16-bit width of the record cannot be placed at all.
   if (dots > INT16_MAX) {
     c.status = kRenderTooLarge;
@@ -402,24 +439,7 @@ int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view text
   ShortPoint extent{c.widthDots, c.barHeight};
   UnscalePoint(t, extent);
   desc.extent = extent.x;
-
-  // 10. Check characters into the caller's text.
-  const auto& encoder = BarcodeEncoder();
-  if (c.symbology == sym::kCodabar && encoder.CheckChar != 0) {
-    std::string text = data.str();
-    const char last = text.empty() ? '0' : text.back();
-    const auto check = static_cast<char>(encoder.CheckChar);
-    if (last >= '0' && last <= '9') {
-      text += check;
-    } else {
-      text.insert(text.end() - 1, check);
-    }
-    data = zString(std::move(text));
-  } else if (c.symbology == sym::kMsi) {
-    if (encoder.CheckChar != 0) data += static_cast<char>(encoder.CheckChar);
-    if ((c.option == 1 || c.option == 2) && encoder.SecondCheckChar != 0)
-      data += static_cast<char>(encoder.SecondCheckChar);
-  }
+  AddCheckCharacters(c, data);
 
   // 11. The human-readable text.
   if (UpcEanTextGeometry(t, c) != 0) c.status = kRenderDataRefused;
@@ -437,10 +457,47 @@ std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& c) {
   return RowBytes(std::max<int16_t>(c.bitmapWidth, 0)) * static_cast<std::size_t>(std::max<int16_t>(c.bitmapRows, 0));
 }
 
+namespace {
+
+// Postnet: the first rows show the tall bars only, the last ones every bar.
+void DrawPostnetRows(const BarcodeRenderContext& c, win::Bitmap& bitmap, int rows) {
+  const auto row = RowsOf(bitmap);
+  const int shortRows = std::clamp<int>(c.textRows, 0, rows);
+  const int tallRows = rows - shortRows;
+  for (int y : {0, tallRows})
+    if (y < rows) std::ranges::fill(row(y), uint8_t{0xFF});
+  DrawPostnet(kWhite, kBlack, c.moduleWidth, c.modules, tallRows > 0 ? row(0) : std::span<uint8_t>{},
+              shortRows > 0 ? row(tallRows) : std::span<uint8_t>{});
+  for (int y = 1; y < rows; ++y) {
+    if (y == tallRows) continue;
+    std::ranges::copy(row(y < tallRows ? 0 : tallRows), row(y).begin());
+  }
+}
+
+// The row PrepareBarcode drew, copied into every row. Text set into the
+// bars: the digit groups end short of the text band, the add-on's bars
+// leave room for its digits on the other side.
+void CopyBarRows(const BarcodeRenderContext& c, win::Bitmap& bitmap, int rows) {
+  const auto row = RowsOf(bitmap);
+  const bool embedded = c.textMode == 3 || c.textMode == 5;
+  const int textRows = embedded ? std::clamp<int>(c.textRows, 0, rows) : 0;
+  const int addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
+  for (int y = 0; y < rows; ++y) {
+    const std::span<uint8_t> line = row(y);
+    std::ranges::copy(c.row, line.begin());
+    if (!embedded) continue;
+    const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
+    const bool addOnBand = c.textMode == 3 ? y < addOnRows : y >= rows - addOnRows;
+    if (textBand && textRows != 0) WhitenDigits(c, line);
+    if (addOnBand && c.addOn != 0) WhitenAddOn(c, line);
+  }
+}
+
+}  // namespace
+
 win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   if (c.status != kRenderReady) return {};
   const int rows = c.bitmapRows;
-  const ModuleRow& modules = c.modules;
   const int64_t width = c.widthUnits;
   if (width <= 0 || rows <= 0 || width > win::kMaxBitmapSide) return {};
   if (RowBytes(width) * static_cast<std::size_t>(rows) > kMaxBarcodeBitmapBytes) return {};
@@ -448,37 +505,10 @@ win::UniqueBitmap BarcodeToBitmap(BarcodeRenderContext& c) {
   c.bitmapWidth = static_cast<int16_t>(width);
   std::optional<win::Bitmap> bitmap = win::Bitmap::Create(c.bitmapWidth, rows);
   if (!bitmap) return {};
-  const auto row = RowsOf(*bitmap);
-
-  if (c.symbology == sym::kPostnet) {
-    // The first rows show the tall bars only, the last ones every bar.
-    const int shortRows = std::clamp<int>(c.textRows, 0, rows);
-    const int tallRows = rows - shortRows;
-    for (int y : {0, tallRows})
-      if (y < rows) std::ranges::fill(row(y), uint8_t{0xFF});
-    DrawPostnet(kWhite, kBlack, c.moduleWidth, modules, tallRows > 0 ? row(0) : std::span<uint8_t>{},
-                shortRows > 0 ? row(tallRows) : std::span<uint8_t>{});
-    for (int y = 1; y < rows; ++y) {
-      if (y == tallRows) continue;
-      std::ranges::copy(row(y < tallRows ? 0 : tallRows), row(y).begin());
-    }
-  } else {
-    // The row PrepareBarcode drew, copied into every row. Text set into the
-    // bars: the digit groups end short of the text band, the add-on's bars
-    // leave room for its digits on the other side.
-    const bool embedded = c.textMode == 3 || c.textMode == 5;
-    const int textRows = embedded ? std::clamp<int>(c.textRows, 0, rows) : 0;
-    const int addOnRows = 2 * textRows < rows ? 2 * textRows : textRows;
-    for (int y = 0; y < rows; ++y) {
-      const std::span<uint8_t> line = row(y);
-      std::ranges::copy(c.row, line.begin());
-      if (!embedded) continue;
-      const bool textBand = c.textMode == 3 ? y >= rows - textRows : y < textRows;
-      const bool addOnBand = c.textMode == 3 ? y < addOnRows : y >= rows - addOnRows;
-      if (textBand && textRows != 0) WhitenDigits(c, line);
-      if (addOnBand && c.addOn != 0) WhitenAddOn(c, line);
-    }
-  }
+  if (c.symbology == sym::kPostnet)
+    DrawPostnetRows(c, *bitmap, rows);
+  else
+    CopyBarRows(c, *bitmap, rows);
   return win::UniqueBitmap(win::AddBitmap(std::move(*bitmap)));
 }
 
