@@ -124,25 +124,68 @@ uint16_t sPrintJob::StepFlags() const {
                                (labelCounter_ == 0 ? kFirstLabelFlag : 0));
 }
 
-int16_t sPrintJob::Run() {
-  result_ = JobResult::kDone;
+bool sPrintJob::Runnable() {
   if (!design_) {
     Fail(JobResult::kDesign);
-    return 0;
+    return false;
   }
   // A job on a driver that did not load would run without output and still
   // move and save counters.
   if (!sPrinterDriver::IsValid(driver_.get())) {
     ErrorBox(kDriverFailedText, win::MB_ICONSTOP);
     Fail(JobResult::kDriver);
-    return 0;
+    return false;
   }
   // Placement divides by the labels across.
   if (design_->labelsAcross <= 0 || design_->labelsDown <= 0) {
     ErrorBox(kNoLabelsText, win::MB_ICONSTOP);
     Fail(JobResult::kLayout);
-    return 0;
+    return false;
   }
+  return true;
+}
+
+void sPrintJob::SendLabelImages(const int16_t& phase) {
+  imageLoop_ = 1;
+  while (imageLoop_ && labelLoop_ && phase && jobGood_ && !Stopped()) {
+    imageLoop_ = SendImages(imageLoop_);
+    PumpMessages(owner_);
+  }
+}
+
+void sPrintJob::RunOverlayPass() {
+  // The first page's label positions.
+  labelLoop_ = 1;
+  while (labelLoop_ && overlayPhase_ && jobGood_ && !Stopped()) {
+    labelLoop_ = PlaceLabel(labelLoop_);
+    SendLabelImages(overlayPhase_);
+    overlayLabelEnds_.push_back(overlay_.size());
+    if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
+  }
+  if (!Stopped()) SendOverlay(1);
+  overlayPhase_ = 0;
+}
+
+void sPrintJob::RunPages() {
+  pageLoop_ = 1;
+  while (pageLoop_ && jobGood_ && !Stopped()) {
+    pageLoop_ = BeginPage(pageLoop_);
+    pagesRemaining_ = PageLimit() > pageCounter_ ? PageLimit() - pageCounter_ : 0;
+    labelLoop_ = 1;
+    while (labelLoop_ && pageLoop_ && jobGood_ && !Stopped()) {
+      labelLoop_ = PlaceLabel(labelLoop_);
+      SendLabelImages(pageLoop_);
+      if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
+    }
+    labelLoop_ = 0;
+    if (!Stopped()) pageLoop_ = SendPage(pageLoop_);
+  }
+  pageLoop_ = 0;
+}
+
+int16_t sPrintJob::Run() {
+  result_ = JobResult::kDone;
+  if (!Runnable()) return 0;
   if (duplicateCount_ < 1) duplicateCount_ = 1;
   // SIGINT and SIGTERM end the job as Cancel does, with its end sent.
   win::TerminationCatch termination;
@@ -153,40 +196,8 @@ int16_t sPrintJob::Run() {
   overlayPhase_ = SendPrintArea(1);
   overlayLabelEnds_.clear();
   leftOut_.clear();
-
-  // The overlay pass over the first page's label positions.
-  labelLoop_ = 1;
-  while (labelLoop_ && overlayPhase_ && jobGood_ && !Stopped()) {
-    labelLoop_ = PlaceLabel(labelLoop_);
-    imageLoop_ = 1;
-    while (imageLoop_ && labelLoop_ && overlayPhase_ && jobGood_ && !Stopped()) {
-      imageLoop_ = SendImages(imageLoop_);
-      PumpMessages(owner_);
-    }
-    overlayLabelEnds_.push_back(overlay_.size());
-    if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
-  }
-  if (!Stopped()) SendOverlay(1);
-  overlayPhase_ = 0;
-
-  pageLoop_ = 1;
-  while (pageLoop_ && jobGood_ && !Stopped()) {
-    pageLoop_ = BeginPage(pageLoop_);
-    pagesRemaining_ = PageLimit() > pageCounter_ ? PageLimit() - pageCounter_ : 0;
-    labelLoop_ = 1;
-    while (labelLoop_ && pageLoop_ && jobGood_ && !Stopped()) {
-      labelLoop_ = PlaceLabel(labelLoop_);
-      imageLoop_ = 1;
-      while (imageLoop_ && labelLoop_ && pageLoop_ && jobGood_ && !Stopped()) {
-        imageLoop_ = SendImages(imageLoop_);
-        PumpMessages(owner_);
-      }
-      if (!Stopped()) labelLoop_ = NextLabel(labelLoop_);
-    }
-    labelLoop_ = 0;
-    if (!Stopped()) pageLoop_ = SendPage(pageLoop_);
-  }
-  pageLoop_ = 0;
+  RunOverlayPass();
+  RunPages();
   jobGood_ = Finish(jobGood_);
 
   if (settings) settings->SetMode(static_cast<int16_t>((settings->Mode() & ~2) | 1));
@@ -194,12 +205,7 @@ int16_t sPrintJob::Run() {
   return jobGood_;
 }
 
-int16_t sPrintJob::StartJob(int16_t status) {
-  // Every bar-code image checks the driver's list on every label; held for
-  // the job, the list is asked for once.
-  driver_->BeginBarcodeList();
-  barcodeListHeld_ = true;
-  driver_->ClearOutputError();
+bool sPrintJob::OpenJobOutput() {
   // A port asked for that exists neither as a device nor in WIN.INI's
   // [ports] would quietly print elsewhere.
   if (!movedPort_.empty() && !win::CommPortPresent(movedPort_.view()) &&
@@ -209,20 +215,59 @@ int16_t sPrintJob::StartJob(int16_t status) {
     text += kPortNotConfiguredFormat.substr(kPortNotConfiguredFormat.find("%s") + 2);
     win::MessageBox(AppMainWindow(), text, "Error", win::MB_OK | win::MB_ICONINFORMATION);
     Fail(JobResult::kPort);
-    return 0;
+    return false;
   }
   const int opened = OpenOutputPort(*driver_);
   if (opened == kOutputCancelled) {
     cancelledByUser_ = true;
     Fail(JobResult::kCancelled);
-    return 0;
+    return false;
   }
   if (!opened) {
     win::MessageBox(AppMainWindow(), kPortFailedText, "Error", win::MB_OK | win::MB_ICONINFORMATION);
     Fail(JobResult::kPort);
-    return 0;
+    return false;
   }
   if (OutputPort* out = driver_->Output()) out->SetWaiter(this);
+  return true;
+}
+
+void sPrintJob::SetUpLabelTransform() {
+  const int16_t flipX = driver_->Query(CAP_FLIP_X);
+  const int16_t scaleX = driver_->Query(CAP_SCALE_X);
+  const int16_t flipY = driver_->Query(CAP_FLIP_Y);
+  const int16_t scaleY = driver_->Query(CAP_SCALE_Y);
+  transform_.SetTargetScale(flipX ? -int32_t{scaleX} : scaleX, flipY ? -int32_t{scaleY} : scaleY);
+  transform_.SetOffset(geometry_.leftMargin, geometry_.topMargin);
+  transform_.SetSourceScale(1000, 1000);
+}
+
+bool sPrintJob::DataFilesOpened() {
+  if (!(originFlags_ & kOriginDataFile)) return true;
+  const sDatabase* failed = nullptr;
+  for (const sDatabase* source : design_->dataSources)
+    if (source->status < 0) failed = source;
+  if (!failed) return true;
+  std::string text(kDataFailedFormat.substr(0, kDataFailedFormat.find("%s")));
+  text += failed->fileName.view();
+  ErrorBox(text, win::MB_ICONSTOP);
+  // The sources that did open are closed now: with the flags cleared the
+  // end of the job no longer closes them.
+  for (sDatabase* source : design_->dataSources)
+    if (source->isOpen) source->Close();
+  originFlags_ = 0;
+  CloseJobData(*design_);
+  Fail(JobResult::kData);
+  return false;
+}
+
+int16_t sPrintJob::StartJob(int16_t status) {
+  // Every bar-code image checks the driver's list on every label; held for
+  // the job, the list is asked for once.
+  driver_->BeginBarcodeList();
+  barcodeListHeld_ = true;
+  driver_->ClearOutputError();
+  if (!OpenJobOutput()) return 0;
   // A driver that keeps its own port (the one kind the host opens no output
   // for) writes no bytes through the host: its answers are all that tells
   // whether the printer took the job.
@@ -235,33 +280,9 @@ int16_t sPrintJob::StartJob(int16_t status) {
   ownDocument_ = ownPort;
   labelCounter_ = 0;
   pageCounter_ = 1;
-  const int16_t flipX = driver_->Query(CAP_FLIP_X);
-  const int16_t scaleX = driver_->Query(CAP_SCALE_X);
-  const int16_t flipY = driver_->Query(CAP_FLIP_Y);
-  const int16_t scaleY = driver_->Query(CAP_SCALE_Y);
-  transform_.SetTargetScale(flipX ? -int32_t{scaleX} : scaleX, flipY ? -int32_t{scaleY} : scaleY);
-  transform_.SetOffset(geometry_.leftMargin, geometry_.topMargin);
-  transform_.SetSourceScale(1000, 1000);
-
+  SetUpLabelTransform();
   OpenJobData(*design_, skipRecords_);
-  if (originFlags_ & kOriginDataFile) {
-    const sDatabase* failed = nullptr;
-    for (const sDatabase* source : design_->dataSources)
-      if (source->status < 0) failed = source;
-    if (failed) {
-      std::string text(kDataFailedFormat.substr(0, kDataFailedFormat.find("%s")));
-      text += failed->fileName.view();
-      ErrorBox(text, win::MB_ICONSTOP);
-      // The sources that did open are closed now: with the flags cleared
-      // the end of the job no longer closes them.
-      for (sDatabase* source : design_->dataSources)
-        if (source->isOpen) source->Close();
-      originFlags_ = 0;
-      CloseJobData(*design_);
-      Fail(JobResult::kData);
-      return 0;
-    }
-  }
+  if (!DataFilesOpened()) return 0;
   KeepSentCounters();
   return status;
 }
@@ -293,13 +314,7 @@ int16_t sPrintJob::BeginPage(int16_t status) {
   return status;
 }
 
-int16_t sPrintJob::SendPage(int16_t status) {
-  const int16_t perPage = LabelsPerPage();
-  int16_t variable = 0;
-  for (sImage* image : design_->images)
-    if (image->IsVariable()) ++variable;
-  if (variable > 0 && labelIndex_ == 0) return 0;
-
+uint32_t sPrintJob::PageCopies(int16_t variable, int16_t perPage) {
   uint32_t copies = 1;
   if (driver_->Query(CAP_REPLICATES) != 0) {
     if (variable > 0)
@@ -318,17 +333,10 @@ int16_t sPrintJob::SendPage(int16_t status) {
     const uint32_t allowed = labelLimit_ > before ? labelLimit_ - before : 0;
     copies = std::min(copies, std::max<uint32_t>(1, allowed / static_cast<uint32_t>(perPage)));
   }
-  LabelArgs args{PageWord(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
+  return copies;
+}
 
-  ShowStatus("Sending Graphics");
-  SendRecordPass(page_, RecordPass::kGraphics);
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kGraphics);
-
-  ShowStatus("Sending Page Start");
-  driver_->Request(DRV_LABEL_BEGIN, &args);
-  SendPrintAreaRequest();
-
-  ShowStatus("Sending Page Images");
+void sPrintJob::SendPageImages(int16_t perPage) {
   // A page the label limit ends carries its own labels only: the constant
   // parts of the positions left empty would be labels beyond the limit.
   std::size_t overlayShown = overlay_.size();
@@ -343,13 +351,9 @@ int16_t sPrintJob::SendPage(int16_t status) {
   if (recallPass) SendRecordPass(overlay_, RecordPass::kRecall, overlayShown);
   SendRecordPass(page_, RecordPass::kLabel);
   if (recallPass) SendRecordPass(page_, RecordPass::kRecall);
+}
 
-  ShowStatus("Sending Page End");
-  driver_->Request(DRV_LABEL_END, &args);
-  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kDelete);
-  SendRecordPass(page_, RecordPass::kDelete);
-  const bool sent = !Stopped();
-
+void sPrintJob::CatchUpWithCopies(uint32_t copies, int16_t perPage) {
   // The labels the printer repeats by itself move counters, duplicates and
   // the label counter as if they had been placed.
   int64_t k = int64_t{static_cast<int64_t>(copies) - 1} * perPage;
@@ -358,18 +362,50 @@ int16_t sPrintJob::SendPage(int16_t status) {
     if (!jobGood_) break;
     --k;
   }
-  page_.Clear();
-  pageCounter_ = pageCounter_ > UINT32_MAX - copies ? UINT32_MAX : pageCounter_ + copies;
-  if (sent) KeepSentCounters();
+}
 
-  if (pageLimit_ && pageCounter_ > pageLimit_) return 0;
+bool sPrintJob::MorePages() const {
+  if (pageLimit_ && pageCounter_ > pageLimit_) return false;
   // Without a page limit a job goes on only while data, per-label keyboard
   // input or a label limit not yet reached can end it.
   const bool readsData = design_->FirstDataSourceKey() != 0 && (originFlags_ & kOriginDataFile);
   const bool asksKeyboard = (originFlags_ & kOriginKeyboard) && AsksKeyboardPerLabel(*design_);
   const bool labelsLeft = labelLimit_ > 0 && labelCounter_ < labelLimit_;
-  if (!pageLimit_ && !readsData && !asksKeyboard && !labelsLeft) return 0;
-  return status;
+  return pageLimit_ || readsData || asksKeyboard || labelsLeft;
+}
+
+int16_t sPrintJob::SendPage(int16_t status) {
+  const int16_t perPage = LabelsPerPage();
+  int16_t variable = 0;
+  for (sImage* image : design_->images)
+    if (image->IsVariable()) ++variable;
+  if (variable > 0 && labelIndex_ == 0) return 0;
+
+  const uint32_t copies = PageCopies(variable, perPage);
+  LabelArgs args{PageWord(pageCounter_), 1, static_cast<uint16_t>(copies), &geometry_};
+
+  ShowStatus("Sending Graphics");
+  SendRecordPass(page_, RecordPass::kGraphics);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kGraphics);
+
+  ShowStatus("Sending Page Start");
+  driver_->Request(DRV_LABEL_BEGIN, &args);
+  SendPrintAreaRequest();
+
+  ShowStatus("Sending Page Images");
+  SendPageImages(perPage);
+
+  ShowStatus("Sending Page End");
+  driver_->Request(DRV_LABEL_END, &args);
+  if (driver_->Query(CAP_STORED_FORMAT) == 0) SendRecordPass(overlay_, RecordPass::kDelete);
+  SendRecordPass(page_, RecordPass::kDelete);
+  const bool sent = !Stopped();
+
+  CatchUpWithCopies(copies, perPage);
+  page_.Clear();
+  pageCounter_ = pageCounter_ > UINT32_MAX - copies ? UINT32_MAX : pageCounter_ + copies;
+  if (sent) KeepSentCounters();
+  return MorePages() ? status : 0;
 }
 
 int16_t sPrintJob::SendRecordPass(PageRecordList& list, RecordPass pass, std::size_t count) {

@@ -153,6 +153,25 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
 
  private:
   bool Stopped() const;  // cancelled, or the output failed
+  // The steps of Run: whether the job can run at all (else the failure is
+  // told), the overlay pass, the page loop, and one label's images while a
+  // phase (the overlay pass or the page loop) and the job go on.
+  bool Runnable();
+  void RunOverlayPass();
+  void RunPages();
+  void SendLabelImages(const int16_t& phase);
+  // The steps of StartJob: the output port (a failure is told), the
+  // transform of the printer's dots, and whether the data files opened (a
+  // failure is told, and the job's data closed).
+  bool OpenJobOutput();
+  void SetUpLabelTransform();
+  bool DataFilesOpened();
+  // The steps of SendPage: the copies of the page, its images, the labels
+  // the printer repeats by itself, and whether another page follows.
+  uint32_t PageCopies(int16_t variable, int16_t perPage);
+  void SendPageImages(int16_t perPage);
+  void CatchUpWithCopies(uint32_t copies, int16_t perPage);
+  bool MorePages() const;
   void Fail(JobResult r) {
     if (result_ == JobResult::kDone) result_ = r;
   }
