@@ -9,7 +9,7 @@
 namespace esc {
 namespace {
 
-static_assert(kVectorWidths['A'] == 34 && kVectorWidths['B'] == 31 && kVectorWidths['~'] == 30);
+static_assert(kVectorWidths[0x41] == 34 && kVectorWidths[0x42] == 31 && kVectorWidths[0x7E] == 30);  // A, B, ~
 static_assert(drv::FontScalable(kVectorFont) && !drv::FontScalable(kBitmapFont));
 
 // Page limits by sub-type 0-4 (thousandths): width, length, default length,

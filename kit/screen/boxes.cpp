@@ -112,7 +112,7 @@ std::string FilterText(const std::vector<win::FileFilter>& filters) {
     if (open != std::string::npos) description.erase(open);
     while (!description.empty() && description.back() == ' ') description.pop_back();
     if (!out.empty()) out += '\t';
-    out += description + " (" + pattern + ")";
+    out.append(description).append(" (").append(pattern).append(")");
   }
   return out;
 }

@@ -58,6 +58,7 @@ struct ToolRun {
 inline ToolRun RunTool(std::vector<std::string> args, bool keepErrors) {
   ToolRun result;
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int out[2];

@@ -77,6 +77,7 @@ class TestScheduler {
     }
     std::vector<std::string> args = {cupsd, "-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -140,7 +141,7 @@ class TestScheduler {
   // further arguments; answers the file the queue writes.
   std::filesystem::path AddQueue(const std::string& name, const std::filesystem::path& ppd,
                                  const std::vector<std::string>& more = {}) {
-    const std::filesystem::path out = dir_ / "out" / (name + ".pdf");
+    std::filesystem::path out = dir_ / "out" / (name + ".pdf");
     std::vector<std::string> args = {Find("lpadmin"), "-p", name, "-E", "-v", "file://" + out.string(), "-P",
                                      ppd.string()};
     args.insert(args.end(), more.begin(), more.end());
@@ -178,7 +179,7 @@ class TestScheduler {
     for (std::size_t start = 0; start <= path.size();) {
       std::size_t end = path.find(':', start);
       if (end == std::string::npos) end = path.size();
-      const std::string candidate = path.substr(start, end - start) + "/" + program;
+      std::string candidate = path.substr(start, end - start) + "/" + program;
       if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
       start = end + 1;
     }

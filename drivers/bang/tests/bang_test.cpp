@@ -105,6 +105,7 @@ TEST_F(Bang, BarcodeListingAndItsReadableFont) {
   Open(kBlazer2);
   const auto codes = List<BarcodeSpec>(host, DRV_ENUM_BARCODES);
   std::vector<int> order;
+  order.reserve(codes.size());
   for (const BarcodeSpec& c : codes) order.push_back(c.symbology);
   EXPECT_EQ(order, (std::vector<int>{sym::kUpcA, sym::kUpcE0, sym::kEan8, sym::kEan13, sym::kInterleaved25,
                                      sym::kCode39, sym::kMsi, sym::kCode128A, sym::kCode128B, sym::kCode128C,

@@ -92,6 +92,7 @@ TEST_F(Rasters, GraphicsAreCutAtTheLabelsEdges) {
   for (const Row& r : rows) {
     InJob(kBlazer2);
     std::vector<std::vector<std::uint8_t>> bits;
+    bits.reserve(static_cast<std::size_t>(r.height));
     for (int y = 0; y < r.height; ++y) bits.push_back({static_cast<std::uint8_t>(y + 1)});
     const std::string out = Download(GraphicAt(10, r.y, 8, r.height), bits);
     if (r.count == 0) {

@@ -112,7 +112,7 @@ class Render : public ::testing::Test {
     for (const Part& p : parts) {
       for (const auto& row : p.rows) pbm.append(row.begin(), row.end());
     }
-    const fs::path out = dir / "rebuilt.pbm";
+    fs::path out = dir / "rebuilt.pbm";
     std::ofstream(out, std::ios::binary) << pbm;
     return out;
   }

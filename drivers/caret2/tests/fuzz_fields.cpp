@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
       FontSpec font;
       font.kind = 2;
-      font.index = static_cast<std::int16_t>(static_cast<std::int8_t>(data[5]));
+      font.index = static_cast<std::int16_t>(data[5] < 128 ? data[5] : data[5] - 256);
       font.height = word(6);
       font.averageWidth = word(8);
       TextArgs args{text.c_str(), &font, word(10), data[3], data[5], 0, data[6], static_cast<std::uint16_t>(word(8))};

@@ -64,7 +64,7 @@ struct Rendered {
 // Renders a job, each page a PBM in folder; the files before it (the
 // encoders and the prologue unless said) run first.
 inline Rendered Render(const std::string& job, const fs::path& folder,
-                       std::vector<fs::path> before = {kBarcodeEncoders, Prologue()}) {
+                       const std::vector<fs::path>& before = {kBarcodeEncoders, Prologue()}) {
   const fs::path file = folder / "job.ps";
   std::ofstream(file, std::ios::binary) << job;
   Rendered r;

@@ -45,7 +45,8 @@ struct Job {
 void SendField(Job& job, Input& in) {
   const std::uint8_t kind = in.Byte();
   const auto rotation = static_cast<std::uint16_t>(in.Byte() % 5);
-  const auto index = static_cast<std::int16_t>(static_cast<std::int8_t>(in.Byte()));
+  const std::uint8_t indexByte = in.Byte();
+  const auto index = static_cast<std::int16_t>(indexByte < 128 ? indexByte : indexByte - 256);
   const std::int16_t x = in.Word(), y = in.Word(), w = in.Word(), h = in.Word();
   const auto variation = static_cast<std::uint16_t>(in.Word());
   const std::size_t n = in.Byte() * 2u;
@@ -117,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.Send(DRV_FIT_PAGE, &fit);
   job.Send(DRV_JOB_START);
   PrintAreaArgs area{data[1], data[1], g.requestedWidth, g.requestedLength};
-  for (std::uint16_t page = 1; page <= data[3] % 4 + 1; ++page) {
+  for (int page = 1; page <= data[3] % 4 + 1; ++page) {
     Input in{data + 4, data + size};
-    LabelArgs label{page, 1, static_cast<std::uint16_t>(data[2] % 8), &g};
+    LabelArgs label{static_cast<std::uint16_t>(page), 1, static_cast<std::uint16_t>(data[2] % 8), &g};
     job.Send(DRV_LABEL_BEGIN, &label);
     job.Send(DRV_SET_PRINT_AREA, &area);
     while (in.at < in.end) SendField(job, in);

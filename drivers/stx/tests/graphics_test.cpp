@@ -35,7 +35,7 @@ class StxGraphics : public stxtest::Stx {
     return run.output;
   }
   fs::path Write(const char* name, const std::string& bytes) {
-    const fs::path file = scratch_.path() / name;
+    fs::path file = scratch_.path() / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
   }

@@ -524,7 +524,7 @@ TEST_F(Stx, RecordsPastTheLimitAreRefused) {
     g.bits = row;
     h.Send(DRV_GRAPHIC_STORE_ROW, &g);
     h.Send(DRV_GRAPHIC_STORE_END, &g);
-    EXPECT_EQ(h.TakeOutput(), X + "XCG\r\n" + X + "ICF5\r\n\r\n800181\r\nFFFF\r\n");
+    EXPECT_EQ(h.TakeOutput(), std::string(X).append("XCG\r\n").append(X).append("ICF5\r\n\r\n800181\r\nFFFF\r\n"));
     h.Send(DRV_LABEL_BEGIN, &l);
     for (int i = 1; i <= r.limit; ++i) h.Send(DRV_BAR, &bar);
     h.TakeOutput();

@@ -219,7 +219,8 @@ int16_t sPrinterDriver::RequestWithCallback(uint16_t number, void* context, Requ
   args.context = context;
   args.productCode = second;
   args.callback = callback;
-  args.item = reinterpret_cast<const void*>(static_cast<intptr_t>(first));
+  // The protocol carries the first value in the item pointer's place.
+  args.item = reinterpret_cast<const void*>(static_cast<intptr_t>(first));  // NOLINT(performance-no-int-to-ptr)
   return static_cast<int16_t>(Request(number, &args));
 }
 

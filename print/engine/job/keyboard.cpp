@@ -85,7 +85,7 @@ void KeyboardInputDialog::ShowPage(int16_t page) {
   const int count = static_cast<int>(prompts_.size());
   if (firstShown_ >= 0) {
     for (int row = 0; row < kPromptRows && firstShown_ + row < count; ++row) {
-      prompts_[static_cast<std::size_t>(firstShown_ + row)]->value = std::string_view(Item(kFirstPromptEdit + row).Text());
+      prompts_[static_cast<std::size_t>(firstShown_) + static_cast<std::size_t>(row)]->value = std::string_view(Item(kFirstPromptEdit + row).Text());
       Item(kFirstPromptEdit + row).Show(false);
       Item(kFirstPromptStatic + row).Show(false);
     }
@@ -98,7 +98,7 @@ void KeyboardInputDialog::ShowPage(int16_t page) {
   firstShown_ = static_cast<int16_t>(first);
   rowElements_.fill(nullptr);
   for (int row = 0; row < kPromptRows && first + row < count; ++row) {
-    KeyboardPrompt& p = *prompts_[static_cast<std::size_t>(first + row)];
+    KeyboardPrompt& p = *prompts_[static_cast<std::size_t>(first) + static_cast<std::size_t>(row)];
     rowElements_[static_cast<std::size_t>(row)] = p.element;
     kit::Control& edit = Item(kFirstPromptEdit + row);
     edit.SetText(p.value.view());

@@ -80,7 +80,8 @@ bool MainPane::OnCommand(int id, std::int64_t param) {
       RequestCancel();
       break;
     case kCommandRunCommandLine:
-      runCommandLine_(*this, reinterpret_cast<const char*>(static_cast<std::intptr_t>(param)));
+      // The message's parameter carries the command line's address.
+      runCommandLine_(*this, reinterpret_cast<const char*>(static_cast<std::intptr_t>(param)));  // NOLINT(performance-no-int-to-ptr)
       break;
     default:
       break;

@@ -41,7 +41,7 @@ TEST(ApplyCharFilter, EachClassKeepsExactlyItsCharacters) {
     filter.classes = row.classBit;
     for (int c = 0; c < 256; ++c) {
       std::string text(1, static_cast<char>(c));
-      const bool allowed = c < 128 ? row.oracle(c) != 0 : row.oracle(c) != 0;
+      const bool allowed = row.oracle(c) != 0;
       const int removed = ApplyCharFilter(text, filter);
       EXPECT_EQ(text.size(), allowed ? 1u : 0u) << "class " << row.classBit << " code " << c;
       EXPECT_EQ(removed, allowed ? 0 : 1) << "class " << row.classBit << " code " << c;

@@ -67,7 +67,7 @@ inline std::function<void(zDialog&)> Press(int id) {
   return [id](zDialog& d) { d.Press(id); };
 }
 
-inline std::function<void(zDialog&)> TypeAndPress(int control, std::string text, int id) {
+inline std::function<void(zDialog&)> TypeAndPress(int control, const std::string& text, int id) {
   return [=](zDialog& d) {
     d.Item(control).Type(text);
     d.Press(id);

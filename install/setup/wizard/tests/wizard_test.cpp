@@ -12,9 +12,6 @@ using namespace wizard_testing;
 
 namespace {
 
-const char kAbortNotice[] =
-    "Abort Install: Veltrascribe failed to install.  You must run install again before you may run Veltrascribe.\n";
-
 TEST_F(WizardTest, ExitAtTheWelcomeLeadsToTheAbortNotice) {
   script = {{102, Press(setup::kExit)}, {120, Press(win::IDOK)}};
   Run((root_ / "nowhere/").string());

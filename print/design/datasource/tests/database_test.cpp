@@ -18,7 +18,7 @@ const fs::path kFixtures = fs::path(VTX_TEST_DATA_DIR) / "tests" / "fixtures";
 fs::path WriteFile(const std::string& name, const std::string& bytes) {
   const fs::path dir = fs::temp_directory_path() / ("vtx_database_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const fs::path path = dir / name;
+  fs::path path = dir / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -42,7 +42,7 @@ TEST(DataSource, DelimitedFileEndsAfterItsLastLineWhateverTheLineEnds) {
   for (const std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size() == 2 ? "CR LF" : "LF");
     sDatabase source;
-    Describe(source, WriteFile("three.csv", "a,b,c" + eol + "d,e,f" + eol + "g,h,i" + eol), 5, 3);
+    Describe(source, WriteFile("three.csv", std::string("a,b,c").append(eol).append("d,e,f").append(eol).append("g,h,i").append(eol)), 5, 3);
     ASSERT_EQ(source.Open(), 1);
     EXPECT_EQ(source.recordNumber, 0);
     const std::vector<Fields> want = {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}};

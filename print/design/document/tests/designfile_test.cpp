@@ -363,7 +363,7 @@ void ImageWith(Enc& e, int32_t index, std::string_view name, int count, const st
 // counter save makes it): the copies print the same text before and after.
 TEST_F(DesignTest, OldCopyLinksPrintTheSameAfterASave) {
   // A source image printing `text`, its element under index.
-  auto source = [](Enc& e, int32_t index, std::string_view name, std::string text) {
+  auto source = [](Enc& e, int32_t index, std::string_view name, const std::string& text) {
     ImageWith(e, index, name, 1, [index, text](Enc& e) {
       Element el;
       el.current = el.initial = text;

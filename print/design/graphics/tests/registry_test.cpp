@@ -45,7 +45,7 @@ TEST(Registry, AddAnswersTheGraphicOfThatNameAndRefusesAThirdInTheMainWindow) {
 
   auto same = Embedded("[A.PCX]", nullptr);
   EXPECT_EQ(registry.Add(std::move(same)), a);
-  ASSERT_NE(same, nullptr);  // the caller keeps the one not registered
+  ASSERT_NE(same, nullptr);  // NOLINT(bugprone-use-after-move): Add hands back the one not registered
   EXPECT_EQ(same->Handler(), nullptr);
   EXPECT_EQ(registry.count, 1);
 

@@ -52,7 +52,7 @@ class BatchTest : public ::testing::Test {
     return e;
   }
   std::filesystem::path Save(sConfig& doc, const std::string& name) {
-    const std::filesystem::path path = designs_ / name;
+    std::filesystem::path path = designs_ / name;
     EXPECT_TRUE(designbuilder::Save(doc, path.string()));
     return path;
   }

@@ -11,6 +11,7 @@ namespace {
 
 std::vector<long> Numbers(int from, int count) {
   std::vector<long> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) out.push_back(from + i);
   return out;
 }
@@ -18,6 +19,7 @@ std::vector<long> Numbers(int from, int count) {
 // The printed serial numbers in order of their value.
 std::vector<long> Sorted(const std::vector<std::string>& printed) {
   std::vector<long> out;
+  out.reserve(printed.size());
   for (const std::string& p : printed) out.push_back(std::stol(p));
   std::sort(out.begin(), out.end());
   return out;

@@ -167,7 +167,7 @@ TEST_F(DownloadTest, AFormOver64KBGoesOutRowByRow) {
 }
 
 std::string WriteTemp(const Bytes& bytes, const char* name) {
-  const std::string path = ::testing::TempDir() + "/" + name;
+  std::string path = ::testing::TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;

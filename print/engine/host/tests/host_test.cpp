@@ -300,6 +300,7 @@ TEST_F(HostTest, FitFontTurnsHeightZeroIntoFourteen) {
 
 std::vector<int16_t> Symbologies(const std::vector<BarcodeSpec>& list) {
   std::vector<int16_t> out;
+  out.reserve(list.size());
   for (const BarcodeSpec& b : list) out.push_back(b.symbology);
   return out;
 }

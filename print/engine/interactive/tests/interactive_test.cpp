@@ -119,7 +119,7 @@ class PrintDialogTest : public ::testing::Test {
 
   // The design written to a file of its own.
   std::string Saved(const Ref<sConfig>& doc, const std::string& name) {
-    const std::string path = (win_.path() / name).string();
+    std::string path = (win_.path() / name).string();
     EXPECT_TRUE(designbuilder::Save(*doc, path)) << name;
     return path;
   }
@@ -174,6 +174,7 @@ void ExpectSetUp(const zDialog& d, const Shown& want) {
   EXPECT_EQ(d.Item(kDuplicateEdit).Text(), want.duplicates);
   EXPECT_EQ(d.Item(kDuplicateEdit).IsEnabled(), want.duplicatesEnabled);
   std::vector<std::string> ports;
+  ports.reserve(static_cast<std::size_t>(d.Item(kPortCombo).Count()));
   for (int i = 0; i < d.Item(kPortCombo).Count(); ++i) ports.push_back(d.Item(kPortCombo).Item(i));
   EXPECT_EQ(ports, want.ports);
   EXPECT_EQ(d.Item(kPortCombo).Text(), want.port);

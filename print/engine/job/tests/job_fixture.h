@@ -75,7 +75,7 @@ class JobTest : public ::testing::Test {
     }
     return false;
   }
-  void Watch(std::function<void(RequestBlock&)> watch) {
+  void Watch(const std::function<void(RequestBlock&)>& watch) {
     fake().hook = [watch](RequestBlock& b, int32_t& answer) {
       if (watch) watch(b);
       return Geometry(b, answer);

@@ -306,7 +306,7 @@ TEST_F(JobTest, ClosingTheMainWindowCancelsAndAQuitWaitsForTheJob) {
 // Labels from a data file of five one-field records, two labels a page.
 class DataJobTest : public JobTest {
  protected:
-  Ref<sConfig> DataDesign(std::vector<std::string> files) {
+  Ref<sConfig> DataDesign(const std::vector<std::string>& files) {
     Ref<sConfig> doc = Design(2, 1);
     TextImage& t = Text(*doc, "");
     int32_t key = 1;

@@ -326,6 +326,7 @@ int RunProgram(const std::filesystem::path& winDir, const char* stdinFile) {
     if (std::string_view(*e).substr(0, 13) != "VTX_HEADLESS=" && std::string_view(*e).substr(0, 11) != "VTX_WINDIR=")
       env.emplace_back(*e);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
   std::string program = (std::filesystem::current_path() / "vtxprint").string();

@@ -224,6 +224,7 @@ TEST(DbaseReader, ShortFilesEndTheData) {
 TEST(DbaseReader, SeekInsideAndOutside) {
   TempDir dir;
   std::vector<std::string> records;
+  records.reserve(10);
   for (int i = 0; i < 10; ++i) records.push_back(" r" + std::to_string(i) + " ");
   const auto p = dir.Write("t.dbf", Table({{"A", 'C', 3}}, records));
   DbaseTable t;

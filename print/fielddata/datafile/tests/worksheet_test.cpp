@@ -97,7 +97,7 @@ TEST(WorksheetReader, SheetJsFile) {
 TEST(WorksheetReader, CellKinds) {
   Sheet s;
   s.Label(0, 0, "^Name")
-      .Record(8, "\x00\x00\x0A")  // a column width: passed over
+      .Record(8, std::string("\x00\x00\x0A", 3))  // a column width: passed over
       .Num(1, 0, 12.5)
       .Int(2, 0, -42)
       .Date(3, 0, 1999, 3, 15)

@@ -383,10 +383,12 @@ TEST(DateText, AgreesWithGnuDate) {
     moments.push_back(31536000 + static_cast<std::int64_t>((seed >> 16) % 7226582400ULL));
   }
   std::vector<std::string> inputs;
+  inputs.reserve(moments.size());
   for (std::int64_t t : moments) inputs.push_back("@" + std::to_string(t));
   const std::vector<std::string> expected = RunDate(zone, "%Y-%m-%d %j %U %w %H:%M:%S %I %y", inputs);
   // Day numbers from the dates alone: UTC midnight seconds / 86400 + 25569.
   std::vector<std::string> dates;
+  dates.reserve(expected.size());
   for (const std::string& line : expected) dates.push_back(line.substr(0, 10));
   const std::vector<std::string> midnights = RunDate("UTC0", "%s", dates, true);
   ASSERT_EQ(expected.size(), moments.size());
@@ -398,8 +400,9 @@ TEST(DateText, AgreesWithGnuDate) {
     std::istringstream in(expected[i]);
     std::string date, dayOfYear, week, weekday, time, hour12, year2;
     in >> date >> dayOfYear >> week >> weekday >> time >> hour12 >> year2;
-    const std::string want = date + " " + dayOfYear + " " + week + " " + std::to_string(std::stoi(weekday) + 1) +
-                             " " + year2;
+    std::string want = date;
+    want.append(" ").append(dayOfYear).append(" ").append(week).append(" ");
+    want.append(std::to_string(std::stoi(weekday) + 1)).append(" ").append(year2);
     EXPECT_EQ(DateNow("YYYY-MM-DD DDD WW W YY"), want) << expected[i];
     EXPECT_EQ(TimeNow("XX:MM:SS HH"), time + " " + hour12) << expected[i];
     EXPECT_EQ(DayNumber(moments[i]), std::stoll(midnights[i]) / 86400 + 25569) << expected[i];

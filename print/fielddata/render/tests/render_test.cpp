@@ -45,7 +45,7 @@ struct Drawn {
 };
 
 // Prepares and draws without a driver: one dot per thousandth of an inch.
-Drawn Draw(const SpecRow& r, std::string data, sPrinterDriver* driver = nullptr) {
+Drawn Draw(const SpecRow& r, const std::string& data, sPrinterDriver* driver = nullptr) {
   Drawn d;
   BarcodeSpec desc = MakeSpec(r);
   zString text(data);
@@ -243,7 +243,7 @@ TEST(PostnetBars, BarsAtEveryResolution) {
   for (const int32_t dpi : {100, 203, 300, 600, 1200, 1300, 2400}) {
     const int32_t width = PostnetBars(1, 0, dpi, modules, {}, 1);
     // The pitch in thousandths of a dot, to within the carried fraction.
-    EXPECT_NEAR(width, modules.count * dpi * 48 / 1000, 1) << dpi;
+    EXPECT_NEAR(width, int32_t{modules.count} * dpi * 48 / 1000, 1) << dpi;
     for (const int mode : {0, 1}) {
       SCOPED_TRACE(testing::Message() << dpi << " dpi, mode " << mode);
       const std::size_t bytes = static_cast<std::size_t>(width + 7) / 8;
