@@ -40,10 +40,10 @@ class Rendering : public PsTest {
     LabelEnd();
     job += Taken();
   }
-  Rendered Finish(std::vector<fs::path> before = {kBarcodeEncoders, Prologue()}) {
+  Rendered Finish(const std::vector<fs::path>& before = {kBarcodeEncoders, Prologue()}) {
     JobEnd();
     job += Taken();
-    Rendered r = Render(job, folder.path(), std::move(before));
+    Rendered r = Render(job, folder.path(), before);
     EXPECT_EQ(r.status, 0) << r.messages;
     return r;
   }

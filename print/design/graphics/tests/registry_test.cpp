@@ -45,8 +45,11 @@ TEST(Registry, AddAnswersTheGraphicOfThatNameAndRefusesAThirdInTheMainWindow) {
 
   auto same = Embedded("[A.PCX]", nullptr);
   EXPECT_EQ(registry.Add(std::move(same)), a);
-  ASSERT_NE(same, nullptr);  // NOLINT(bugprone-use-after-move): Add hands back the one not registered
+  // Add hands back the graphic it does not register.
+  // NOLINTBEGIN(bugprone-use-after-move)
+  ASSERT_NE(same, nullptr);
   EXPECT_EQ(same->Handler(), nullptr);
+  // NOLINTEND(bugprone-use-after-move)
   EXPECT_EQ(registry.count, 1);
 
   auto lower = Embedded("[a.pcx]", nullptr);  // names differ in case: another graphic

@@ -404,7 +404,7 @@ TEST(DateText, AgreesWithGnuDate) {
     want.append(" ").append(dayOfYear).append(" ").append(week).append(" ");
     want.append(std::to_string(std::stoi(weekday) + 1)).append(" ").append(year2);
     EXPECT_EQ(DateNow("YYYY-MM-DD DDD WW W YY"), want) << expected[i];
-    EXPECT_EQ(TimeNow("XX:MM:SS HH"), time + " " + hour12) << expected[i];
+    EXPECT_EQ(TimeNow("XX:MM:SS HH"), time.append(" ").append(hour12)) << expected[i];
     EXPECT_EQ(DayNumber(moments[i]), std::stoll(midnights[i]) / 86400 + 25569) << expected[i];
   }
 }

@@ -243,7 +243,8 @@ TEST(PostnetBars, BarsAtEveryResolution) {
   for (const int32_t dpi : {100, 203, 300, 600, 1200, 1300, 2400}) {
     const int32_t width = PostnetBars(1, 0, dpi, modules, {}, 1);
     // The pitch in thousandths of a dot, to within the carried fraction.
-    EXPECT_NEAR(width, int32_t{modules.count} * dpi * 48 / 1000, 1) << dpi;
+    const int32_t pitch = int32_t{modules.count} * dpi * 48 / 1000;
+    EXPECT_NEAR(width, pitch, 1) << dpi;
     for (const int mode : {0, 1}) {
       SCOPED_TRACE(testing::Message() << dpi << " dpi, mode " << mode);
       const std::size_t bytes = static_cast<std::size_t>(width + 7) / 8;
