@@ -25,41 +25,48 @@ std::string WithAddOn(const std::string& d, std::size_t base) {
   return d.size() > base ? d.substr(0, base) + "+" + d.substr(base) : d;
 }
 
+// Our symbology in zint's terms, with its check-character option.
+ZintCase ZintSymbology(const BenchCase& c) {
+  const int check = c.checkDigitMode != 0 ? 1 : 0;
+  switch (c.symbology) {
+    case 0: return {BARCODE_UPCA, 0, {}};
+    case 4: case 5: return {BARCODE_UPCE, 0, {}};
+    case 6: case 7: return {BARCODE_EANX, 0, {}};
+    case 8: case 9: case 11: return {BARCODE_CODE128, 0, {}};
+    case 12: return {BARCODE_CODABAR, c.checkDigitMode == 4 ? 1 : 0, {}};
+    case 13: return {BARCODE_C25INTER, check, {}};
+    case 14: return {BARCODE_CODE39, check, {}};
+    case 15: return {BARCODE_EXCODE39, check, {}};
+    case 16: case 17: return {BARCODE_CODE93, 0, {}};
+    case 18: return {BARCODE_MSI_PLESSEY, 4, {}};  // Mod 11, Mod 10
+    case 19: return {BARCODE_HIBC_39, 0, {}};
+    case 20: return {BARCODE_GS1_128, 0, {}};
+    case 21: return {BARCODE_POSTNET, 0, {}};
+    default: return {0, 0, {}};
+  }
+}
+
+// One datum of ours as zint's input for the same symbol.
+std::string ZintData(const BenchCase& c, const std::string& d) {
+  switch (c.symbology) {
+    case 0: return WithAddOn(d, 11);
+    case 4: return WithAddOn(UpcaToUpce(d).value_or(d), 7);  // number system, six digits, add-on
+    case 5: return WithAddOn(d, 6);
+    case 6: return WithAddOn(d, 12);
+    case 7: return WithAddOn(d, 7);
+    case 12: return d.front() >= 'A' && d.front() <= 'D' ? d : "A" + d + "A";  // framed or not
+    case 20: return "[91]" + d;  // FNC1 and the digits
+    default: return d;
+  }
+}
+
 // Our symbology and data in zint's terms: the same symbol, check characters
 // included.
 ZintCase ToZint(const BenchCase& c) {
-  ZintCase z{0, 0, {}};
-  for (const std::string& d : c.data) {
-    switch (c.symbology) {
-      case 0: z.symbology = BARCODE_UPCA; z.data.push_back(WithAddOn(d, 11)); break;
-      case 4: {
-        z.symbology = BARCODE_UPCE;
-        const std::string e = UpcaToUpce(d).value_or(d);  // number system, six digits, add-on
-        z.data.push_back(WithAddOn(e, 7));
-        break;
-      }
-      case 5: z.symbology = BARCODE_UPCE; z.data.push_back(WithAddOn(d, 6)); break;
-      case 6: z.symbology = BARCODE_EANX; z.data.push_back(WithAddOn(d, 12)); break;
-      case 7: z.symbology = BARCODE_EANX; z.data.push_back(WithAddOn(d, 7)); break;
-      case 8: case 9: case 11: z.symbology = BARCODE_CODE128; z.data.push_back(d); break;
-      case 12: {
-        z.symbology = BARCODE_CODABAR;
-        z.option2 = c.checkDigitMode == 4 ? 1 : 0;
-        const bool framed = d.front() >= 'A' && d.front() <= 'D';
-        z.data.push_back(framed ? d : "A" + d + "A");
-        break;
-      }
-      case 13: z.symbology = BARCODE_C25INTER; z.option2 = c.checkDigitMode != 0 ? 1 : 0; z.data.push_back(d); break;
-      case 14: z.symbology = BARCODE_CODE39; z.option2 = c.checkDigitMode != 0 ? 1 : 0; z.data.push_back(d); break;
-      case 15: z.symbology = BARCODE_EXCODE39; z.option2 = c.checkDigitMode != 0 ? 1 : 0; z.data.push_back(d); break;
-      case 16: case 17: z.symbology = BARCODE_CODE93; z.data.push_back(d); break;
-      case 18: z.symbology = BARCODE_MSI_PLESSEY; z.option2 = 4; z.data.push_back(d); break;  // Mod 11, Mod 10
-      case 19: z.symbology = BARCODE_HIBC_39; z.data.push_back(d); break;
-      case 20: z.symbology = BARCODE_GS1_128; z.data.push_back("[91]" + d); break;  // FNC1 and the digits
-      case 21: z.symbology = BARCODE_POSTNET; z.data.push_back(d); break;
-      default: break;
-    }
-  }
+  ZintCase z = ZintSymbology(c);
+  if (z.symbology == 0) return z;
+  z.data.reserve(c.data.size());
+  for (const std::string& d : c.data) z.data.push_back(ZintData(c, d));
   return z;
 }
 

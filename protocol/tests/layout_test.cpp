@@ -109,21 +109,22 @@ void ExpectDefaultFilter(const CharFilter& f) {
 }
 
 void ExpectDefaultFont(const FontSpec& f) {
-  EXPECT_EQ(+f.size, 110);
-  EXPECT_EQ(+f.kind, 0);
-  EXPECT_EQ(+f.index, -1);
+  // driverWord and reserved are left as they are by the constructor: zero,
+  // as zero-filled blocks read.
+  const struct {
+    const char* name;
+    std::int32_t value, want;
+  } fields[] = {
+      {"size", f.size, 110},         {"kind", f.kind, 0},
+      {"index", f.index, -1},        {"family", f.family, 2},
+      {"height", f.height, 167},     {"ascent", f.ascent, 150},
+      {"externalLeading", f.externalLeading, 0}, {"averageWidth", f.averageWidth, 100},
+      {"style", f.style, 16},        {"styleCaps", f.styleCaps, 0},
+      {"rotationCaps", f.rotationCaps, 15}, {"driverWord", f.driverWord, 0},
+  };
+  for (const auto& field : fields) EXPECT_EQ(field.value, field.want) << field.name;
   EXPECT_EQ(std::string(f.faceName), "Arial");
-  EXPECT_EQ(+f.family, 2);
-  EXPECT_EQ(+f.height, 167);
-  EXPECT_EQ(+f.ascent, 150);
-  EXPECT_EQ(+f.externalLeading, 0);
-  EXPECT_EQ(+f.averageWidth, 100);
-  EXPECT_EQ(+f.style, 16);
-  EXPECT_EQ(+f.styleCaps, 0);
-  EXPECT_EQ(+f.rotationCaps, 15);
   ExpectDefaultFilter(f.filter);
-  // Left as they are by the constructor: zero, as zero-filled blocks read.
-  EXPECT_EQ(+f.driverWord, 0);
   for (auto b : f.reserved) EXPECT_EQ(b, 0);
 }
 

@@ -104,6 +104,50 @@ sFileBmp* AddFileGraphic(sConfig& doc, std::string_view name) {
   return static_cast<sFileBmp*>(doc.graphics.Add(std::move(graphic)));
 }
 
+namespace {
+
+// The every-class design's text image: a field of each origin.
+void AddEveryClassText(sConfig& doc) {
+  TextImage& text = AddImage<TextImage>(doc, 150, 300, 1500, 467);
+  text.name = zString("ship to");
+  text.rotation = 1;
+  text.justification = 2;
+  text.font.SetFaceName("Courier New");
+  text.font.filter.SetExtraChars("-/");
+  sElement& field = SetConstant(text, "");
+  field.fromDataFile = 1;
+  field.dataSourceKey = 0x10002;
+  field.fieldNumber = 1;
+  sElement& typed = AddElement(text);
+  typed.fromKeyboard = 1;
+  typed.prompt = zString("Name?");
+  typed.promptMode = 0;
+  typed.lengthRules.pad = 1;
+  typed.lengthRules.minLength = 10;
+  typed.lengthRules.padText = zString("*");
+  sElement& copy = AddElement(text);
+  copy.origin = sElement::kCopy;
+  copy.copySourceName = zString("line");
+  AddElement(text).origin = sElement::kDate;
+  AddElement(text).origin = sElement::kTime;
+}
+
+// The every-class design's bar code: a counter.
+void AddEveryClassBarcode(sConfig& doc) {
+  BarcodeImage& bars = AddImage<BarcodeImage>(doc, 200, 500, 1600, 900);
+  bars.name = zString("serial");
+  bars.barcode.symbology = sym::kUcc128;
+  bars.textTemplate = zString("(00) 0 0000000 000000000 0");
+  bars.elements.lengthRules.fixedLength = 1;
+  sElement& counter = SetConstant(bars, "0001");
+  counter.isCounter = 1;
+  counter.step = -2;
+  counter.counterMode = 2;
+  counter.counterType = 2;
+}
+
+}  // namespace
+
 Ref<sConfig> EveryClassDesign() {
   Ref<sConfig> doc = NewDesign();
   SetLayout(*doc, Layout{4000, 3000, 1800, 1000, 100, 50, 200, 100, 2, 2});
@@ -132,39 +176,8 @@ Ref<sConfig> EveryClassDesign() {
   BackgroundImage& back = AddImage<BackgroundImage>(*doc, 0, 0, 1800, 1000);
   back.shade = 20;
 
-  TextImage& text = AddImage<TextImage>(*doc, 150, 300, 1500, 467);
-  text.name = zString("ship to");
-  text.rotation = 1;
-  text.justification = 2;
-  text.font.SetFaceName("Courier New");
-  text.font.filter.SetExtraChars("-/");
-  sElement& field = SetConstant(text, "");
-  field.fromDataFile = 1;
-  field.dataSourceKey = 0x10002;
-  field.fieldNumber = 1;
-  sElement& typed = AddElement(text);
-  typed.fromKeyboard = 1;
-  typed.prompt = zString("Name?");
-  typed.promptMode = 0;
-  typed.lengthRules.pad = 1;
-  typed.lengthRules.minLength = 10;
-  typed.lengthRules.padText = zString("*");
-  sElement& copy = AddElement(text);
-  copy.origin = sElement::kCopy;
-  copy.copySourceName = zString("line");
-  AddElement(text).origin = sElement::kDate;
-  AddElement(text).origin = sElement::kTime;
-
-  BarcodeImage& bars = AddImage<BarcodeImage>(*doc, 200, 500, 1600, 900);
-  bars.name = zString("serial");
-  bars.barcode.symbology = sym::kUcc128;
-  bars.textTemplate = zString("(00) 0 0000000 000000000 0");
-  bars.elements.lengthRules.fixedLength = 1;
-  sElement& counter = SetConstant(bars, "0001");
-  counter.isCounter = 1;
-  counter.step = -2;
-  counter.counterMode = 2;
-  counter.counterType = 2;
+  AddEveryClassText(*doc);
+  AddEveryClassBarcode(*doc);
 
   BitmapImage& picture = AddImage<BitmapImage>(*doc, 1000, 50, 1500, 500);
   picture.graphicName = zString("[logo.pcx]");

@@ -52,6 +52,53 @@ inline long Number(std::string_view data, std::size_t& at) {
   return v;
 }
 
+// What the header tells of the pixels after it.
+struct Header {
+  int kind = 0;  // the digit after 'P'
+  long width = 0, height = 0, maxval = 0;
+  bool raw = false;  // binary samples (P4 to P6)
+  int channels = 1;
+  int sampleBytes = 1;
+};
+
+// One sample of a grey map or pixmap at pos, -1 when the data ends there.
+inline long Sample(std::string_view data, const Header& h, std::size_t& pos) {
+  if (!h.raw) return Number(data, pos);
+  if (pos + static_cast<std::size_t>(h.sampleBytes) > data.size()) return -1;
+  long v = static_cast<unsigned char>(data[pos++]);
+  if (h.sampleBytes == 2) v = v << 8 | static_cast<unsigned char>(data[pos++]);
+  return v;
+}
+
+// Pixel x, y of a bitmap (P1 or P4), a set bit black; false when the data
+// ends first.
+inline bool BitPixel(std::string_view data, const Header& h, std::size_t& at, long x, long y, std::uint8_t* value) {
+  long bit;
+  if (h.kind == 4) {
+    const std::size_t byte = at + static_cast<std::size_t>(y * ((h.width + 7) / 8) + x / 8);
+    if (byte >= data.size()) return false;
+    bit = (static_cast<unsigned char>(data[byte]) >> (7 - x % 8)) & 1;
+  } else {
+    while (at < data.size() && !std::isdigit(static_cast<unsigned char>(data[at]))) ++at;
+    if (at >= data.size()) return false;
+    bit = data[at++] - '0';
+  }
+  value[0] = value[1] = value[2] = bit ? 0 : 255;
+  return true;
+}
+
+// The next pixel of a grey map or pixmap, scaled to 8 bits; false when the
+// data ends first.
+inline bool SampledPixel(std::string_view data, const Header& h, std::size_t& at, std::uint8_t* value) {
+  for (int c = 0; c < h.channels; ++c) {
+    const long v = Sample(data, h, at);
+    if (v < 0) return false;
+    value[c] = static_cast<std::uint8_t>(v * 255 / h.maxval);
+  }
+  if (h.channels == 1) value[1] = value[2] = value[0];
+  return true;
+}
+
 }  // namespace netpbm_detail
 
 // The picture, or an empty one when the bytes are no netpbm picture this
@@ -59,53 +106,29 @@ inline long Number(std::string_view data, std::size_t& at) {
 inline Picture ReadNetpbm(std::string_view data) {
   using netpbm_detail::Number;
   if (data.size() < 2 || data[0] != 'P' || data[1] < '1' || data[1] > '6') return {};
-  const int kind = data[1] - '0';
+  netpbm_detail::Header hd;
+  hd.kind = data[1] - '0';
   std::size_t at = 2;
-  const long w = Number(data, at), h = Number(data, at);
-  const long maxval = kind == 1 || kind == 4 ? 1 : Number(data, at);
-  if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 65535 || w * h > 100'000'000) return {};
-  const bool raw = kind >= 4;
-  if (raw) ++at;  // the single blank after the header
-  const int channels = kind == 3 || kind == 6 ? 3 : 1;
-  const int sampleBytes = maxval > 255 ? 2 : 1;
+  const bool bitmap = hd.kind == 1 || hd.kind == 4;
+  hd.width = Number(data, at);
+  hd.height = Number(data, at);
+  const long w = hd.width, h = hd.height;
+  hd.maxval = bitmap ? 1 : Number(data, at);
+  if (w <= 0 || h <= 0 || hd.maxval <= 0 || hd.maxval > 65535 || w * h > 100'000'000) return {};
+  hd.raw = hd.kind >= 4;
+  if (hd.raw) ++at;  // the single blank after the header
+  hd.channels = hd.kind == 3 || hd.kind == 6 ? 3 : 1;
+  hd.sampleBytes = hd.maxval > 255 ? 2 : 1;
   Picture pic;
   pic.width = static_cast<int>(w);
   pic.height = static_cast<int>(h);
   pic.rgb.resize(static_cast<std::size_t>(w * h) * 3);
-  auto sample = [&](std::size_t& pos) -> long {
-    if (!raw) return Number(data, pos);
-    if (pos + sampleBytes > data.size()) return -1;
-    long v = static_cast<unsigned char>(data[pos++]);
-    if (sampleBytes == 2) v = v << 8 | static_cast<unsigned char>(data[pos++]);
-    return v;
-  };
   for (long y = 0; y < h; ++y) {
     for (long x = 0; x < w; ++x) {
-      std::uint8_t value[3];
-      if (kind == 1 || kind == 4) {
-        long bit;
-        if (kind == 4) {
-          const std::size_t byte = at + static_cast<std::size_t>(y * ((w + 7) / 8) + x / 8);
-          if (byte >= data.size()) return {};
-          bit = (static_cast<unsigned char>(data[byte]) >> (7 - x % 8)) & 1;
-        } else {
-          while (at < data.size() && !std::isdigit(static_cast<unsigned char>(data[at]))) ++at;
-          if (at >= data.size()) return {};
-          bit = data[at++] - '0';
-        }
-        value[0] = value[1] = value[2] = bit ? 0 : 255;  // a set bit is black
-      } else {
-        for (int c = 0; c < channels; ++c) {
-          const long v = sample(at);
-          if (v < 0) return {};
-          value[c] = static_cast<std::uint8_t>(v * 255 / maxval);
-        }
-        if (channels == 1) value[1] = value[2] = value[0];
-      }
       std::uint8_t* p = &pic.rgb[static_cast<std::size_t>(y * w + x) * 3];
-      p[0] = value[0];
-      p[1] = value[1];
-      p[2] = value[2];
+      const bool read = bitmap ? netpbm_detail::BitPixel(data, hd, at, x, y, p)
+                               : netpbm_detail::SampledPixel(data, hd, at, p);
+      if (!read) return {};
     }
   }
   return pic;

@@ -108,6 +108,14 @@ struct SettingsCase {
   bool rtscts;
 };
 
+// Raw mode: no line discipline, no output processing, no input mapping.
+void ExpectRaw(const termios& t) {
+  EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+  EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXANY), 0u);
+}
+
 // Speed, stop bits, flow control and raw mode; size and parity too unless
 // the pseudo-terminal, which always keeps CS8 without parity, stands behind.
 void ExpectSettings(const termios& t, const SettingsCase& c, bool sizeAndParity) {
@@ -121,10 +129,7 @@ void ExpectSettings(const termios& t, const SettingsCase& c, bool sizeAndParity)
   EXPECT_EQ((t.c_iflag & IXON) != 0, c.xonxoff);
   EXPECT_EQ((t.c_iflag & IXOFF) != 0, c.xonxoff);
   EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.rtscts);
-  EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
-  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
-  EXPECT_EQ(t.c_oflag & OPOST, 0u);
-  EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXANY), 0u);
+  ExpectRaw(t);
 }
 
 TEST_F(PtyPort, SettingsBecomeTermios) {

@@ -135,25 +135,8 @@ int32_t ImageRef(Enc& e, int32_t index, const Image& im) {
   return index;
 }
 
-// The every-class fixture from offset 50, by the tables.
-Bytes ExpectedEveryClassBody() {
-  Enc e;
-  e.New(0, "sConfig").I16(103).Str("first").Str("second");
-  e.I32(3000).I32(4000).I32(1000).I32(1800);  // page height, width, label height, width
-  e.I32(100).I32(50).I32(200).I32(100);       // margins and gaps
-  e.I16(2).I16(2).Byte(1).I16(0).I16(7).I16(-7).Str("aux one").Str("aux two").I32(70000).I32(-70000);
-
-  e.U32(1).New(1, "sDatabase").I16(100).I32(0x10002).Str("C:\\LABELS\\SHIP.DBF").I16(3).I16(0).I16(2);
-  for (const char* name : {"NAME", "ZIP"}) e.I16(100).I16(0).Str("").Str("").Str(name).I16(0).I16(0);
-
-  e.U32(7);
-  int32_t index = 2;
-  Image plain{.cls = "sImage", .x2 = 10, .y2 = 10, .name = "plain"};
-  index = ImageRef(e, index, plain);
-  index = ImageRef(e, index, {.cls = "LineImage", .x1 = 100, .y1 = 100, .x2 = 900, .y2 = 100, .lineWidth = 50, .name = "line"});
-  index = ImageRef(e, index, {.cls = "RectangleImage", .x1 = 100, .y1 = 200, .x2 = 900, .y2 = 700, .colour = 4, .lineWidth = 50});
-  index = ImageRef(e, index, {.cls = "BackgroundImage", .x2 = 1800, .y2 = 1000, .shade = 20});
-
+// The every-class fixture's text image: a field of each origin.
+Image EveryClassText() {
   Image text{.cls = "TextImage", .x1 = 150, .y1 = 300, .x2 = 1500, .y2 = 467, .rotation = 1, .name = "ship to", .justification = 2};
   text.font.face = "Courier New";
   text.font.filter.extra = "-/";
@@ -176,8 +159,11 @@ Bytes ExpectedEveryClassBody() {
   date.origin = 2;
   time.origin = 3;
   text.elements = {field, typed, copy, date, time};
-  index = ImageRef(e, index, text);
+  return text;
+}
 
+// The every-class fixture's bar code: a counter.
+Image EveryClassBarcode() {
   Image bars{.cls = "BarcodeImage", .x1 = 200, .y1 = 500, .x2 = 1600, .y2 = 900, .name = "serial",
              .textTemplate = "(00) 0 0000000 000000000 0"};
   bars.barcode = BarcodeImageDefaults();
@@ -192,7 +178,31 @@ Bytes ExpectedEveryClassBody() {
   counter.counterType = 2;
   counter.filter.classes = 4;
   bars.elements = {counter};
-  index = ImageRef(e, index, bars);
+  return bars;
+}
+
+// The every-class fixture from offset 50, by the tables.
+Bytes ExpectedEveryClassBody() {
+  Enc e;
+  e.New(0, "sConfig").I16(103).Str("first").Str("second");
+  e.I32(3000).I32(4000).I32(1000).I32(1800);  // page height, width, label height, width
+  e.I32(100).I32(50).I32(200).I32(100);       // margins and gaps
+  e.I16(2).I16(2).Byte(1).I16(0).I16(7).I16(-7).Str("aux one").Str("aux two").I32(70000).I32(-70000);
+
+  e.U32(1).New(1, "sDatabase").I16(100).I32(0x10002).Str("C:\\LABELS\\SHIP.DBF").I16(3).I16(0).I16(2);
+  for (const char* name : {"NAME", "ZIP"}) e.I16(100).I16(0).Str("").Str("").Str(name).I16(0).I16(0);
+
+  e.U32(7);
+  int32_t index = 2;
+  Image plain{.cls = "sImage", .x2 = 10, .y2 = 10, .name = "plain"};
+  index = ImageRef(e, index, plain);
+  index = ImageRef(e, index, {.cls = "LineImage", .x1 = 100, .y1 = 100, .x2 = 900, .y2 = 100, .lineWidth = 50, .name = "line"});
+  index = ImageRef(e, index, {.cls = "RectangleImage", .x1 = 100, .y1 = 200, .x2 = 900, .y2 = 700, .colour = 4, .lineWidth = 50});
+  index = ImageRef(e, index, {.cls = "BackgroundImage", .x2 = 1800, .y2 = 1000, .shade = 20});
+
+  index = ImageRef(e, index, EveryClassText());
+
+  index = ImageRef(e, index, EveryClassBarcode());
 
   Image picture{.cls = "BitmapImage", .x1 = 1000, .y1 = 50, .x2 = 1500, .y2 = 500};
   Element graphicName;

@@ -164,6 +164,13 @@ struct Shown {
   bool portsEnabled;
 };
 
+std::vector<std::string> ComboItems(const kit::Control& combo) {
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(combo.Count()));
+  for (int i = 0; i < combo.Count(); ++i) items.emplace_back(combo.Item(i));
+  return items;
+}
+
 void ExpectSetUp(const zDialog& d, const Shown& want) {
   EXPECT_EQ(d.Item(kSkipEdit).IsVisible(), want.skipShown);
   EXPECT_EQ(d.Item(kSkipLabel).IsVisible(), want.skipShown);
@@ -173,10 +180,7 @@ void ExpectSetUp(const zDialog& d, const Shown& want) {
   EXPECT_EQ(d.Item(kPageCountEdit).Text(), want.pageCount);
   EXPECT_EQ(d.Item(kDuplicateEdit).Text(), want.duplicates);
   EXPECT_EQ(d.Item(kDuplicateEdit).IsEnabled(), want.duplicatesEnabled);
-  std::vector<std::string> ports;
-  ports.reserve(static_cast<std::size_t>(d.Item(kPortCombo).Count()));
-  for (int i = 0; i < d.Item(kPortCombo).Count(); ++i) ports.push_back(d.Item(kPortCombo).Item(i));
-  EXPECT_EQ(ports, want.ports);
+  EXPECT_EQ(ComboItems(d.Item(kPortCombo)), want.ports);
   EXPECT_EQ(d.Item(kPortCombo).Text(), want.port);
   EXPECT_EQ(d.Item(kPortCombo).IsEnabled(), want.portsEnabled);
   EXPECT_EQ(d.Item(kPortLabel).IsEnabled(), want.portsEnabled);

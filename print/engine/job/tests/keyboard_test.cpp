@@ -192,14 +192,15 @@ class ManyPromptsTest : public JobTest {
 
   // The page shown: its visible rows' prompts, the page buttons, and the
   // first edit focused with all of its text selected.
-  static void ExpectPage(zDialog& d, int first, int rows, const char* prev, const char* next) {
-    for (int k = 0; k < kPromptRows; ++k) {
-      EXPECT_EQ(d.Item(kFirstPromptEdit + k).IsVisible(), k < rows) << "row " << k;
-      EXPECT_EQ(d.Item(kFirstPromptStatic + k).IsVisible(), k < rows) << "row " << k;
-      if (k < rows) {
-        EXPECT_EQ(d.Item(kFirstPromptStatic + k).Text(), "Prompt " + std::to_string(first + k));
-      }
+  static void ExpectRow(zDialog& d, int k, int first, int rows) {
+    EXPECT_EQ(d.Item(kFirstPromptEdit + k).IsVisible(), k < rows) << "row " << k;
+    EXPECT_EQ(d.Item(kFirstPromptStatic + k).IsVisible(), k < rows) << "row " << k;
+    if (k < rows) {
+      EXPECT_EQ(d.Item(kFirstPromptStatic + k).Text(), "Prompt " + std::to_string(first + k));
     }
+  }
+  static void ExpectPage(zDialog& d, int first, int rows, const char* prev, const char* next) {
+    for (int k = 0; k < kPromptRows; ++k) ExpectRow(d, k, first, rows);
     EXPECT_EQ(d.Item(kPrevPageButton).Text(), prev);
     EXPECT_EQ(d.Item(kNextPageButton).Text(), next);
     EXPECT_EQ(d.FocusItem(), kFirstPromptEdit);
