@@ -92,6 +92,21 @@ void PlaceAddOn(std::uint16_t r, std::int32_t v, std::int32_t F, int P, std::int
   }
 }
 
+// From the symbol's corner to the field origin ^FO takes, for rotation r,
+// bar height A and extent v.
+void PlaceMain(std::uint16_t r, std::int32_t A, std::int32_t v, int P, std::int32_t k, std::int32_t& X,
+               std::int32_t& Y) {
+  switch (r) {
+    case 0: Y -= A; break;
+    case 1: X -= A, Y -= v; break;
+    case 2:
+      X -= v;
+      if (P == 1) Y -= 5 * k;
+      break;
+    default: break;
+  }
+}
+
 std::int16_t Caret1Barcode(RequestBlock& block) {
   const State& s = S(block);
   const auto* rec = static_cast<const drv::BarcodeFieldRecord*>(block.args);
@@ -106,15 +121,7 @@ std::int16_t Caret1Barcode(RequestBlock& block) {
   const int P = rec->textPlacement;
   const std::int32_t k = std::min<std::int32_t>(m, 2);
   const std::uint16_t r = rec->rotation & 3;
-  switch (r) {
-    case 0: Y -= A; break;
-    case 1: X -= A, Y -= v; break;
-    case 2:
-      X -= v;
-      if (P == 1) Y -= 5 * k;
-      break;
-    default: break;
-  }
+  PlaceMain(r, A, v, P, k, X, Y);
 
   const BarcodeCommand* c = caret2::CommandFor(kBarcodeCommands, rec->symbology);
   if (!c) return 1;

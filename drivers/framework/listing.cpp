@@ -59,6 +59,33 @@ std::int16_t FillFontInfo(const DriverState& s, int i, FontSpec& desc) {
   return 1;
 }
 
+namespace {
+
+// The ratios and add-ons an entry's first flags offer (3:1 when it names
+// no ratio).
+std::int32_t BarcodeOptionCaps(unsigned a) {
+  std::int32_t caps = 8;
+  if (a & kBarOffersRatio2) caps |= BarcodeSpec::kRatio2;
+  if (a & kBarOffersRatio25) caps |= BarcodeSpec::kRatio25;
+  if (a & kBarOffersRatio3) caps |= BarcodeSpec::kRatio3;
+  if (a & kBarOffersAddOn2) caps |= BarcodeSpec::kAddOn2;
+  if (a & kBarOffersAddOn5) caps |= BarcodeSpec::kAddOn5;
+  if ((a & kBarOffersRatios) == 0) caps |= BarcodeSpec::kRatio3;
+  return caps;
+}
+
+// The rotations of the first flags, and where the second put the text.
+std::int32_t BarcodeRotationCaps(unsigned a, unsigned b) {
+  auto rot = static_cast<std::int32_t>((a >> kBarRotationShift) & 0xF);
+  if (b & 0x880) rot += BarcodeSpec::kTextAboveInBars;
+  if (b & 0x220) rot += BarcodeSpec::kTextBelowInBars;
+  if ((b & 0x300) && !(b & 0x30)) rot += BarcodeSpec::kTextBelowMarked;
+  if ((b & 0xC00) && !(b & 0xC0)) rot += BarcodeSpec::kTextAboveMarked;
+  return rot;
+}
+
+}  // namespace
+
 std::int16_t FillBarcodeInfo(const DriverState& s, int i, BarcodeSpec& desc) {
   desc = BarcodeSpec{};
   if (i < 0 || i >= s.barcodeCount || i >= kMaxBarcodes) return 1;
@@ -79,23 +106,11 @@ std::int16_t FillBarcodeInfo(const DriverState& s, int i, BarcodeSpec& desc) {
   desc.barOption = 1;
   desc.checkDigitMode = 0;
   desc.textMode = 1;
-  std::int32_t caps = 8;
-  if (a & kBarOffersRatio2) caps |= BarcodeSpec::kRatio2;
-  if (a & kBarOffersRatio25) caps |= BarcodeSpec::kRatio25;
-  if (a & kBarOffersRatio3) caps |= BarcodeSpec::kRatio3;
-  if (a & kBarOffersAddOn2) caps |= BarcodeSpec::kAddOn2;
-  if (a & kBarOffersAddOn5) caps |= BarcodeSpec::kAddOn5;
-  if ((a & kBarOffersRatios) == 0) caps |= BarcodeSpec::kRatio3;
-  desc.optionCaps = caps;
+  desc.optionCaps = BarcodeOptionCaps(a);
   // The listed default (3:1 and bit 3) is kept within what the printer
   // offers, so that a bar code made from the listing passes its own check.
-  desc.options = 12 & caps;
-  std::int32_t rot = static_cast<std::int32_t>((a >> kBarRotationShift) & 0xF);
-  if (b & 0x880) rot += BarcodeSpec::kTextAboveInBars;
-  if (b & 0x220) rot += BarcodeSpec::kTextBelowInBars;
-  if ((b & 0x300) && !(b & 0x30)) rot += BarcodeSpec::kTextBelowMarked;
-  if ((b & 0xC00) && !(b & 0xC0)) rot += BarcodeSpec::kTextAboveMarked;
-  desc.rotationCaps = rot;
+  desc.options = 12 & desc.optionCaps;
+  desc.rotationCaps = BarcodeRotationCaps(a, b);
   desc.filter.classes = FilterClasses(e.charClasses);
   desc.filter.SetExtraChars(e.extraChars ? e.extraChars : "");
   FillFontInfo(s, e.textFontIndex, desc.textFont);

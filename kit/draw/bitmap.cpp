@@ -15,6 +15,33 @@ std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
+using Palette = std::array<zColour, 256>;
+
+// The colour table of a file of up to 8 bits a pixel, at at; false when it
+// runs past the file's end.
+bool ReadPalette(std::span<const std::uint8_t> file, std::size_t at, std::uint16_t bits, std::uint32_t count,
+                 Palette& palette) {
+  const std::uint32_t maxColours = 1u << bits;
+  if (count == 0 || count > maxColours) count = maxColours;
+  if (at + std::size_t{count} * 4 > file.size()) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t p = at + std::size_t{i} * 4;  // blue, green, red, reserved
+    palette[i] = {file[p + 2], file[p + 1], file[p]};
+  }
+  return true;
+}
+
+// Pixel x of the row starting at row.
+zColour PixelAt(std::span<const std::uint8_t> file, std::size_t row, std::size_t x, std::uint16_t bits,
+                const Palette& palette) {
+  switch (bits) {
+    case 24: return {file[row + x * 3 + 2], file[row + x * 3 + 1], file[row + x * 3]};
+    case 8: return palette[file[row + x]];
+    case 4: return palette[(file[row + x / 2] >> (x % 2 ? 0 : 4)) & 0x0F];
+    default: return palette[(file[row + x / 8] >> (7 - x % 8)) & 1];
+  }
+}
+
 }  // namespace
 
 zBitmap::zBitmap(int width, int height)
@@ -36,7 +63,7 @@ std::optional<zBitmap> zBitmap::FromBmp(std::span<const std::uint8_t> file) {
   const auto rawHeight = static_cast<std::int32_t>(Le32(file, 22));
   const std::uint16_t bits = Le16(file, 28);
   const std::uint32_t compression = Le32(file, 30);
-  std::uint32_t paletteCount = Le32(file, 46);
+  const std::uint32_t paletteCount = Le32(file, 46);
   if (compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return std::nullopt;
   if (rawHeight == INT32_MIN) return std::nullopt;
   const bool topDown = rawHeight < 0;
@@ -44,42 +71,15 @@ std::optional<zBitmap> zBitmap::FromBmp(std::span<const std::uint8_t> file) {
   std::optional<zBitmap> out = Create(width, height);
   if (!out) return std::nullopt;
 
-  std::array<zColour, 256> palette{};
-  if (bits != 24) {
-    const std::uint32_t maxColours = 1u << bits;
-    if (paletteCount == 0 || paletteCount > maxColours) paletteCount = maxColours;
-    const std::size_t at = kFileHeader + infoSize;
-    if (at + std::size_t{paletteCount} * 4 > file.size()) return std::nullopt;
-    for (std::uint32_t i = 0; i < paletteCount; ++i) {
-      const std::size_t p = at + std::size_t{i} * 4;  // blue, green, red, reserved
-      palette[i] = {file[p + 2], file[p + 1], file[p]};
-    }
-  }
+  Palette palette{};
+  if (bits != 24 && !ReadPalette(file, kFileHeader + infoSize, bits, paletteCount, palette)) return std::nullopt;
 
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
   if (dataOffset > file.size() || rowBytes * static_cast<std::size_t>(height) > file.size() - dataOffset)
     return std::nullopt;
   for (int y = 0; y < height; ++y) {
     const std::size_t row = dataOffset + rowBytes * static_cast<std::size_t>(topDown ? y : height - 1 - y);
-    for (int x = 0; x < width; ++x) {
-      const auto ux = static_cast<std::size_t>(x);
-      zColour c;
-      switch (bits) {
-        case 24:
-          c = {file[row + ux * 3 + 2], file[row + ux * 3 + 1], file[row + ux * 3]};
-          break;
-        case 8:
-          c = palette[file[row + ux]];
-          break;
-        case 4:
-          c = palette[(file[row + ux / 2] >> (ux % 2 ? 0 : 4)) & 0x0F];
-          break;
-        default:
-          c = palette[(file[row + ux / 8] >> (7 - ux % 8)) & 1];
-          break;
-      }
-      out->SetPixel(x, y, c);
-    }
+    for (int x = 0; x < width; ++x) out->SetPixel(x, y, PixelAt(file, row, static_cast<std::size_t>(x), bits, palette));
   }
   return out;
 }

@@ -117,6 +117,28 @@ std::string FilterText(const std::vector<win::FileFilter>& filters) {
   return out;
 }
 
+// The row of buttons from x at y, left to right, in the group being built
+// (which owns them); answers the first, which takes the focus.
+Fl_Widget* AddButtons(const std::vector<BoxButton>& buttons, BoxState& state, const FontTable::Choice& font, int x,
+                      int y, int bw, int bh, int gap) {
+  Fl_Widget* first = nullptr;
+  for (const BoxButton& b : buttons) {
+    auto* w = new BoxButtonWidget(x, y, bw, bh, state, b.answer);
+    w->copy_label(b.label);
+    w->labelfont(font.font);
+    w->labelsize(font.size);
+    if (!first) first = w;
+    x += bw + gap;
+  }
+  return first;
+}
+
+void CentreOnScreen(Fl_Window& window) {
+  int dx = 0, dy = 0, dw = 0, dh = 0;
+  Fl::screen_xywh(dx, dy, dw, dh, 0);
+  window.position(dx + (dw - window.w()) / 2, dy + (dh - window.h()) / 2);
+}
+
 }  // namespace
 
 int ScreenBackend::MessageBox(zWindow*, std::string_view text, std::string_view caption, unsigned flags) {
@@ -150,25 +172,14 @@ int ScreenBackend::MessageBox(zWindow*, std::string_view text, std::string_view 
   label->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
   label->labelfont(font.font);
   label->labelsize(font.size);
-  int x = (width - buttonsWidth) / 2;
-  Fl_Widget* first = nullptr;
-  for (const BoxButton& b : buttons) {
-    auto* w = new BoxButtonWidget(x, height - bh - 12, bw, bh, state, b.answer);
-    w->copy_label(b.label);
-    w->labelfont(font.font);
-    w->labelsize(font.size);
-    if (!first) first = w;
-    x += bw + gap;
-  }
+  Fl_Widget* const first = AddButtons(buttons, state, font, (width - buttonsWidth) / 2, height - bh - 12, bw, bh, gap);
   window.end();
   Fl_Group::current(saved);
   window.callback([](Fl_Widget*, void* d) {
     auto* s = static_cast<BoxState*>(d);
     if (s->escape) s->answer = s->escape;
   }, &state);
-  int dx = 0, dy = 0, dw = 0, dh = 0;
-  Fl::screen_xywh(dx, dy, dw, dh, 0);
-  window.position(dx + (dw - width) / 2, dy + (dh - height) / 2);
+  CentreOnScreen(window);
   window.set_modal();
   window.show();
   if (first) first->take_focus();

@@ -597,60 +597,81 @@ void ScreenBackend::ControlChanged(Control& c) {
   UpdateControl(c, *it->second);
 }
 
-void ScreenBackend::Update(zWindow& w, Fl_Widget& widget) {
-  const zRect r = w.WindowRect();
-  if (auto* top = dynamic_cast<Fl_Window*>(&widget)) {
-    top->copy_label(Label(w.Text()).c_str());
-    if (r.width > 0 && r.height > 0) {
-      top->resize(r.x, r.y, r.width, r.height);
-      top->size_range(r.width, r.height, r.width, r.height);  // neither sized nor maximised
-    }
-    // A frame without a caption has neither title bar nor border.
-    if (auto* frame = dynamic_cast<zFrame*>(&w)) {
-      const bool decorated = (frame->Style() & win::WS_CAPTION) != 0;
-      if ((top->border() != 0) != decorated) top->border(decorated ? 1 : 0);
-      if (auto* t = dynamic_cast<TopWindow*>(top)) t->KeepPosition();
-    }
-    if (auto* d = dynamic_cast<zDialog*>(&w)) top->color(ToFl(d->Background()));
-    if (auto* frame = dynamic_cast<zFrame*>(&w); frame && frame->IconPicture() && !top->shown()) {
-      const zBitmap& icon = *frame->IconPicture();
-      std::vector<unsigned char> rgba;
-      for (const zColour& c : icon.Pixels()) {
-        const bool clear = c == zColour{255, 0, 255};
-        rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<unsigned char>(clear ? 0 : 255)});
-      }
-      Fl_RGB_Image image(rgba.data(), icon.Width(), icon.Height(), 4);
-      top->icon(&image);  // the window keeps a copy
-    }
-    if (w.IsVisible() && !top->shown()) {
-      if (w.IsMinimised())
-        top->iconize();
-      else
-        top->show();
-    } else if (w.IsVisible() && w.IsMinimised() && top->visible()) {
-      top->iconize();
-    } else if (!w.IsVisible() && top->shown()) {
-      top->hide();
-    }
-    if (auto* d = dynamic_cast<zDialog*>(&w); d && top->shown()) FocusControl(*d);
-  } else {
-    zWindow* parent = w.Parent();
-    const Fl_Widget* p = parent ? Ensure(*parent) : nullptr;
-    const int px = (p && !dynamic_cast<const Fl_Window*>(p)) ? p->x() : 0;
-    const int py = (p && !dynamic_cast<const Fl_Window*>(p)) ? p->y() : 0;
-    // The kit places every window itself: a group's resize would move the
-    // widgets inside it again.
-    if (dynamic_cast<zPane*>(&w) && parent) {
-      const zRect c = parent->ClientRect();
-      widget.Fl_Widget::resize(px, py, c.width, c.height);
-    } else {
-      widget.Fl_Widget::resize(px + r.x, py + r.y, std::max(1, r.width), std::max(1, r.height));
-    }
-    if (dynamic_cast<zButton*>(&w)) widget.copy_label(Label(w.Text()).c_str());
-    ShowState(widget, w.IsVisible(), w.IsEnabled());
-    return;
+namespace {
+
+// The frame's icon, magenta standing for clear.
+void SetIcon(Fl_Window& top, const zBitmap& icon) {
+  std::vector<unsigned char> rgba;
+  rgba.reserve(icon.Pixels().size() * 4);
+  for (const zColour& c : icon.Pixels()) {
+    const bool clear = c == zColour{255, 0, 255};
+    rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<unsigned char>(clear ? 0 : 255)});
   }
-  ShowState(widget, widget.visible(), w.IsEnabled());
+  Fl_RGB_Image image(rgba.data(), icon.Width(), icon.Height(), 4);
+  top.icon(&image);  // the window keeps a copy
+}
+
+// Shown, minimised or hidden as the window is.
+void ShowAsWindow(const zWindow& w, Fl_Window& top) {
+  if (w.IsVisible() && !top.shown()) {
+    if (w.IsMinimised())
+      top.iconize();
+    else
+      top.show();
+  } else if (w.IsVisible() && w.IsMinimised() && top.visible()) {
+    top.iconize();
+  } else if (!w.IsVisible() && top.shown()) {
+    top.hide();
+  }
+}
+
+}  // namespace
+
+void ScreenBackend::UpdateTop(zWindow& w, Fl_Window& top) {
+  const zRect r = w.WindowRect();
+  top.copy_label(Label(w.Text()).c_str());
+  if (r.width > 0 && r.height > 0) {
+    top.resize(r.x, r.y, r.width, r.height);
+    top.size_range(r.width, r.height, r.width, r.height);  // neither sized nor maximised
+  }
+  // A frame without a caption has neither title bar nor border.
+  if (auto* frame = dynamic_cast<zFrame*>(&w)) {
+    const bool decorated = (frame->Style() & win::WS_CAPTION) != 0;
+    if ((top.border() != 0) != decorated) top.border(decorated ? 1 : 0);
+    if (auto* t = dynamic_cast<TopWindow*>(&top)) t->KeepPosition();
+  }
+  if (auto* d = dynamic_cast<zDialog*>(&w)) top.color(ToFl(d->Background()));
+  if (auto* frame = dynamic_cast<zFrame*>(&w); frame && frame->IconPicture() && !top.shown())
+    SetIcon(top, *frame->IconPicture());
+  ShowAsWindow(w, top);
+  if (auto* d = dynamic_cast<zDialog*>(&w); d && top.shown()) FocusControl(*d);
+}
+
+void ScreenBackend::UpdateChild(zWindow& w, Fl_Widget& widget) {
+  const zRect r = w.WindowRect();
+  zWindow* parent = w.Parent();
+  const Fl_Widget* p = parent ? Ensure(*parent) : nullptr;
+  const int px = (p && !dynamic_cast<const Fl_Window*>(p)) ? p->x() : 0;
+  const int py = (p && !dynamic_cast<const Fl_Window*>(p)) ? p->y() : 0;
+  // The kit places every window itself: a group's resize would move the
+  // widgets inside it again.
+  if (dynamic_cast<zPane*>(&w) && parent) {
+    const zRect c = parent->ClientRect();
+    widget.Fl_Widget::resize(px, py, c.width, c.height);
+  } else {
+    widget.Fl_Widget::resize(px + r.x, py + r.y, std::max(1, r.width), std::max(1, r.height));
+  }
+  if (dynamic_cast<zButton*>(&w)) widget.copy_label(Label(w.Text()).c_str());
+  ShowState(widget, w.IsVisible(), w.IsEnabled());
+}
+
+void ScreenBackend::Update(zWindow& w, Fl_Widget& widget) {
+  if (auto* top = dynamic_cast<Fl_Window*>(&widget)) {
+    UpdateTop(w, *top);
+    ShowState(widget, widget.visible(), w.IsEnabled());
+  } else {
+    UpdateChild(w, widget);
+  }
 }
 
 void ScreenBackend::WindowChanged(zWindow& w) {

@@ -102,6 +102,9 @@ class ScreenBackend : public Backend {
   Fl_Widget* Ensure(zWindow& w);
   Fl_Widget* MakeMirror(zWindow& w);
   void Update(zWindow& w, Fl_Widget& widget);
+  // Update's two kinds: a top-level window, and a window inside another.
+  void UpdateTop(zWindow& w, Fl_Window& top);
+  void UpdateChild(zWindow& w, Fl_Widget& widget);
   void MakeControls(zDialog& d, Fl_Window& window);
   void UpdateControl(const Control& c, Fl_Widget& widget);
   Fl_Group* GroupOf(zWindow& w);

@@ -262,55 +262,81 @@ int OpenComm(std::string_view name, unsigned inQueue, unsigned outQueue) {
   return port->Id();
 }
 
-int BuildCommDCB(std::string_view def, DCB& dcb) {
-  std::optional<PortName> port = ParseName(def.substr(0, 5));
-  if (!port) return -1;
-  DCB d;
-  d.Id = port->Id();
+namespace {
 
+// The comma-separated fields after the port's name, each trimmed.
+std::vector<std::string_view> SettingsFields(std::string_view rest) {
   std::vector<std::string_view> fields;
-  std::string_view rest = def.substr(5);
   for (;;) {
     std::size_t comma = rest.find(',');
     fields.push_back(Trim(rest.substr(0, comma)));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  if (fields.size() > 5 || fields[0].empty()) return -1;
+  return fields;
+}
 
+bool ParseBaud(std::string_view field, DCB& d) {
   std::uint32_t baud = 0;
-  for (char c : fields[0]) {
-    if (c < '0' || c > '9' || baud > 10000000) return -1;
+  for (char c : field) {
+    if (c < '0' || c > '9' || baud > 10000000) return false;
     baud = baud * 10 + static_cast<std::uint32_t>(c - '0');
   }
   d.BaudRate = baud;
+  return true;
+}
 
-  if (fields.size() > 1 && !fields[1].empty()) {
-    if (fields[1].size() != 1) return -1;
-    switch (Lower(fields[1][0])) {
-      case 'n': d.Parity = NOPARITY; break;
-      case 'o': d.Parity = ODDPARITY; break;
-      case 'e': d.Parity = EVENPARITY; break;
-      case 'm': d.Parity = MARKPARITY; break;
-      case 's': d.Parity = SPACEPARITY; break;
-      default: return -1;
-    }
+bool ParseParity(std::string_view field, DCB& d) {
+  if (field.size() != 1) return false;
+  switch (Lower(field[0])) {
+    case 'n': d.Parity = NOPARITY; break;
+    case 'o': d.Parity = ODDPARITY; break;
+    case 'e': d.Parity = EVENPARITY; break;
+    case 'm': d.Parity = MARKPARITY; break;
+    case 's': d.Parity = SPACEPARITY; break;
+    default: return false;
   }
-  if (fields.size() > 2 && !fields[2].empty()) {
-    if (fields[2].size() != 1 || fields[2][0] < '5' || fields[2][0] > '8') return -1;
-    d.ByteSize = static_cast<std::uint8_t>(fields[2][0] - '0');
-  }
-  if (fields.size() > 3 && !fields[3].empty()) {
-    if (fields[3] == "1") d.StopBits = ONESTOPBIT;
-    else if (fields[3] == "1.5") d.StopBits = ONE5STOPBITS;
-    else if (fields[3] == "2") d.StopBits = TWOSTOPBITS;
-    else return -1;
-  }
-  if (fields.size() > 4 && !fields[4].empty()) {
-    if (SameText(fields[4], "x")) d.fOutX = d.fInX = true;
-    else if (SameText(fields[4], "p")) d.fOutxCtsFlow = d.fRtsflow = true;
-    else return -1;
-  }
+  return true;
+}
+
+bool ParseByteSize(std::string_view field, DCB& d) {
+  if (field.size() != 1 || field[0] < '5' || field[0] > '8') return false;
+  d.ByteSize = static_cast<std::uint8_t>(field[0] - '0');
+  return true;
+}
+
+bool ParseStopBits(std::string_view field, DCB& d) {
+  if (field == "1") d.StopBits = ONESTOPBIT;
+  else if (field == "1.5") d.StopBits = ONE5STOPBITS;
+  else if (field == "2") d.StopBits = TWOSTOPBITS;
+  else return false;
+  return true;
+}
+
+bool ParseHandshake(std::string_view field, DCB& d) {
+  if (SameText(field, "x")) d.fOutX = d.fInX = true;
+  else if (SameText(field, "p")) d.fOutxCtsFlow = d.fRtsflow = true;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+int BuildCommDCB(std::string_view def, DCB& dcb) {
+  std::optional<PortName> port = ParseName(def.substr(0, 5));
+  if (!port) return -1;
+  DCB d;
+  d.Id = port->Id();
+
+  const std::vector<std::string_view> fields = SettingsFields(def.substr(5));
+  if (fields.size() > 5 || fields[0].empty()) return -1;
+  if (!ParseBaud(fields[0], d)) return -1;
+  // The baud rate, then the parity, data bits, stop bits and handshake;
+  // each left out (or empty) keeps its default.
+  using Parse = bool (*)(std::string_view, DCB&);
+  static constexpr Parse kParsers[] = {ParseParity, ParseByteSize, ParseStopBits, ParseHandshake};
+  for (std::size_t i = 1; i < fields.size(); ++i)
+    if (!fields[i].empty() && !kParsers[i - 1](fields[i], d)) return -1;
   dcb = d;
   return 0;
 }

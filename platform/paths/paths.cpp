@@ -96,40 +96,22 @@ fs::path& ProgramFileOverride() {
   return file;
 }
 
-}  // namespace
+// The components of rest below base, each with the name found on disk;
+// the folder looked in is the path so far (the working folder for relative
+// paths). Once a component is missing, later ones cannot exist and are
+// kept as written. Below a drive, "." and ".." are resolved by name as
+// Windows does, and ".." never leaves the drive's folder; a relative path
+// keeps them.
+struct PathPart {
+  std::string name;
+  bool found;
+};
 
-fs::path LinuxPath(std::string_view dosPath) {
-  // A DOS path is a C string: it ends at the first NUL.
-  std::string text(dosPath.substr(0, dosPath.find('\0')));
-  std::replace(text.begin(), text.end(), '\\', '/');
-  std::string_view rest = text;
-
-  fs::path base;
-  bool absolute = false;
-  if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
-    // "C:NAME" (relative to the drive's current folder in DOS) is taken from
-    // the drive's root as well: there is no current folder per drive here.
-    base = DriveRoot(rest[0]);
-    rest.remove_prefix(2);
-    absolute = true;
-  } else if (!rest.empty() && rest.front() == '/') {
-    base = "/";
-    absolute = true;
-  }
-
-  // Walk the components; the folder looked in is the path so far (the
-  // working folder for relative paths). Once a component is missing, later
-  // ones cannot exist and are kept as written. Below a drive, "." and ".."
-  // are resolved by name as Windows does, and ".." never leaves the drive's
-  // folder; a relative path keeps them.
-  struct Part {
-    std::string name;
-    bool found;
-  };
-  std::vector<Part> parts;
+std::vector<PathPart> WalkComponents(const fs::path& base, bool absolute, std::string_view rest) {
+  std::vector<PathPart> parts;
   auto folderSoFar = [&] {
     fs::path folder = base.empty() ? fs::path(".") : base;
-    for (const Part& part : parts) folder /= part.name;
+    for (const PathPart& part : parts) folder /= part.name;
     return folder;
   };
   std::size_t pos = 0;
@@ -151,9 +133,33 @@ fs::path LinuxPath(std::string_view dosPath) {
     if (searching) found = FindEntry(folderSoFar(), component);
     parts.push_back({found.value_or(std::string(component)), found.has_value()});
   }
+  return parts;
+}
 
+}  // namespace
+
+fs::path LinuxPath(std::string_view dosPath) {
+  // A DOS path is a C string: it ends at the first NUL.
+  std::string text(dosPath.substr(0, dosPath.find('\0')));
+  std::replace(text.begin(), text.end(), '\\', '/');
+  std::string_view rest = text;
+
+  fs::path base;
+  bool absolute = false;
+  if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
+    // "C:NAME" (relative to the drive's current folder in DOS) is taken from
+    // the drive's root as well: there is no current folder per drive here.
+    base = DriveRoot(rest[0]);
+    rest.remove_prefix(2);
+    absolute = true;
+  } else if (!rest.empty() && rest.front() == '/') {
+    base = "/";
+    absolute = true;
+  }
+
+  const std::vector<PathPart> parts = WalkComponents(base, absolute, rest);
   fs::path result = base;
-  for (const Part& part : parts) result /= part.name;
+  for (const PathPart& part : parts) result /= part.name;
   if (!parts.empty() && rest.back() == '/') result /= "";
   if (result.empty() && !text.empty()) result = ".";
   return result;

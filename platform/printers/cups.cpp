@@ -108,6 +108,64 @@ PrinterResolution ParseResolution(const std::string& text) {
   return {x, y};
 }
 
+// The sizes CUPS lists, and the default among them: by its name, since
+// CUPS's own default lookup misses a margin-less label size; the listed
+// size of the same dimensions gives its margins.
+void ReadMedia(cups_dest_t* dest, const DestInfo& info, PrinterFacts& f) {
+  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
+  for (int i = 0; i < count; ++i) {
+    cups_size_t size{};
+    if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+      f.media.push_back(MediumOf(size));
+  }
+  const std::string media = info.Default("media");
+  if (!media.empty()) {
+    pwg_media_t* pwg = pwgMediaForPWG(media.c_str());
+    if (!pwg) pwg = pwgMediaForPPD(media.c_str());
+    if (!pwg) pwg = pwgMediaForLegacy(media.c_str());
+    if (pwg) {
+      f.defaultMedium.name = media;
+      f.defaultMedium.width = pwg->width;
+      f.defaultMedium.length = pwg->length;
+    }
+  }
+  if (f.defaultMedium.width <= 0) {
+    cups_size_t size{};
+    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
+      f.defaultMedium = MediumOf(size);
+  }
+  for (const PrinterMedium& m : f.media) {
+    if (m.width == f.defaultMedium.width && m.length == f.defaultMedium.length) {
+      const std::string name = f.defaultMedium.name;
+      f.defaultMedium = m;
+      f.defaultMedium.name = name;
+      break;
+    }
+  }
+}
+
+// "orientation-requested" by keyword or number; portrait for any other.
+int OrientationOf(const std::string& orientation) {
+  if (orientation == "landscape" || orientation == "4") return kOrientationLandscape;
+  if (orientation == "reverse-landscape" || orientation == "5") return kOrientationReverseLandscape;
+  if (orientation == "reverse-portrait" || orientation == "6") return kOrientationReversePortrait;
+  return kOrientationPortrait;
+}
+
+// The resolutions offered, in dots an inch, and the default one.
+void ReadResolutions(const DestInfo& info, PrinterFacts& f) {
+  if (ipp_attribute_t* a = info.Supported("printer-resolution")) {
+    for (int i = 0; i < ippGetCount(a); ++i) {
+      ipp_res_t units = IPP_RES_PER_INCH;
+      int y = 0;
+      const int x = ippGetResolution(a, i, &y, &units);
+      if (units == IPP_RES_PER_CM) f.resolutions.push_back({(x * 254 + 50) / 100, (y * 254 + 50) / 100});
+      else f.resolutions.push_back({x, y});
+    }
+  }
+  f.resolution = ParseResolution(info.Default("printer-resolution"));
+}
+
 class CupsPrinters final : public PrinterSystem {
  public:
   std::vector<std::string> Names() override {
@@ -126,55 +184,9 @@ class CupsPrinters final : public PrinterSystem {
     PrinterFacts f;
     f.name = Dests::NameOf(*dest);
 
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
-    for (int i = 0; i < count; ++i) {
-      cups_size_t size{};
-      if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
-        f.media.push_back(MediumOf(size));
-    }
-    // The default by its name: CUPS's own default lookup misses a
-    // margin-less label size.
-    const std::string media = info.Default("media");
-    if (!media.empty()) {
-      pwg_media_t* pwg = pwgMediaForPWG(media.c_str());
-      if (!pwg) pwg = pwgMediaForPPD(media.c_str());
-      if (!pwg) pwg = pwgMediaForLegacy(media.c_str());
-      if (pwg) {
-        f.defaultMedium.name = media;
-        f.defaultMedium.width = pwg->width;
-        f.defaultMedium.length = pwg->length;
-      }
-    }
-    if (f.defaultMedium.width <= 0) {
-      cups_size_t size{};
-      if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
-        f.defaultMedium = MediumOf(size);
-    }
-    for (const PrinterMedium& m : f.media) {
-      if (m.width == f.defaultMedium.width && m.length == f.defaultMedium.length) {
-        const std::string name = f.defaultMedium.name;
-        f.defaultMedium = m;
-        f.defaultMedium.name = name;
-        break;
-      }
-    }
-
-    if (ipp_attribute_t* a = info.Supported("printer-resolution")) {
-      for (int i = 0; i < ippGetCount(a); ++i) {
-        ipp_res_t units = IPP_RES_PER_INCH;
-        int y = 0;
-        const int x = ippGetResolution(a, i, &y, &units);
-        if (units == IPP_RES_PER_CM) f.resolutions.push_back({(x * 254 + 50) / 100, (y * 254 + 50) / 100});
-        else f.resolutions.push_back({x, y});
-      }
-    }
-    f.resolution = ParseResolution(info.Default("printer-resolution"));
-
-    const std::string orientation = info.Default("orientation-requested");
-    if (orientation == "landscape" || orientation == "4") f.orientation = kOrientationLandscape;
-    else if (orientation == "reverse-landscape" || orientation == "5") f.orientation = kOrientationReverseLandscape;
-    else if (orientation == "reverse-portrait" || orientation == "6") f.orientation = kOrientationReversePortrait;
-
+    ReadMedia(dest, info, f);
+    ReadResolutions(info, f);
+    f.orientation = OrientationOf(info.Default("orientation-requested"));
     if (ipp_attribute_t* a = info.Supported("color")) f.color = ippGetBoolean(a, 0) != 0;
     return f;
   }

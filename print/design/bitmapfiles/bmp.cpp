@@ -60,21 +60,23 @@ bool DecodeRgb(const BmpInfo& info, std::span<const std::uint8_t> data, win::Bit
   return true;
 }
 
+// White rows with the padding after the width left 0.
+void WhitenRows(const BmpInfo& info, win::Bitmap& out) {
+  const std::size_t full = static_cast<std::size_t>(info.width) / 8;
+  const int rest = static_cast<int>(info.width % 8);
+  for (int y = 0; y < out.Height(); ++y) {
+    auto row = out.Row(y);
+    std::fill(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(full), std::uint8_t{0xFF});
+    if (rest) row[full] = static_cast<std::uint8_t>(0xFF00 >> rest);
+  }
+}
+
 // RLE8 and RLE4. Pixels the stream never sets keep palette colour 0; a run
 // past the row's end is cut at the end; the stream may end without its end
 // marker.
 bool DecodeRle(const BmpInfo& info, std::span<const std::uint8_t> data, win::Bitmap& out) {
   const bool four = info.compression == kRle4;
-  if (info.white[0]) {
-    // White rows with the padding after the width left 0.
-    const std::size_t full = static_cast<std::size_t>(info.width) / 8;
-    const int rest = static_cast<int>(info.width % 8);
-    for (int y = 0; y < out.Height(); ++y) {
-      auto row = out.Row(y);
-      std::fill(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(full), std::uint8_t{0xFF});
-      if (rest) row[full] = static_cast<std::uint8_t>(0xFF00 >> rest);
-    }
-  }
+  if (info.white[0]) WhitenRows(info, out);
   std::int64_t x = 0, y = 0;
   std::size_t at = 0;
   auto put = [&](std::uint32_t index) {
@@ -114,24 +116,12 @@ bool DecodeRle(const BmpInfo& info, std::span<const std::uint8_t> data, win::Bit
   return true;
 }
 
-}  // namespace
-
-BitmapFileResult LoadBmp(std::span<const std::uint8_t> file) {
-  BitmapFileResult r;
-  r.opened = true;
-  r.error = kGraphicUnreadable;
-  if (file.size() < kFileHeaderSize + kCoreHeaderSize || file[0] != 'B' || file[1] != 'M') return r;
-  const std::uint32_t dataOffset = U32(file, 10);
-  const std::uint32_t headerSize = U32(file, 14);
-  if (headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) return r;
-  if (headerSize > file.size() - kFileHeaderSize) return r;
-  const auto header = file.subspan(kFileHeaderSize, headerSize);
-
-  BmpInfo info;
+// The info header, or the older core header (whose palette entries are
+// three bytes); false for a bitmap of a kind not read.
+bool ReadInfoHeader(std::span<const std::uint8_t> header, BmpInfo& info, std::uint32_t& paletteCount,
+                    std::size_t& entrySize) {
   std::uint32_t planes = 0;
-  std::uint32_t paletteCount = 0;
-  std::size_t entrySize = 4;
-  if (headerSize == kCoreHeaderSize) {
+  if (header.size() == kCoreHeaderSize) {
     info.width = U16(header, 4);
     info.height = U16(header, 6);
     planes = U16(header, 8);
@@ -149,30 +139,54 @@ BitmapFileResult LoadBmp(std::span<const std::uint8_t> file) {
   }
   if (planes != 1 || info.width < 1 || info.height < 1 || info.width > win::kMaxBitmapSide ||
       info.height > win::kMaxBitmapSide)
-    return r;
+    return false;
   switch (info.bitsPixel) {
-    case 1: case 4: case 8: case 24: break;
-    default: return r;
+    case 1: case 4: case 8: case 24: return true;
+    default: return false;
   }
+}
+
+// Which palette entries are white. The palette follows the header at start
+// and must lie in the file; a shorter one than the header claims is read
+// as far as it goes before the pixels.
+bool ReadWhites(std::span<const std::uint8_t> file, std::size_t start, std::uint32_t dataOffset,
+                std::size_t entrySize, std::uint32_t paletteCount, BmpInfo& info) {
+  const std::uint32_t most = 1u << info.bitsPixel;
+  if (paletteCount == 0 || paletteCount > most) paletteCount = most;
+  const std::size_t end = std::min<std::size_t>(file.size(), std::max<std::size_t>(dataOffset, start));
+  const std::size_t available = (end - start) / entrySize;
+  if (available == 0) return false;
+  for (std::size_t i = 0; i < paletteCount && i < available; ++i) {
+    const auto e = file.subspan(start + i * entrySize, 3);
+    info.white[i] = IsWhite(e[2], e[1], e[0]);
+  }
+  return true;
+}
+
+}  // namespace
+
+BitmapFileResult LoadBmp(std::span<const std::uint8_t> file) {
+  BitmapFileResult r;
+  r.opened = true;
+  r.error = kGraphicUnreadable;
+  if (file.size() < kFileHeaderSize + kCoreHeaderSize || file[0] != 'B' || file[1] != 'M') return r;
+  const std::uint32_t dataOffset = U32(file, 10);
+  const std::uint32_t headerSize = U32(file, 14);
+  if (headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) return r;
+  if (headerSize > file.size() - kFileHeaderSize) return r;
+  const auto header = file.subspan(kFileHeaderSize, headerSize);
+
+  BmpInfo info;
+  std::uint32_t paletteCount = 0;
+  std::size_t entrySize = 4;
+  if (!ReadInfoHeader(header, info, paletteCount, entrySize)) return r;
   const bool rle = (info.compression == kRle8 && info.bitsPixel == 8) ||
                    (info.compression == kRle4 && info.bitsPixel == 4);
   if (info.compression != kRgb && !rle) return r;
   if (rle && info.topDown) return r;
 
-  if (info.bitsPixel <= 8) {
-    const std::uint32_t most = 1u << info.bitsPixel;
-    if (paletteCount == 0 || paletteCount > most) paletteCount = most;
-    // The palette follows the header and must lie in the file; a shorter one
-    // than the header claims is read as far as it goes before the pixels.
-    const std::size_t start = kFileHeaderSize + headerSize;
-    const std::size_t end = std::min<std::size_t>(file.size(), std::max<std::size_t>(dataOffset, start));
-    const std::size_t available = (end - start) / entrySize;
-    if (available == 0) return r;
-    for (std::size_t i = 0; i < paletteCount && i < available; ++i) {
-      const auto e = file.subspan(start + i * entrySize, 3);
-      info.white[i] = IsWhite(e[2], e[1], e[0]);
-    }
-  }
+  if (info.bitsPixel <= 8 && !ReadWhites(file, kFileHeaderSize + headerSize, dataOffset, entrySize, paletteCount, info))
+    return r;
   if (dataOffset < kFileHeaderSize + headerSize || dataOffset >= file.size()) return r;
   const auto data = file.subspan(dataOffset);
   // Uncompressed rows must all be there before the bitmap is made.

@@ -134,6 +134,72 @@ int16_t sElementCombo::MaxFrequency() const {
   return highest;
 }
 
+namespace {
+
+// The highest change frequency of the elements, the origins of the
+// elements that change so often, and the last element.
+struct Changes {
+  int16_t frequency = 0;
+  int16_t origins = 0;
+  sElement* last = nullptr;
+};
+
+Changes HighestChange(const zOwnerList<sElement>& elements) {
+  Changes c;
+  bool first = true;
+  for (sElement* e : elements) {
+    const int16_t f = e->ChangeFrequency();
+    if (first || f > c.frequency) {
+      c.frequency = f;
+      c.origins = e->OriginBits();
+    } else if (f == c.frequency) {
+      c.origins = static_cast<int16_t>(c.origins | e->OriginBits());
+    }
+    first = false;
+    c.last = e;
+  }
+  return c;
+}
+
+// How often the printer repeats the label by itself, for the highest
+// change frequency F (typed or read data changes every label).
+void PrinterRepeats(IncrementInfo& info, int16_t F, bool typedOrRead) {
+  const int32_t d = info.duplicates, L = info.labelsPerPage, k = info.duplicateIndex;
+  if (F == 0) {
+    info.repeatCount = Low16(info.pagesRemaining);
+  } else if (F == 1) {
+    if (typedOrRead) info.repeatCount = static_cast<int16_t>((d - k - 1) / L);
+    else if (L % d == 0) info.repeatCount = Low16(info.pagesRemaining);
+    else if (d > L) info.repeatCount = static_cast<int16_t>((d - k) / L);
+    else info.repeatCount = 1;
+  } else if (F == 2) {
+    info.repeatCount = typedOrRead ? 0 : static_cast<int16_t>((d - k) / L);
+  }
+}
+
+// Whether the printer can count the last element itself: a plain counter of
+// digits alone, on a printer that counts.
+bool PrinterCounts(sElement& last, int16_t usable, int16_t F, int32_t d, int32_t L) {
+  if ((last.OriginBits() & 8) == 0 || usable == 0 || (d > L && F == 1) || last.counterType != 0) return false;
+  const zString text = last.CurrentText();
+  for (char c : text.view())
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The printer's own step from one label to the next.
+void PrinterStep(IncrementInfo& info, int16_t F, int32_t s) {
+  const int32_t d = info.duplicates, L = info.labelsPerPage, k = info.duplicateIndex;
+  if (F == 1) {
+    if (L % d == 0) info.step = static_cast<int16_t>((L / d) * s);
+    else info.step = static_cast<int16_t>(k + 1 > d - (L % d) ? 2 * s : s);
+  } else if (F == 2) {
+    info.step = static_cast<int16_t>(s * L);
+  }
+}
+
+}  // namespace
+
 void sElementCombo::PrinterIncrement(IncrementInfo& info, int16_t usable, sConfig*) {
   info.step = 0;
   if (!IsVariable()) {
@@ -150,49 +216,14 @@ void sElementCombo::PrinterIncrement(IncrementInfo& info, int16_t usable, sConfi
     return;
   }
 
-  int16_t F = 0;
-  int16_t B = 0;
-  sElement* last = nullptr;
-  bool first = true;
-  for (sElement* e : elements) {
-    const int16_t f = e->ChangeFrequency();
-    if (first || f > F) {
-      F = f;
-      B = e->OriginBits();
-    } else if (f == F) {
-      B = static_cast<int16_t>(B | e->OriginBits());
-    }
-    first = false;
-    last = e;
-  }
-  const bool typedOrRead = (B & (2 | 4)) != 0;
-
-  if (F == 0) {
-    info.repeatCount = Low16(info.pagesRemaining);
-  } else if (F == 1) {
-    if (typedOrRead) info.repeatCount = static_cast<int16_t>((d - k - 1) / L);
-    else if (L % d == 0) info.repeatCount = Low16(info.pagesRemaining);
-    else if (d > L) info.repeatCount = static_cast<int16_t>((d - k) / L);
-    else info.repeatCount = 1;
-  } else if (F == 2) {
-    info.repeatCount = typedOrRead ? 0 : static_cast<int16_t>((d - k) / L);
-  }
+  const Changes changes = HighestChange(elements);
+  const int16_t F = changes.frequency, B = changes.origins;
+  sElement* const last = changes.last;
+  PrinterRepeats(info, F, (B & (2 | 4)) != 0);
 
   if (!(B & 8) || F == 0 || !last) return;
-  bool ok = (last->OriginBits() & 8) != 0 && usable != 0 && !(d > L && F == 1) && last->counterType == 0;
-  if (ok) {
-    const zString text = last->CurrentText();
-    for (char c : text.view())
-      if (c < '0' || c > '9') ok = false;
-  }
-  const int32_t s = last->step;
-  if (ok) {
-    if (F == 1) {
-      if (L % d == 0) info.step = static_cast<int16_t>((L / d) * s);
-      else info.step = static_cast<int16_t>(k + 1 > d - (L % d) ? 2 * s : s);
-    } else if (F == 2) {
-      info.step = static_cast<int16_t>(s * L);
-    }
+  if (PrinterCounts(*last, usable, F, d, L)) {
+    PrinterStep(info, F, last->step);
   } else if (F == 1) {
     info.repeatCount = static_cast<int16_t>(std::max<int32_t>(0, (d - k) / L - 1));
   } else if (F == 2) {

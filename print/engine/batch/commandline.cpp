@@ -134,6 +134,82 @@ std::optional<std::size_t> ParseNameToken(std::string_view text, zString& name) 
   return i;
 }
 
+namespace {
+
+// One switch of the command line at pos: its letter and the text after it;
+// each kind of value moves pos past the switch and what it took.
+struct Switch {
+  char letter;
+  std::string_view after;
+  bool hasEquals;
+  std::string_view value;
+  std::size_t& pos;
+
+  std::optional<std::string> Number(uint16_t& field, bool alreadySet) {
+    if (alreadySet) return Message("Multiple ", letter, "= switches");
+    if (!hasEquals) return Message("Equal sign not present in ", letter, "= switch");
+    std::optional<NumberToken> token = ParseNumberToken(value);
+    if (!token) return Message("Invalid value following ", letter, "= switch");
+    field = token->value;
+    pos += 3 + token->length;
+    return std::nullopt;
+  }
+  std::optional<std::string> Name(zString& field, const char* repeated) {
+    if (!field.empty()) return repeated;
+    if (!hasEquals) return Message("Equal sign not present in ", letter, "= switch");
+    std::optional<std::size_t> taken = ParseNameToken(value, field);
+    if (!taken) return Message("Invalid value following ", letter, "= switch");
+    pos += 3 + *taken;
+    return std::nullopt;
+  }
+  std::optional<std::string> Flag(int16_t& field) {
+    if (field) return Message("Multiple ", letter, " switches");
+    field = 1;
+    if (!after.empty() && after[0] != ' ') return Message("Invalid chars following ", letter, " switch");
+    pos += 2;
+    return std::nullopt;
+  }
+  // /I=Y or /I=N.
+  std::optional<std::string> Answer(int16_t& field) {
+    if (field != 2) return "Multiple /I= switches";
+    if (!hasEquals) return "Equal sign not present in /I= switch";
+    const char answer = value.empty() ? '\0' : Upper(value[0]);
+    if (answer != 'N' && answer != 'Y') return "Invalid char following /I= switch";
+    if (value.size() > 1 && value[1] != ' ') return "Invalid char following /I= switch";
+    field = answer == 'Y' ? 1 : 0;
+    pos += 4;
+    return std::nullopt;
+  }
+};
+
+std::optional<std::string> ParseSwitch(CommandLineOptions& o, std::string_view line, std::size_t& pos,
+                                       bool& duplicatesSeen) {
+  if (pos + 1 >= line.size()) return "Invalid switch";
+  const std::string_view after = line.substr(pos + 2);
+  const bool hasEquals = !after.empty() && after[0] == '=';
+  Switch s{Upper(line[pos + 1]), after, hasEquals, hasEquals ? after.substr(1) : std::string_view(), pos};
+  switch (s.letter) {
+    case 'C': return s.Number(o.labelLimit, o.labelLimit != 0);
+    case 'D': {
+      std::optional<std::string> error = s.Number(o.duplicates, duplicatesSeen);
+      duplicatesSeen = true;
+      return error;
+    }
+    case 'P': return s.Number(o.pageLimit, o.pageLimit != 0);
+    case 'S': return s.Number(o.skipRecords, o.skipRecords != 0);
+    case 'F': return s.Name(o.deleteFile, "Multiple /F= switches");
+    case 'L': return s.Name(o.designName, "Multiple LBXs and /L= switches");
+    case 'O': return s.Name(o.port, "Multiple /O= switches");
+    case 'K': return s.Flag(o.keepKeyboard);
+    case 'M': return s.Flag(o.minimised);
+    case 'W': return s.Flag(o.stayRunning);
+    case 'I': return s.Answer(o.saveCounters);
+    default: return "Invalid switch";
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ParseCommandLine(CommandLineOptions& o, std::string_view line) {
   bool duplicatesSeen = false;
   std::size_t pos = 0;
@@ -149,62 +225,7 @@ std::optional<std::string> ParseCommandLine(CommandLineOptions& o, std::string_v
       pos += *taken;
       continue;
     }
-    if (pos + 1 >= line.size()) return "Invalid switch";
-    const char letter = Upper(line[pos + 1]);
-    const std::string_view after = line.substr(pos + 2);
-    const bool hasEquals = !after.empty() && after[0] == '=';
-    const std::string_view value = hasEquals ? after.substr(1) : std::string_view();
-
-    auto number = [&](uint16_t& field, bool alreadySet) -> std::optional<std::string> {
-      if (alreadySet) return Message("Multiple ", letter, "= switches");
-      if (!hasEquals) return Message("Equal sign not present in ", letter, "= switch");
-      std::optional<NumberToken> token = ParseNumberToken(value);
-      if (!token) return Message("Invalid value following ", letter, "= switch");
-      field = token->value;
-      pos += 3 + token->length;
-      return std::nullopt;
-    };
-    auto name = [&](zString& field, std::string repeated) -> std::optional<std::string> {
-      if (!field.empty()) return repeated;
-      if (!hasEquals) return Message("Equal sign not present in ", letter, "= switch");
-      std::optional<std::size_t> taken = ParseNameToken(value, field);
-      if (!taken) return Message("Invalid value following ", letter, "= switch");
-      pos += 3 + *taken;
-      return std::nullopt;
-    };
-    auto flag = [&](int16_t& field) -> std::optional<std::string> {
-      if (field) return Message("Multiple ", letter, " switches");
-      field = 1;
-      if (!after.empty() && after[0] != ' ') return Message("Invalid chars following ", letter, " switch");
-      pos += 2;
-      return std::nullopt;
-    };
-
-    std::optional<std::string> error;
-    switch (letter) {
-      case 'C': error = number(o.labelLimit, o.labelLimit != 0); break;
-      case 'D': error = number(o.duplicates, duplicatesSeen); duplicatesSeen = true; break;
-      case 'P': error = number(o.pageLimit, o.pageLimit != 0); break;
-      case 'S': error = number(o.skipRecords, o.skipRecords != 0); break;
-      case 'F': error = name(o.deleteFile, "Multiple /F= switches"); break;
-      case 'L': error = name(o.designName, "Multiple LBXs and /L= switches"); break;
-      case 'O': error = name(o.port, "Multiple /O= switches"); break;
-      case 'K': error = flag(o.keepKeyboard); break;
-      case 'M': error = flag(o.minimised); break;
-      case 'W': error = flag(o.stayRunning); break;
-      case 'I': {
-        if (o.saveCounters != 2) return "Multiple /I= switches";
-        if (!hasEquals) return "Equal sign not present in /I= switch";
-        char answer = value.empty() ? '\0' : Upper(value[0]);
-        if (answer != 'N' && answer != 'Y') return "Invalid char following /I= switch";
-        if (value.size() > 1 && value[1] != ' ') return "Invalid char following /I= switch";
-        o.saveCounters = answer == 'Y' ? 1 : 0;
-        pos += 4;
-        break;
-      }
-      default: return "Invalid switch";
-    }
-    if (error) return error;
+    if (std::optional<std::string> error = ParseSwitch(o, line, pos, duplicatesSeen)) return error;
   }
   if (o.designName.empty()) return "lbx name /L= switch required";
   // ".lbx" goes on when the last part of the path has no extension.

@@ -118,6 +118,67 @@ void ClampFormSize(RequestBlock& block) {
   if (g.requestedWidth > g.maxWidth) g.requestedWidth = g.maxWidth;
 }
 
+namespace {
+
+int32_t MemoryRequest(RequestBlock& block) {
+  auto* a = ArgsOf<AllocArgs>(block);
+  if (block.number == HOST_FREE) {
+    if (a) std::free(a->block);
+    return 1;
+  }
+  if (!a) return 0;
+  a->block = std::calloc(a->size ? a->size : 1, 1);
+  return a->block ? 1 : 0;  // a null block is never answered as success
+}
+
+// The bytes to the printer, its replies, and the file a job goes to.
+int32_t OutputRequest(RequestBlock& block, sPrinterDriver* driver) {
+  switch (block.number) {
+    case HOST_WRITE: {
+      auto* w = ArgsOf<WriteArgs>(block);
+      if (w && driver) WriteOutputPort(w->bytes, w->length, *driver);
+      return 1;
+    }
+    case HOST_READ_REPLY: {
+      auto* a = ArgsOf<ReadArgs>(block);
+      if (!a || !driver) return -2;
+      return ReadOutputPort(a->buffer, a->count, a->terminator, a->bufferSize, *driver);
+    }
+    default: {  // HOST_OUTPUT_FILE
+      auto* a = ArgsOf<OutputFileArgs>(block);
+      if (!a) return 0;
+      a->path = driver && !driver->OutputPath().empty() ? driver->OutputPath().c_str() : nullptr;
+      return a->path ? 1 : 0;
+    }
+  }
+}
+
+// The printer's setup and its options, kept in the settings.
+int32_t SettingsRequest(RequestBlock& block, sPrinterDriver* driver) {
+  // A graphic delete the driver left open arrives with HOST_PUT_OPTION's
+  // number.
+  if (block.number == HOST_PUT_OPTION && driver && driver->IsGraphicDeleteInFlight(block.args)) return 0;
+  if (!driver) return 1;
+  if (block.number == HOST_LOAD_SETUP || block.number == HOST_SAVE_SETUP) {
+    auto* a = ArgsOf<SetupArgs>(block);
+    if (!a || !a->values) return 1;
+    if (block.number == HOST_LOAD_SETUP) LoadPrinterSetup(a->values, *driver);
+    else SavePrinterSetup(a->values, *driver);
+    return 1;
+  }
+  auto* a = ArgsOf<OptionArgs>(block);
+  if (!a) return 1;
+  switch (block.number) {
+    case HOST_GET_OPTION: GetPrinterOption(a->key, a->value, a->size, *driver); break;
+    case HOST_PUT_OPTION: PutPrinterOption(a->key, a->value, *driver); break;
+    case HOST_GET_OPTION_LONG: GetPrinterOptionLong(a->key, a->number, *driver); break;
+    default: PutPrinterOptionLong(a->key, a->number, *driver); break;  // HOST_PUT_OPTION_LONG
+  }
+  return 1;
+}
+
+}  // namespace
+
 int32_t DriverCallback(RequestBlock* blockPointer) {
   if (!blockPointer) return 0;
   RequestBlock& block = *blockPointer;
@@ -134,65 +195,18 @@ int32_t DriverCallback(RequestBlock* blockPointer) {
     case DRV_RECT:
       if (!block.args) return 0;
       return BoxAsBars(block);
-    case HOST_ALLOC: {
-      auto* a = ArgsOf<AllocArgs>(block);
-      if (!a) return 0;
-      a->block = std::calloc(a->size ? a->size : 1, 1);
-      return a->block ? 1 : 0;  // a null block is never answered as success
-    }
-    case HOST_FREE: {
-      if (auto* a = ArgsOf<AllocArgs>(block)) std::free(a->block);
-      return 1;
-    }
     case DRV_FIT_PAGE: ClampFormSize(block); return 1;
-    case HOST_WRITE: {
-      auto* w = ArgsOf<WriteArgs>(block);
-      if (w && driver) WriteOutputPort(w->bytes, w->length, *driver);
-      return 1;
-    }
-    case HOST_LOAD_SETUP: {
-      auto* a = ArgsOf<SetupArgs>(block);
-      if (a && a->values && driver) LoadPrinterSetup(a->values, *driver);
-      return 1;
-    }
-    case HOST_SAVE_SETUP: {
-      auto* a = ArgsOf<SetupArgs>(block);
-      if (a && a->values && driver) SavePrinterSetup(a->values, *driver);
-      return 1;
-    }
-    case HOST_GET_OPTION: {
-      auto* a = ArgsOf<OptionArgs>(block);
-      if (a && driver) GetPrinterOption(a->key, a->value, a->size, *driver);
-      return 1;
-    }
-    case HOST_PUT_OPTION: {
-      // A graphic delete the driver left open arrives with the same number.
-      if (driver && driver->IsGraphicDeleteInFlight(block.args)) return 0;
-      auto* a = ArgsOf<OptionArgs>(block);
-      if (a && driver) PutPrinterOption(a->key, a->value, *driver);
-      return 1;
-    }
-    case HOST_READ_REPLY: {
-      auto* a = ArgsOf<ReadArgs>(block);
-      if (!a || !driver) return -2;
-      return ReadOutputPort(a->buffer, a->count, a->terminator, a->bufferSize, *driver);
-    }
-    case HOST_OUTPUT_FILE: {
-      auto* a = ArgsOf<OutputFileArgs>(block);
-      if (!a) return 0;
-      a->path = driver && !driver->OutputPath().empty() ? driver->OutputPath().c_str() : nullptr;
-      return a->path ? 1 : 0;
-    }
-    case HOST_GET_OPTION_LONG: {
-      auto* a = ArgsOf<OptionArgs>(block);
-      if (a && driver) GetPrinterOptionLong(a->key, a->number, *driver);
-      return 1;
-    }
-    case HOST_PUT_OPTION_LONG: {
-      auto* a = ArgsOf<OptionArgs>(block);
-      if (a && driver) PutPrinterOptionLong(a->key, a->number, *driver);
-      return 1;
-    }
+    case HOST_ALLOC:
+    case HOST_FREE: return MemoryRequest(block);
+    case HOST_WRITE:
+    case HOST_READ_REPLY:
+    case HOST_OUTPUT_FILE: return OutputRequest(block, driver);
+    case HOST_LOAD_SETUP:
+    case HOST_SAVE_SETUP:
+    case HOST_GET_OPTION:
+    case HOST_PUT_OPTION:
+    case HOST_GET_OPTION_LONG:
+    case HOST_PUT_OPTION_LONG: return SettingsRequest(block, driver);
     default: return 0;
   }
 }

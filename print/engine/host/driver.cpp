@@ -310,6 +310,52 @@ void sPrinterDriver::CompleteBarcodeList() {
   }
 }
 
+namespace {
+
+// The human-readable text's font of a bar code the host draws.
+void HostTextFont(FontSpec& font, int32_t rotationCaps) {
+  font = FontSpec();
+  font.size = 110;
+  font.kind = 2;
+  font.index = -1;
+  font.SetFaceName("Courier New");
+  font.family = 7;
+  font.height = font.ascent = font.externalLeading = font.averageWidth = 0;
+  font.style = font.styleCaps = 0;
+  font.driverWord = 2;
+  font.rotationCaps = rotationCaps & ~0x7800;
+}
+
+// A bar code the host draws of symbology s (not Postnet): its first allowed
+// check-digit mode, the text below, the UPC/EAN add-ons and the ratios.
+void HostDrawnDefaults(int16_t s, BarcodeSpec& entry) {
+  entry.height = 500;
+  entry.textMode = 1;
+  const uint32_t modes = SymbologyDefaults[static_cast<std::size_t>(s)].allowedModes;
+  entry.checkDigitMode = 0;
+  for (int16_t m = 0; m < kCheckDigitModeCount; ++m)
+    if (modes & (1u << m)) {
+      entry.checkDigitMode = m;
+      break;
+    }
+  entry.rotationCaps |= 15;
+  if (s <= 7) {
+    entry.options |= 8;
+    entry.optionCaps |= 0x38;
+    entry.rotationCaps |= 0x7800;
+  } else {
+    entry.rotationCaps |= 0x2800;
+    entry.optionCaps |= 8;
+    if (s == 20) entry.checkDigitMode = 10;
+  }
+  const bool threeWay = s == 12 || s == 13 || s == 14 || s == 15 || s == 18 || s == 19;
+  entry.options |= 4;
+  entry.optionCaps |= threeWay ? 7 : 4;
+  HostTextFont(entry.textFont, entry.rotationCaps);
+}
+
+}  // namespace
+
 void sPrinterDriver::AddBarcodeEntry(int16_t s, const BarcodeSpec* source) {
   BarcodeSpec entry;
   if (source) {
@@ -328,36 +374,7 @@ void sPrinterDriver::AddBarcodeEntry(int16_t s, const BarcodeSpec* source) {
       entry.options = 0;
       entry.optionCaps = 0;
     } else {
-      entry.height = 500;
-      entry.textMode = 1;
-      const uint32_t modes = SymbologyDefaults[static_cast<std::size_t>(s)].allowedModes;
-      entry.checkDigitMode = 0;
-      for (int16_t m = 0; m < kCheckDigitModeCount; ++m)
-        if (modes & (1u << m)) { entry.checkDigitMode = m; break; }
-      entry.rotationCaps |= 15;
-      if (s <= 7) {
-        entry.options |= 8;
-        entry.optionCaps |= 0x38;
-        entry.rotationCaps |= 0x7800;
-      } else {
-        entry.rotationCaps |= 0x2800;
-        entry.optionCaps |= 8;
-        if (s == 20) entry.checkDigitMode = 10;
-      }
-      const bool threeWay = s == 12 || s == 13 || s == 14 || s == 15 || s == 18 || s == 19;
-      entry.options |= 4;
-      entry.optionCaps |= threeWay ? 7 : 4;
-      FontSpec& font = entry.textFont;
-      font = FontSpec();
-      font.size = 110;
-      font.kind = 2;
-      font.index = -1;
-      font.SetFaceName("Courier New");
-      font.family = 7;
-      font.height = font.ascent = font.externalLeading = font.averageWidth = 0;
-      font.style = font.styleCaps = 0;
-      font.driverWord = 2;
-      font.rotationCaps = entry.rotationCaps & ~0x7800;
+      HostDrawnDefaults(s, entry);
     }
     entry.filter.classes = 0;
     entry.size = 176;

@@ -23,6 +23,22 @@ constexpr int kLargestPrinterStep = 4095;
 // 32-bit products and quotients truncated toward zero.
 int32_t ToDots(int64_t value, int32_t scale) { return static_cast<int32_t>(value * scale / 1000); }
 
+// The records of a variable image from before on say so, and none but the
+// main one carries a printer-side increment.
+void MarkVariable(PageRecordList& page, std::size_t before, PageRecord& main, int16_t step) {
+  std::size_t i = 0;
+  for (const auto& owned : page) {
+    if (i++ < before) continue;
+    owned->variable = true;
+    if (owned->Kind() == kTextRecord) static_cast<TextRecord&>(*owned).variation = kVariableNoIncrement;
+  }
+  const uint16_t code = IncrementCode(step);
+  if (main.Kind() == kTextRecord)
+    static_cast<TextRecord&>(main).variation = code;
+  else if (main.Kind() == kBarcodeRecord)
+    static_cast<BarcodeRecord&>(main).increment = code;
+}
+
 }  // namespace
 
 int16_t sPrintJob::PlaceLabel(int16_t status) {
@@ -122,19 +138,7 @@ int16_t sPrintJob::SendImages(int16_t status) {
         }
         const uint32_t repeat = static_cast<uint16_t>(info.repeatCount);
         if (repeat < pagesRemaining_) pagesRemaining_ = repeat;
-        // Every record of a variable image says so, and none but the main
-        // one carries a printer-side increment.
-        std::size_t i = 0;
-        for (const auto& owned : page_) {
-          if (i++ < before) continue;
-          owned->variable = true;
-          if (owned->Kind() == kTextRecord) static_cast<TextRecord&>(*owned).variation = kVariableNoIncrement;
-        }
-        const uint16_t code = IncrementCode(info.step);
-        if (main->Kind() == kTextRecord)
-          static_cast<TextRecord*>(main)->variation = code;
-        else if (main->Kind() == kBarcodeRecord)
-          static_cast<BarcodeRecord*>(main)->increment = code;
+        MarkVariable(page_, before, *main, info.step);
       }
     }
   }

@@ -120,56 +120,64 @@ LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const 
   return last;
 }
 
+namespace {
+
+// The bitmap's data record: the one of the same source in the list, else
+// a new one.
+GraphicDataRecord& GraphicData(PageRecordList& list, const std::string& name, const void* source,
+                               const win::Bitmap& bits) {
+  if (source) {
+    for (const auto& r : list) {
+      if (r->Kind() != kGraphicDataRecord) continue;
+      auto* d = static_cast<GraphicDataRecord*>(r.get());
+      if (d->source == source) return *d;
+    }
+  }
+  auto& data = list.Add<GraphicDataRecord>();
+  data.name = name;
+  data.source = source;
+  data.width = static_cast<std::uint16_t>(bits.Width());
+  data.height = static_cast<std::uint16_t>(bits.Height());
+  data.bytesPerRow = static_cast<std::uint16_t>((bits.Width() + 15) / 16 * 2);
+  const auto all = bits.Bits();
+  const std::size_t size = std::size_t{data.bytesPerRow} * data.height;
+  data.bits.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(size, all.size())));
+  data.bits.resize(size);
+  return data;
+}
+
+// The form of data at rotation and size: one in the list within a dot of
+// the size, else a new one, which uses data once more.
+GraphicFormRecord& GraphicForm(PageRecordList& list, GraphicDataRecord& data, std::uint16_t rotation,
+                               std::int32_t width, std::int32_t height) {
+  for (const auto& r : list) {
+    if (r->Kind() != kGraphicFormRecord) continue;
+    auto* f = static_cast<GraphicFormRecord*>(r.get());
+    if (f->dataRecordId == data.Id() && f->rotation == rotation && std::abs(f->width - width) <= 1 &&
+        std::abs(f->height - height) <= 1)
+      return *f;
+  }
+  auto& form = list.Add<GraphicFormRecord>();
+  form.dataRecordId = data.Id();
+  ++data.useCount;
+  form.rotation = rotation;
+  form.width = static_cast<std::int16_t>(width);
+  form.height = static_cast<std::int16_t>(height);
+  return form;
+}
+
+}  // namespace
+
 GraphicPlaceRecord* BuildBitmapRecords(PageRecordList& list, const std::string& name, const void* source,
                                        win::HBITMAP bitmap, const ShortRect& box, std::uint16_t rotation,
                                        const RecordJob& job) {
   const win::Bitmap* bits = win::BitmapFromHandle(bitmap);
   if (!bits || !bits->IsMonochrome()) return nullptr;
 
-  GraphicDataRecord* data = nullptr;
-  if (source) {
-    for (const auto& r : list) {
-      if (r->Kind() != kGraphicDataRecord) continue;
-      auto* d = static_cast<GraphicDataRecord*>(r.get());
-      if (d->source == source) {
-        data = d;
-        break;
-      }
-    }
-  }
-  if (!data) {
-    data = &list.Add<GraphicDataRecord>();
-    data->name = name;
-    data->source = source;
-    data->width = static_cast<std::uint16_t>(bits->Width());
-    data->height = static_cast<std::uint16_t>(bits->Height());
-    data->bytesPerRow = static_cast<std::uint16_t>((bits->Width() + 15) / 16 * 2);
-    const auto all = bits->Bits();
-    const std::size_t size = std::size_t{data->bytesPerRow} * data->height;
-    data->bits.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(size, all.size())));
-    data->bits.resize(size);
-  }
-
+  GraphicDataRecord& data = GraphicData(list, name, source, *bits);
   const std::int32_t width = std::int32_t{box.right} - box.left;
   const std::int32_t height = std::int32_t{box.bottom} - box.top;
-  GraphicFormRecord* form = nullptr;
-  for (const auto& r : list) {
-    if (r->Kind() != kGraphicFormRecord) continue;
-    auto* f = static_cast<GraphicFormRecord*>(r.get());
-    if (f->dataRecordId == data->Id() && f->rotation == rotation && std::abs(f->width - width) <= 1 &&
-        std::abs(f->height - height) <= 1) {
-      form = f;
-      break;
-    }
-  }
-  if (!form) {
-    form = &list.Add<GraphicFormRecord>();
-    form->dataRecordId = data->Id();
-    ++data->useCount;
-    form->rotation = rotation;
-    form->width = static_cast<std::int16_t>(width);
-    form->height = static_cast<std::int16_t>(height);
-  }
+  const GraphicFormRecord* form = &GraphicForm(list, data, rotation, width, height);
 
   auto& place = list.Add<GraphicPlaceRecord>();
   place.formRecordId = form->Id();

@@ -118,6 +118,27 @@ int Value(const std::string& text, std::size_t& i, int set, unsigned char nulMar
 
 void Draw(int value) { AppendModules(kCodewords[static_cast<std::size_t>(value)], 11); }
 
+// The characters to encode: UCC/EAN-128 digits after FNC1 (with their
+// check digit by option 2), set C's runs padded, else the data itself;
+// false for UCC/EAN-128 data that is not all digits.
+bool SymbolText(std::string_view data, int16_t ucc, int16_t option, int fixedSet, std::string& text) {
+  if (ucc == 0) {
+    text = fixedSet == kCode128C ? PadRuns(data) : std::string(data);
+    return true;
+  }
+  text.assign(data);
+  if (option == 2) {
+    const char digit = static_cast<char>('0' + Mod10Weight3(text));
+    text += digit;
+    BarcodeEncoder().CheckChar = static_cast<uint8_t>(digit);
+  }
+  for (char c : text) {
+    if (!IsDigit(static_cast<unsigned char>(c))) return false;
+  }
+  text.insert(text.begin(), static_cast<char>(kFnc1));
+  return true;
+}
+
 }  // namespace
 
 int16_t EncodeCode128(std::string_view data, int16_t ucc, int16_t option) {
@@ -127,22 +148,7 @@ int16_t EncodeCode128(std::string_view data, int16_t ucc, int16_t option) {
   const int fixedSet = ucc != 0 ? static_cast<int>(kCode128C) : st.code128Set;
 
   std::string text;
-  if (ucc != 0) {
-    text.assign(data);
-    if (option == 2) {
-      const char digit = static_cast<char>('0' + Mod10Weight3(text));
-      text += digit;
-      st.CheckChar = static_cast<uint8_t>(digit);
-    }
-    for (char c : text) {
-      if (!IsDigit(static_cast<unsigned char>(c))) return 1;
-    }
-    text.insert(text.begin(), static_cast<char>(kFnc1));
-  } else if (fixedSet == kCode128C) {
-    text = PadRuns(data);
-  } else {
-    text.assign(data);
-  }
+  if (!SymbolText(data, ucc, option, fixedSet, text)) return 1;
 
   const bool automatic = ucc == 0 && fixedSet == kCode128Auto;
   int inForce = kNoSet;

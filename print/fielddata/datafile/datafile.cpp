@@ -137,36 +137,43 @@ int16_t DataFile::Open(const std::filesystem::path& name) {
       dbase_ = std::move(table);
       break;
     }
-    case kDif: {
-      fieldIndex = 0;
-      stream_.reset(std::fopen(name.c_str(), "rb"));
-      if (!stream_) return 0;
-      std::string line;
-      while (ReadDosLine(stream_.get(), line, kDifLine) && !StartsWithNoCase(line, "BOT")) {
-      }
-      dataStart = static_cast<int32_t>(std::min<long>(std::ftell(stream_.get()), INT32_MAX));
-      recordStart = dataStart;
+    case kDif:
+      if (!OpenDif(name)) return 0;
       break;
-    }
-    case kDelimited: {
-      handle_.reset(std::fopen(name.c_str(), "rb"));
-      if (!handle_) return 0;
-      fieldIndex = 0;
-      // A UTF-8 byte-order mark is not part of the first field.
-      unsigned char mark[3] = {};
-      if (std::fread(mark, 1, 3, handle_.get()) == 3 && mark[0] == 0xEF && mark[1] == 0xBB &&
-          mark[2] == 0xBF) {
-        dataStart = 3;
-      }
-      std::fseek(handle_.get(), dataStart, SEEK_SET);
-      recordStart = dataStart;
+    case kDelimited:
+      if (!OpenDelimited(name)) return 0;
       break;
-    }
     default:
       return 0;
   }
   state = 0;
   return 1;
+}
+
+bool DataFile::OpenDif(const std::filesystem::path& name) {
+  fieldIndex = 0;
+  stream_.reset(std::fopen(name.c_str(), "rb"));
+  if (!stream_) return false;
+  std::string line;
+  while (ReadDosLine(stream_.get(), line, kDifLine) && !StartsWithNoCase(line, "BOT")) {
+  }
+  dataStart = static_cast<int32_t>(std::min<long>(std::ftell(stream_.get()), INT32_MAX));
+  recordStart = dataStart;
+  return true;
+}
+
+bool DataFile::OpenDelimited(const std::filesystem::path& name) {
+  handle_.reset(std::fopen(name.c_str(), "rb"));
+  if (!handle_) return false;
+  fieldIndex = 0;
+  // A UTF-8 byte-order mark is not part of the first field.
+  unsigned char mark[3] = {};
+  if (std::fread(mark, 1, 3, handle_.get()) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
+    dataStart = 3;
+  }
+  std::fseek(handle_.get(), dataStart, SEEK_SET);
+  recordStart = dataStart;
+  return true;
 }
 
 int16_t DataFile::Close() {
@@ -279,7 +286,109 @@ int16_t DataFile::RecordPosition(int32_t& position) const {
 
 int32_t DataFile::RecordCount() const { return dbase_ ? recordCount : 0; }
 
-int16_t DataFile::ReadAscii(std::string& field) {
+namespace {
+
+bool IsLineEnd(int ch) { return ch == '\r' || ch == '\n'; }
+
+// One field of a delimited file as its characters come: quotes, blanks and
+// tilde escapes. At most kFieldLength characters are stored; the rest of a
+// field is dropped.
+class AsciiField {
+ public:
+  explicit AsciiField(std::string& field) : field_(field) {}
+
+  bool Quoted() const { return quote_ != 0; }
+  void Take(int c) {
+    if (c == ' ') {
+      Flush(false);
+      if (quote_ != 0 || started_) Store(" ");
+    } else if (c == '"' || c == '\'') {
+      TakeQuote(c);
+    } else if (c == '~') {
+      if (escape_) {
+        Flush(true);
+      } else {
+        escape_ = true;
+        started_ = true;
+      }
+    } else if (!escape_) {
+      StoreChar(c);
+      started_ = true;
+    } else {
+      TakeEscaped(c);
+    }
+  }
+  // The pending escape as it stands; a field outside quotes loses its
+  // trailing blanks.
+  void Finish() {
+    Flush(false);
+    if (started_ && quote_ == 0) {
+      while (!field_.empty() && field_.back() == ' ') field_.pop_back();
+    }
+  }
+
+ private:
+  void Store(std::string_view text) {
+    field_.append(text.substr(0, DataFile::kFieldLength - std::min(DataFile::kFieldLength, field_.size())));
+  }
+  void StoreChar(int ch) {
+    const char one = static_cast<char>(ch);
+    Store(std::string_view(&one, 1));
+  }
+  // A quote opens only at the start of a field, and closes the one opened.
+  void TakeQuote(int c) {
+    Flush(false);
+    if (quote_ == 0 && !started_) {
+      quote_ = c;
+      started_ = true;
+    } else if (c == quote_) {
+      quote_ = 0;
+      started_ = false;
+    } else {
+      StoreChar(c);
+    }
+  }
+  // A character after a tilde: up to three digits; a fourth digit leaves
+  // them as they stand, anything else ends the escape.
+  void TakeEscaped(int c) {
+    if (std::isdigit(c) && digits_.size() < 3) {
+      digits_ += static_cast<char>(c);
+    } else if (std::isdigit(c)) {
+      Store("~" + digits_ + static_cast<char>(c));
+      escape_ = false;
+      digits_.clear();
+    } else {
+      Flush(false);
+      StoreChar(c);
+    }
+  }
+  // The pending escape as it stands: its character, or the tilde and its
+  // digits when they give no character (none, 0, or above 255); `closing`
+  // is the tilde that ended it.
+  void Flush(bool closing) {
+    if (!escape_) return;
+    escape_ = false;
+    const int value = digits_.empty() ? -1 : std::stoi(digits_);
+    if (value >= 1 && value <= 255) {
+      StoreChar(value);
+    } else if (!digits_.empty()) {
+      Store("~" + digits_ + (closing ? "~" : ""));
+    } else {
+      Store("~");
+    }
+    digits_.clear();
+  }
+
+  std::string& field_;
+  int quote_ = 0;         // the open quote character, 0 outside quotes
+  bool started_ = false;  // a character of the field has come (leading blanks are dropped)
+  bool escape_ = false;   // a tilde escape is pending
+  std::string digits_;
+};
+
+}  // namespace
+
+std::optional<int16_t> DataFile::AsciiFieldStart(int& c) {
   switch (state) {
     case 0: break;
     case 1: fieldIndex = 0; state = 0; return kEndOfRecord;
@@ -287,9 +396,8 @@ int16_t DataFile::ReadAscii(std::string& field) {
     default: fieldIndex = 0; state = 0; return kEndOfData;
   }
   std::FILE* f = handle_.get();
-  auto lineEnd = [](int ch) { return ch == '\r' || ch == '\n'; };
-  int c = std::getc(f);
-  if (lineEnd(c)) {
+  c = std::getc(f);
+  if (IsLineEnd(c)) {
     // A delimiter just before the line end: an empty last field, and the
     // record ends here.
     if (fieldIndex > 0) {
@@ -297,7 +405,7 @@ int16_t DataFile::ReadAscii(std::string& field) {
       state = 1;
       return kField;
     }
-    while (lineEnd(c)) c = std::getc(f);  // blank lines, the rest of a CR LF
+    while (IsLineEnd(c)) c = std::getc(f);  // blank lines, the rest of a CR LF
   }
   if (c == kCtrlZ) std::ungetc(c, f);  // the end of the data holds
   if (c == EOF || c == kCtrlZ) {
@@ -308,90 +416,33 @@ int16_t DataFile::ReadAscii(std::string& field) {
     state = 2;
     return kField;
   }
+  return std::nullopt;
+}
 
+int16_t DataFile::ReadAscii(std::string& field) {
+  int c = 0;
+  if (const std::optional<int16_t> answer = AsciiFieldStart(c)) return *answer;
+  std::FILE* f = handle_.get();
   enum class End { kDelimiter, kLine, kData };
   End end = End::kData;
-  int quote = 0;         // the open quote character, 0 outside quotes
-  bool started = false;  // a character of the field has come (leading blanks are dropped)
-  bool escape = false;   // a tilde escape is pending
-  std::string digits;
-  // At most kFieldLength characters are stored; the rest of a field is dropped.
-  auto store = [&field](std::string_view text) {
-    field.append(text.substr(0, kFieldLength - std::min(kFieldLength, field.size())));
-  };
-  auto storeChar = [&store](int ch) {
-    const char one = static_cast<char>(ch);
-    store(std::string_view(&one, 1));
-  };
-  // The pending escape as it stands: its character, or the tilde and its
-  // digits when they give no character (none, 0, or above 255); `closing`
-  // is the tilde that ended it.
-  auto flush = [&](bool closing) {
-    if (!escape) return;
-    escape = false;
-    const int value = digits.empty() ? -1 : std::stoi(digits);
-    if (value >= 1 && value <= 255) {
-      storeChar(value);
-    } else if (!digits.empty()) {
-      store("~" + digits + (closing ? "~" : ""));
-    } else {
-      store("~");
-    }
-    digits.clear();
-  };
+  AsciiField text(field);
   for (;; c = std::getc(f)) {
     if (c == EOF) break;
     if (c == kCtrlZ) {
       std::ungetc(c, f);
       break;
     }
-    if (lineEnd(c)) {
+    if (IsLineEnd(c)) {
       end = End::kLine;
       break;
     }
-    if (c == delimiter && quote == 0) {
+    if (c == delimiter && !text.Quoted()) {
       end = End::kDelimiter;
       break;
     }
-    if (c == ' ') {
-      flush(false);
-      if (quote != 0 || started) store(" ");
-    } else if (c == '"' || c == '\'') {
-      flush(false);
-      if (quote == 0 && !started) {
-        quote = c;  // a quote opens only at the start of a field
-        started = true;
-      } else if (c == quote) {
-        quote = 0;
-        started = false;
-      } else {
-        storeChar(c);
-      }
-    } else if (c == '~') {
-      if (escape) {
-        flush(true);
-      } else {
-        escape = true;
-        started = true;
-      }
-    } else if (!escape) {
-      storeChar(c);
-      started = true;
-    } else if (std::isdigit(c) && digits.size() < 3) {
-      digits += static_cast<char>(c);
-    } else if (std::isdigit(c)) {
-      store("~" + digits + static_cast<char>(c));  // four digits stand as they are
-      escape = false;
-      digits.clear();
-    } else {
-      flush(false);
-      storeChar(c);
-    }
+    text.Take(c);
   }
-  flush(false);
-  if (started && quote == 0) {
-    while (!field.empty() && field.back() == ' ') field.pop_back();
-  }
+  text.Finish();
   CountField(fieldIndex);
   state = end == End::kData ? 2 : end == End::kLine ? 1 : 0;
   return kField;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -87,6 +88,13 @@ class DataFile {
   using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
   int16_t ReadInto(std::string& field);
+  // Open's steps for the two text kinds; false when the file does not open.
+  bool OpenDif(const std::filesystem::path& name);
+  bool OpenDelimited(const std::filesystem::path& name);
+  // ReadAscii's step at the start of a field: the answer when a record or
+  // the data ends here (or an empty field stands), else none, the field
+  // to be read from c on.
+  std::optional<int16_t> AsciiFieldStart(int& c);
   int16_t ReadAscii(std::string& field);
   int16_t ReadDif(std::string& field);
 

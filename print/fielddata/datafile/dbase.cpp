@@ -42,6 +42,35 @@ int16_t Fail(DbaseTable& t, int16_t code) {
   return code;
 }
 
+// A field descriptor of the header, the field starting at recordLength,
+// which moves past it.
+void DescribeField(DbaseTable& t, const uint8_t* d, DbaseField& field, int32_t& recordLength) {
+  const auto nameEnd = std::find(d, d + 11, 0);
+  if (nameEnd != d) field.name.assign(d, nameEnd);
+  if (d[11] != 0) field.type = static_cast<char>(d[11]);
+  if (field.type == 'N') {
+    field.decimals = d[17];
+  } else if (d[17] != 0) {
+    t.error = kDbaseDecimalsIgnored;  // noted; the table still opens
+  }
+  field.width = d[16];
+  field.offset = recordLength;
+  recordLength += field.width;
+  std::copy(d + 12, d + 16, field.reserved1.begin());
+  std::copy(d + 18, d + 32, field.reserved2.begin());
+  field.format = FieldFormat(field);
+}
+
+// The header's record count is believed only as far as the file holds
+// whole records.
+int32_t RecordsHeld(const DbaseTable& t, int64_t stated) {
+  struct stat st {};
+  int64_t held = 0;
+  if (fstat(fileno(t.fd.get()), &st) == 0 && st.st_size > t.headerLength)
+    held = (static_cast<int64_t>(st.st_size) - t.headerLength) / t.recordLength;
+  return static_cast<int32_t>(std::min<int64_t>({stated, held, INT32_MAX}));
+}
+
 int16_t ReadHeader(DbaseTable& t) {
   std::FILE* f = t.fd.get();
   uint8_t h[32];
@@ -68,21 +97,7 @@ int16_t ReadHeader(DbaseTable& t) {
   for (int i = 1; i <= n; ++i) {
     uint8_t d[32];
     if (!ReadExact(f, d, sizeof d)) return Fail(t, kDbaseShortHeader);
-    DbaseField& field = t.fields[static_cast<std::size_t>(i)];
-    const auto nameEnd = std::find(d, d + 11, 0);
-    if (nameEnd != d) field.name.assign(d, nameEnd);
-    if (d[11] != 0) field.type = static_cast<char>(d[11]);
-    if (field.type == 'N') {
-      field.decimals = d[17];
-    } else if (d[17] != 0) {
-      t.error = kDbaseDecimalsIgnored;  // noted; the table still opens
-    }
-    field.width = d[16];
-    field.offset = recordLength;
-    recordLength += field.width;
-    std::copy(d + 12, d + 16, field.reserved1.begin());
-    std::copy(d + 18, d + 32, field.reserved2.begin());
-    field.format = FieldFormat(field);
+    DescribeField(t, d, t.fields[static_cast<std::size_t>(i)], recordLength);
   }
   if (recordLength != headerRecordLength) return Fail(t, kDbaseBadRecordLength);
   t.recordLength = recordLength;
@@ -92,14 +107,7 @@ int16_t ReadHeader(DbaseTable& t) {
   if (std::fseek(f, t.headerLength, SEEK_SET) != 0 || std::ftell(f) != t.headerLength)
     return Fail(t, kDbaseCannotPosition);
 
-  // The header's record count is believed only as far as the file holds
-  // whole records.
-  struct stat st {};
-  int64_t held = 0;
-  if (fstat(fileno(f), &st) == 0 && st.st_size > t.headerLength)
-    held = (static_cast<int64_t>(st.st_size) - t.headerLength) / t.recordLength;
-  const int64_t stated = Long(h + 4);
-  t.recordCount = static_cast<int32_t>(std::min<int64_t>({stated, held, INT32_MAX}));
+  t.recordCount = RecordsHeld(t, Long(h + 4));
   t.recordBuffer.assign(static_cast<std::size_t>(t.recordLength) + 1, ' ');
   t.recordBuffer.back() = '\0';
   return 0;

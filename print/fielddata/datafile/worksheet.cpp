@@ -256,60 +256,71 @@ struct ScannedCell {
   }
 };
 
+bool IsNumberCell(const ScannedCell& cell) { return cell.kind == 'd' || cell.kind == 'f' || cell.kind == 'i'; }
+bool IsTextCell(const ScannedCell& cell) { return cell.kind == 's' || cell.kind == 'g'; }
+
+int64_t CellInteger(const ScannedCell& cell) {
+  if (IsNumberCell(cell)) return Truncated(cell.value);
+  if (IsTextCell(cell)) return TextInteger(cell.Body());
+  return 0;
+}
+
+double CellFloating(const ScannedCell& cell) {
+  if (IsNumberCell(cell)) return cell.value;
+  if (IsTextCell(cell)) return TextFloating(cell.Body());
+  return 0;
+}
+
+// The first character of the cell's text (a date's after its mark).
+char CellChar(const ScannedCell& cell) {
+  char c = ' ';
+  if (IsNumberCell(cell) && !cell.text.empty()) c = cell.text[0];
+  if (IsTextCell(cell) && !cell.Body().empty()) c = cell.Body()[0];
+  if (cell.kind == 't' && cell.text.size() > 1) c = cell.text[1];
+  return c;
+}
+
+// Beyond a float's range it is infinite, as the conversion would be.
+double AsFloat(double v) {
+  if (std::isfinite(v) && std::abs(v) > FLT_MAX) v = std::copysign(INFINITY, v);
+  return v;
+}
+
+// The caller's target of type T, else null.
+template <class T>
+T* Target(const WorksheetOutput& out) {
+  T* const* target = std::get_if<T*>(&out);
+  return target ? *target : nullptr;
+}
+
+template <class T, class V>
+bool Put(T* target, V value) {
+  if (!target) return false;
+  *target = static_cast<T>(value);
+  return true;
+}
+
 // Stores one conversion of cell into out; false when nothing was stored.
 bool Store(char conversion, bool isLong, const ScannedCell& cell, const WorksheetOutput& out) {
-  const bool number = cell.kind == 'd' || cell.kind == 'f' || cell.kind == 'i';
-  const bool text = cell.kind == 's' || cell.kind == 'g';
   if (cell.kind == 't' && conversion != 's' && conversion != 'c') return false;  // a date is text only
-  auto integer = [&]() -> int64_t {
-    if (number) return Truncated(cell.value);
-    if (text) return TextInteger(cell.Body());
-    return 0;
-  };
-  auto floating = [&]() -> double {
-    if (number) return cell.value;
-    if (text) return TextFloating(cell.Body());
-    return 0;
-  };
-  auto put = [&](auto* target, auto value) {
-    if (!target) return false;
-    *target = static_cast<std::remove_pointer_t<decltype(target)>>(value);
-    return true;
-  };
   switch (conversion) {
-    case 's':
-      return put(std::get_if<std::string*>(&out) ? *std::get_if<std::string*>(&out) : nullptr, cell.text);
-    case 'c': {
-      char c = ' ';
-      if (number && !cell.text.empty()) c = cell.text[0];
-      if (text && !cell.Body().empty()) c = cell.Body()[0];
-      if (cell.kind == 't' && cell.text.size() > 1) c = cell.text[1];
-      char* target = std::get_if<char*>(&out) ? *std::get_if<char*>(&out) : nullptr;
-      return put(target, c);
-    }
+    case 's': return Put(Target<std::string>(out), cell.text);
+    case 'c': return Put(Target<char>(out), CellChar(cell));
     case 'd':
     case 'i':
-      if (isLong) return put(std::get_if<int32_t*>(&out) ? *std::get_if<int32_t*>(&out) : nullptr, integer());
-      return put(std::get_if<int16_t*>(&out) ? *std::get_if<int16_t*>(&out) : nullptr, integer());
+      if (isLong) return Put(Target<int32_t>(out), CellInteger(cell));
+      return Put(Target<int16_t>(out), CellInteger(cell));
     case 'D':
-    case 'I':
-      return put(std::get_if<int32_t*>(&out) ? *std::get_if<int32_t*>(&out) : nullptr, integer());
-    case 'U':
-      return put(std::get_if<uint32_t*>(&out) ? *std::get_if<uint32_t*>(&out) : nullptr, integer());
+    case 'I': return Put(Target<int32_t>(out), CellInteger(cell));
+    case 'U': return Put(Target<uint32_t>(out), CellInteger(cell));
     case 'u':
-      if (isLong) return put(std::get_if<uint32_t*>(&out) ? *std::get_if<uint32_t*>(&out) : nullptr, integer());
-      return put(std::get_if<uint16_t*>(&out) ? *std::get_if<uint16_t*>(&out) : nullptr, integer());
+      if (isLong) return Put(Target<uint32_t>(out), CellInteger(cell));
+      return Put(Target<uint16_t>(out), CellInteger(cell));
     case 'e':
     case 'f':
-      if (isLong) return put(std::get_if<double*>(&out) ? *std::get_if<double*>(&out) : nullptr, floating());
-      {
-        // Beyond a float's range it is infinite, as the conversion would be.
-        double v = floating();
-        if (std::isfinite(v) && std::abs(v) > FLT_MAX) v = std::copysign(INFINITY, v);
-        return put(std::get_if<float*>(&out) ? *std::get_if<float*>(&out) : nullptr, v);
-      }
-    default:
-      return false;
+      if (isLong) return Put(Target<double>(out), CellFloating(cell));
+      return Put(Target<float>(out), AsFloat(CellFloating(cell)));
+    default: return false;
   }
 }
 

@@ -161,37 +161,58 @@ void PreparePostnet(BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c)
 
 namespace {
 
-// Postnet bars into two rows at once, either of which may be empty: `tall`
-// gets the tall bars, `all` every bar. Answers the width in dots.
-int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
-                    std::span<uint8_t> tall, std::span<uint8_t> all) {
-  // Bars 0.02 inch wide on a 0.048 inch pitch; the pitch's fraction of a dot
-  // is kept in 1/4800 dot and carried.
+// Bars 0.02 inch wide on a 0.048 inch pitch; the pitch's fraction of a dot
+// is kept in 1/4800 dot and carried.
+struct PostnetPitch {
+  int64_t bar = 0, pitch = 0, fraction = 0;
+  std::size_t count = 0;  // bars
+  int64_t width = 0;      // dots
+};
+
+PostnetPitch PostnetGeometry(int32_t dpi, const ModuleRow& modules) {
+  PostnetPitch p;
   const int64_t r = std::max<int32_t>(dpi, 0);
-  const int64_t bar = r * 2 / 100;
-  const int64_t pitch = r * 48 / 1000;
-  const int64_t fraction = (r * 48 % 1000) * 48 / 10;
-  const std::size_t count = std::min<std::size_t>(modules.count, kMaxModules);
+  p.bar = r * 2 / 100;
+  p.pitch = r * 48 / 1000;
+  p.fraction = (r * 48 % 1000) * 48 / 10;
+  p.count = std::min<std::size_t>(modules.count, kMaxModules);
   // After k modules the carried fractions have added k * fraction / 4800 dots.
-  const auto k = static_cast<int64_t>(count);
-  const int64_t width = k * pitch + k * fraction / 4800;
-  const auto answer = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
-  if (tall.empty() && all.empty()) return answer;
-  const auto widthBytes = static_cast<std::size_t>((width + 7) / 8);
-  tall = tall.first(std::min(widthBytes, tall.size()));
-  all = all.first(std::min(widthBytes, all.size()));
-  const int64_t barPixels = std::min(bar, pitch);
-  const bool plain = barColour == spaceColour || barPixels <= 0;
-  // Bars of up to 25 pixels are gathered in 64-pixel windows and every byte
-  // is stored once, in order; wider ones are filled in over the spaces.
-  const bool gathered = !plain && barPixels <= 25;
-  if (!gathered) {
-    const uint8_t space = spaceColour != 0 ? 0xFF : 0;
-    std::ranges::fill(tall, space);
-    std::ranges::fill(all, space);
+  const auto k = static_cast<int64_t>(p.count);
+  p.width = k * p.pitch + k * p.fraction / 4800;
+  return p;
+}
+
+// Calls f(x, tall) for every bar: bar m starts at m * pitch plus the whole
+// dots its predecessors carried.
+template <class F>
+void ForEachPostnetBar(const ModuleRow& modules, const PostnetPitch& p, F&& f) {
+  int64_t x = 0, carry = 0;
+  for (std::size_t m = 0; m < p.count; ++m, x += p.pitch) {
+    if (carry >= 4800) {
+      carry -= 4800;
+      ++x;
+    }
+    carry += p.fraction;
+    f(x, ((modules.bytes[m >> 3] >> (m & 7)) & 1u) != 0);
   }
-  if (plain) return answer;
-  const uint64_t barBits = gathered ? (uint64_t{1} << barPixels) - 1 : 0;
+}
+
+// Bars wider than 25 pixels, filled in over the spaces.
+void FillPostnetBars(int barColour, int64_t barPixels, const ModuleRow& modules, const PostnetPitch& p,
+                     std::span<uint8_t> tall, std::span<uint8_t> all) {
+  const auto length = static_cast<int32_t>(barPixels);
+  ForEachPostnetBar(modules, p, [&](int64_t x, bool isTall) {
+    const auto start = static_cast<int32_t>(x);
+    if (isTall) FillBitSpan(barColour, start, length, tall);
+    FillBitSpan(barColour, start, length, all);
+  });
+}
+
+// Bars of up to 25 pixels, gathered in 64-pixel windows; every byte is
+// stored once, in order.
+void GatherPostnetBars(int barColour, int64_t barPixels, const ModuleRow& modules, const PostnetPitch& p,
+                       std::span<uint8_t> tall, std::span<uint8_t> all) {
+  const uint64_t barBits = (uint64_t{1} << barPixels) - 1;
   const uint8_t invert = barColour != 0 ? 0 : 0xFF;
   // Bar pixels from pixel `base` on, the first one highest.
   uint64_t tallWindow = 0, allWindow = 0;
@@ -210,30 +231,40 @@ int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow
     allWindow <<= 32;
     base += 32;
   };
-  // Bar m starts at m * pitch plus the whole dots its predecessors carried.
-  int64_t x = 0, carry = 0;
-  for (std::size_t m = 0; m < count; ++m, x += pitch) {
-    if (carry >= 4800) {
-      carry -= 4800;
-      ++x;
-    }
-    carry += fraction;
-    const bool isTall = ((modules.bytes[m >> 3] >> (m & 7)) & 1u) != 0;
-    if (!gathered) {
-      const auto start = static_cast<int32_t>(x), length = static_cast<int32_t>(barPixels);
-      if (isTall) FillBitSpan(barColour, start, length, tall);
-      FillBitSpan(barColour, start, length, all);
-      continue;
-    }
+  ForEachPostnetBar(modules, p, [&](int64_t x, bool isTall) {
     while (x + barPixels - base > 64) store32();
     const uint64_t bits = barBits << (64 - (x - base) - barPixels);
     allWindow |= bits;
     if (isTall) tallWindow |= bits;
-  }
-  for (; gathered && next < std::max(tall.size(), all.size()); ++next, tallWindow <<= 8, allWindow <<= 8) {
+  });
+  for (; next < std::max(tall.size(), all.size()); ++next, tallWindow <<= 8, allWindow <<= 8) {
     store(tall, tallWindow, 1);
     store(all, allWindow, 1);
   }
+}
+
+// Postnet bars into two rows at once, either of which may be empty: `tall`
+// gets the tall bars, `all` every bar. Answers the width in dots.
+int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
+                    std::span<uint8_t> tall, std::span<uint8_t> all) {
+  const PostnetPitch p = PostnetGeometry(dpi, modules);
+  const auto answer = static_cast<int32_t>(std::min<int64_t>(p.width, INT32_MAX));
+  if (tall.empty() && all.empty()) return answer;
+  const auto widthBytes = static_cast<std::size_t>((p.width + 7) / 8);
+  tall = tall.first(std::min(widthBytes, tall.size()));
+  all = all.first(std::min(widthBytes, all.size()));
+  const int64_t barPixels = std::min(p.bar, p.pitch);
+  const bool plain = barColour == spaceColour || barPixels <= 0;
+  if (plain || barPixels > 25) {
+    const uint8_t space = spaceColour != 0 ? 0xFF : 0;
+    std::ranges::fill(tall, space);
+    std::ranges::fill(all, space);
+  }
+  if (plain) return answer;
+  if (barPixels <= 25)
+    GatherPostnetBars(barColour, barPixels, modules, p, tall, all);
+  else
+    FillPostnetBars(barColour, barPixels, modules, p, tall, all);
   return answer;
 }
 

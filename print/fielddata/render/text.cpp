@@ -172,15 +172,13 @@ int16_t TextLineWidth(const BarcodeSpec& desc, Printer* driver, const BarcodeRen
   return To16(int64_t{c.charWidth} * static_cast<int64_t>(text.size()));
 }
 
-int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
-                          BarcodeRenderContext& c) {
-  c.lineCount = 0;
-  if (c.textMode == 0) {
-    c.lowHeight = 0;
-    c.textRows = 0;
-    c.bitmapRows = 1;
-    return 0;
-  }
+namespace {
+
+// UPC and EAN: the number system, the digit groups and the check digit at
+// their places; addOnFrom is where the add-on's digits start. False for
+// data that makes no symbol.
+bool UpcEanLines(const BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c, const std::string& check,
+                 std::size_t& addOnFrom) {
   const std::string_view data = c.data.view();
   const int32_t cw = c.charWidth, L = c.guardDots, G = c.groupDots, C = c.centreDots;
   const auto leftOfSymbol = [cw](int32_t w) { return -(cw / 4 + w); };
@@ -188,89 +186,89 @@ int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_
   const auto rightGroup = [L, G, C](int32_t w) { return L + G + C + G / 2 - w / 2; };
   const int32_t mainWidth = c.mainWidth;
   const auto rightOfSymbol = [mainWidth](int32_t) { return mainWidth; };
-  const std::string check = c.checkChar != 0 ? std::string(1, static_cast<char>(c.checkChar)) : std::string();
-
-  std::size_t addOnFrom = 0;
-  if (const UpcEanLayout* l = FindLayout(c.symbology)) {
-    if (static_cast<int>(data.size()) < l->minimumData) return 6;
-    switch (c.symbology) {
-      case sym::kUpcA:
-        AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
-        AddLine(desc, driver, c, Part(data, 1, 5), leftGroup);
-        AddLine(desc, driver, c, Part(data, 6, 5), rightGroup);
-        AddLine(desc, driver, c, check, rightOfSymbol);
-        addOnFrom = 11;
-        break;
-      case sym::kUpcE1:  // from six digits
-      case sym::kUpcE0:
-        AddLine(desc, driver, c, c.symbology == sym::kUpcE1 ? "1" : "0", leftOfSymbol);
-        AddLine(desc, driver, c, Part(data, 0, 6), leftGroup);
-        AddLine(desc, driver, c, check, rightOfSymbol);
-        addOnFrom = 6;
-        break;
-      case sym::kUpcE: {  // from eleven digits: the six digits of its UPC-E form
-        // The context's data stays the UPC-A text the bars are encoded from.
-        const std::optional<std::string> upce = UpcaToUpce(data);
-        if (!upce) return 6;
-        AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
-        AddLine(desc, driver, c, Part(*upce, 1, 6), leftGroup);
-        AddLine(desc, driver, c, check, rightOfSymbol);
-        addOnFrom = 11;
-        break;
-      }
-      case sym::kEan13:
-        AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
-        AddLine(desc, driver, c, Part(data, 1, 6), leftGroup);
-        AddLine(desc, driver, c, Part(data, 7, 5) + check, rightGroup);
-        addOnFrom = 12;
-        break;
-      case sym::kEan8:
-        AddLine(desc, driver, c, Part(data, 0, 4), leftGroup);
-        AddLine(desc, driver, c, Part(data, 4, 3) + check, rightGroup);
-        addOnFrom = 7;
-        break;
+  switch (c.symbology) {
+    case sym::kUpcA:
+      AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
+      AddLine(desc, driver, c, Part(data, 1, 5), leftGroup);
+      AddLine(desc, driver, c, Part(data, 6, 5), rightGroup);
+      AddLine(desc, driver, c, check, rightOfSymbol);
+      addOnFrom = 11;
+      break;
+    case sym::kUpcE1:  // from six digits
+    case sym::kUpcE0:
+      AddLine(desc, driver, c, c.symbology == sym::kUpcE1 ? "1" : "0", leftOfSymbol);
+      AddLine(desc, driver, c, Part(data, 0, 6), leftGroup);
+      AddLine(desc, driver, c, check, rightOfSymbol);
+      addOnFrom = 6;
+      break;
+    case sym::kUpcE: {  // from eleven digits: the six digits of its UPC-E form
+      // The context's data stays the UPC-A text the bars are encoded from.
+      const std::optional<std::string> upce = UpcaToUpce(data);
+      if (!upce) return false;
+      AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
+      AddLine(desc, driver, c, Part(*upce, 1, 6), leftGroup);
+      AddLine(desc, driver, c, check, rightOfSymbol);
+      addOnFrom = 11;
+      break;
     }
-  } else if (c.symbology == sym::kUcc128) {
-    std::string_view tmpl = textTemplate.empty() ? kUcc128Template : textTemplate.substr(0, kMaxTextLength);
-    std::string text;
-    std::size_t next = 0;
-    for (char ch : tmpl) {
-      if (ch == '9') {
-        if (next < data.size()) text += data[next++];
-      } else if (ch == '_') {
-        text += check;
-      } else {
-        text += ch;
-      }
-    }
-    const int32_t widthDots = c.widthDots;
-    AddLine(desc, driver, c, text, [widthDots](int32_t w) { return (widthDots - w) / 2; });
-  } else {
-    std::string text(data.substr(0, kMaxTextLength));
-    const auto s = static_cast<std::size_t>(c.symbology);
-    const bool checkIsOptional = s < SymbologyDefaults.size() && (SymbologyDefaults[s].allowedModes & 1u) != 0;
-    if (checkIsOptional && c.option != 0 && !check.empty()) {
-      const char last = text.empty() ? '0' : text.back();
-      if (c.symbology == sym::kCodabar && !(last >= '0' && last <= '9')) {
-        text.insert(text.end() - 1, check[0]);
-      } else {
-        text += check;
-      }
-    }
-    const int32_t widthDots = c.widthDots;
-    AddLine(desc, driver, c, text, [widthDots](int32_t w) { return widthDots / 2 - w / 2; });
+    case sym::kEan13:
+      AddLine(desc, driver, c, Part(data, 0, 1), leftOfSymbol);
+      AddLine(desc, driver, c, Part(data, 1, 6), leftGroup);
+      AddLine(desc, driver, c, Part(data, 7, 5) + check, rightGroup);
+      addOnFrom = 12;
+      break;
+    case sym::kEan8:
+      AddLine(desc, driver, c, Part(data, 0, 4), leftGroup);
+      AddLine(desc, driver, c, Part(data, 4, 3) + check, rightGroup);
+      addOnFrom = 7;
+      break;
   }
+  return true;
+}
 
-  // The add-on's digits, centred over its bars.
-  if (c.addOn != 0 && FindLayout(c.symbology)) {
-    c.mainWidth = To16(int32_t{c.mainWidth} + 9 * int32_t{c.moduleWidth});
-    const int32_t start = c.mainWidth, widthDots = c.widthDots;
-    AddLine(desc, driver, c, Part(data, addOnFrom, std::string_view::npos),
-            [start, widthDots](int32_t w) { return start + (widthDots - start - w) / 2; });
+// UCC/EAN-128: the template's 9s take the data's digits in turn, its _ the
+// check digit; centred under the symbol.
+void Ucc128Line(const BarcodeSpec& desc, Printer* driver, std::string_view textTemplate, BarcodeRenderContext& c,
+                const std::string& check) {
+  const std::string_view data = c.data.view();
+  std::string_view tmpl = textTemplate.empty() ? kUcc128Template : textTemplate.substr(0, kMaxTextLength);
+  std::string text;
+  std::size_t next = 0;
+  for (char ch : tmpl) {
+    if (ch == '9') {
+      if (next < data.size()) text += data[next++];
+    } else if (ch == '_') {
+      text += check;
+    } else {
+      text += ch;
+    }
   }
+  const int32_t widthDots = c.widthDots;
+  AddLine(desc, driver, c, text, [widthDots](int32_t w) { return (widthDots - w) / 2; });
+}
 
-  // Heights by placement: 2 below, 3 below in the bars, 4 above, 5 above in
-  // the bars.
+// Any other symbology: the data, with an optional check character asked
+// for (Codabar's before its stop letter), centred under the symbol.
+void PlainLine(const BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c, const std::string& check) {
+  std::string text(c.data.view().substr(0, kMaxTextLength));
+  const auto s = static_cast<std::size_t>(c.symbology);
+  const bool checkIsOptional = s < SymbologyDefaults.size() && (SymbologyDefaults[s].allowedModes & 1u) != 0;
+  if (checkIsOptional && c.option != 0 && !check.empty()) {
+    const char last = text.empty() ? '0' : text.back();
+    if (c.symbology == sym::kCodabar && !(last >= '0' && last <= '9')) {
+      text.insert(text.end() - 1, check[0]);
+    } else {
+      text += check;
+    }
+  }
+  const int32_t widthDots = c.widthDots;
+  AddLine(desc, driver, c, text, [widthDots](int32_t w) { return widthDots / 2 - w / 2; });
+}
+
+// The text lines' heights by placement (2 below, 3 below in the bars, 4
+// above, 5 above in the bars), and the rows of the bitmap: bar and text
+// band in their coarsest common unit.
+void TextRows(BarcodeRenderContext& c) {
   const int32_t d = c.textHeight, H = c.barHeight;
   switch (c.textMode) {
     case 2: c.lineY = To16(-(d / 5)); c.addOnLineY = To16(H + d + d / 5); break;
@@ -279,8 +277,6 @@ int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_
     case 5: c.lineY = To16(H + d / 2); c.addOnLineY = To16(d - d / 5); break;
     default: break;
   }
-
-  // Rows of the bitmap: bar and text band in their coarsest common unit.
   c.lowHeight = To16(d / 5 + d / 2);
   int32_t rows = c.barHeight, band = c.lowHeight;
   if (band > 0 && rows > 0) {
@@ -300,5 +296,38 @@ int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_
     c.bitmapRows = 1;
     c.textRows = 0;
   }
+}
+
+}  // namespace
+
+int16_t BarcodeTextPieces(const BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
+                          BarcodeRenderContext& c) {
+  c.lineCount = 0;
+  if (c.textMode == 0) {
+    c.lowHeight = 0;
+    c.textRows = 0;
+    c.bitmapRows = 1;
+    return 0;
+  }
+  const std::string_view data = c.data.view();
+  const std::string check = c.checkChar != 0 ? std::string(1, static_cast<char>(c.checkChar)) : std::string();
+  std::size_t addOnFrom = 0;
+  if (const UpcEanLayout* l = FindLayout(c.symbology)) {
+    if (static_cast<int>(data.size()) < l->minimumData) return 6;
+    if (!UpcEanLines(desc, driver, c, check, addOnFrom)) return 6;
+  } else if (c.symbology == sym::kUcc128) {
+    Ucc128Line(desc, driver, textTemplate, c, check);
+  } else {
+    PlainLine(desc, driver, c, check);
+  }
+
+  // The add-on's digits, centred over its bars.
+  if (c.addOn != 0 && FindLayout(c.symbology)) {
+    c.mainWidth = To16(int32_t{c.mainWidth} + 9 * int32_t{c.moduleWidth});
+    const int32_t start = c.mainWidth, widthDots = c.widthDots;
+    AddLine(desc, driver, c, Part(data, addOnFrom, std::string_view::npos),
+            [start, widthDots](int32_t w) { return start + (widthDots - start - w) / 2; });
+  }
+  TextRows(c);
   return 0;
 }
