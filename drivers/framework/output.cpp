@@ -121,7 +121,8 @@ std::int16_t ClipTextRun(const DriverState& s, std::int32_t& x, std::int32_t& y,
 
 std::int32_t CallClient(RequestBlock& block, std::uint16_t number, std::int32_t labelIndex) {
   // The protocol carries the index in the argument pointer's place.
-  return ClientCall(block, number, reinterpret_cast<void*>(static_cast<std::intptr_t>(labelIndex)));  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return ClientCall(block, number, reinterpret_cast<void*>(static_cast<std::intptr_t>(labelIndex)));
 }
 
 std::int32_t CallClient(RequestBlock& block, std::uint16_t number, void* record) {

@@ -60,6 +60,16 @@ std::int16_t GdiStoreFormat(RequestBlock& block) { return GdiJobStart(block); }
 
 std::int16_t GdiFinishRun(RequestBlock& block) { return GdiJobEnd(block); }
 
+namespace {
+
+void CallWithIndex(RequestBlock& block, std::uint16_t number, std::int16_t labelIndex) {
+  // The protocol carries the label's index in the argument pointer's place.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  ClientCall(block, number, reinterpret_cast<void*>(static_cast<std::intptr_t>(labelIndex)));
+}
+
+}  // namespace
+
 std::int16_t GdiPrintCopies(RequestBlock& block) {
   const auto* args = static_cast<const ClientRunArgs*>(block.args);
   // Without a document there is nothing to print the copies into.
@@ -71,8 +81,8 @@ std::int16_t GdiPrintCopies(RequestBlock& block) {
   for (; copies > 0; --copies) {
     GdiLabelBegin(block);
     for (std::int16_t i = 1; i <= labels && i > 0; ++i) {
-      ClientCall(block, CLIENT_PREPARE_FORMAT, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
-      ClientCall(block, CLIENT_PREPARE_LABEL, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+      CallWithIndex(block, CLIENT_PREPARE_FORMAT, i);
+      CallWithIndex(block, CLIENT_PREPARE_LABEL, i);
       ClientRenderRecord render{0, 31, 31, i};
       ClientCall(block, CLIENT_RENDER_LABEL, &render);
     }

@@ -10,7 +10,8 @@ namespace {
 // glibc's converter as the reference: every byte it maps must map the same.
 std::string IconvToUtf8(unsigned char c) {
   iconv_t cd = iconv_open("UTF-8", "CP1252");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";  // NOLINT(performance-no-int-to-ptr): iconv's error value
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv's error value
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
   char in[1] = {static_cast<char>(c)};
   char out[8] = {};
   char* ip = in;

@@ -189,7 +189,8 @@ TEST(Font, ExtentsInTheDevicesUnits) {
   const std::int32_t full = win::GetTextExtent(font, "ABCDE")->width;
   font.width = m->aveCharWidth / 2;
   EXPECT_NEAR(win::GetTextMetrics(font)->aveCharWidth, font.width, 1);
-  EXPECT_NEAR(win::GetTextExtent(font, "ABCDE")->width, full / 2, 2);
+  const std::int32_t half = full / 2;
+  EXPECT_NEAR(win::GetTextExtent(font, "ABCDE")->width, half, 2);
 }
 
 TEST(Font, EnumeratingAFaceListsItsStandInsStylesUnderItsName) {

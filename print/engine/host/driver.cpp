@@ -220,7 +220,8 @@ int16_t sPrinterDriver::RequestWithCallback(uint16_t number, void* context, Requ
   args.productCode = second;
   args.callback = callback;
   // The protocol carries the first value in the item pointer's place.
-  args.item = reinterpret_cast<const void*>(static_cast<intptr_t>(first));  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  args.item = reinterpret_cast<const void*>(static_cast<intptr_t>(first));
   return static_cast<int16_t>(Request(number, &args));
 }
 
@@ -287,9 +288,11 @@ void sPrinterDriver::CompleteBarcodeList() {
   struct Derivation {
     int16_t target, source;
   };
+  // clang-format off
   static constexpr Derivation kDerived[] = {
       {sym::kExtended39, sym::kCode39}, {sym::kExtended93, sym::kCode93},
       {sym::kUcc128, sym::kCode128C}, {sym::kHibc, sym::kCode39}};
+  // clang-format on
   for (const Derivation& d : kDerived) {
     if (!has[d.source] || has[d.target]) continue;
     auto src = std::find_if(barcodeList_.begin(), barcodeList_.end(),

@@ -81,7 +81,8 @@ bool MainPane::OnCommand(int id, std::int64_t param) {
       break;
     case kCommandRunCommandLine:
       // The message's parameter carries the command line's address.
-      runCommandLine_(*this, reinterpret_cast<const char*>(static_cast<std::intptr_t>(param)));  // NOLINT(performance-no-int-to-ptr)
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
+      runCommandLine_(*this, reinterpret_cast<const char*>(static_cast<std::intptr_t>(param)));
       break;
     default:
       break;
