@@ -37,6 +37,7 @@ inline constexpr std::int16_t kCount = 22;
 
 // The names the program shows, by number, closed by an empty text. The name
 // of Code 128 A ends in a blank.
+// clang-format off
 inline constexpr std::array<const char*, kCount + 1> kNames = {
     "UPC-A",         "UPC-B",       "UPC-C",         "UPC-E1: 6 dgt", "UPC-E: 11 dgt",
     "UPC-E0: 6 dgt", "EAN/JAN-13",  "EAN/JAN-8",     "Code 128 Auto", "Code 128 A ",
@@ -57,5 +58,6 @@ inline constexpr std::array<const char*, 128> kFullAsciiPairs = {
     "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",
     "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
 };
+// clang-format on
 
 }  // namespace sym

@@ -59,6 +59,7 @@ struct WidthRow {
   const char* characters;
 };
 
+// clang-format off
 inline constexpr WidthRow kWidthRows[] = {
     {5, "i"},
     {10, "!',;l|\xAD\xF9"},
@@ -75,6 +76,7 @@ inline constexpr WidthRow kWidthRows[] = {
     {60, "?\x8E\x91\x9A\xA8\xF6"},
     {68, "G"},
 };
+// clang-format on
 
 constexpr std::array<std::int8_t, 256> UltraWidthTable() {
   std::array<std::int8_t, 256> widths{};
@@ -98,6 +100,7 @@ struct SymbologyRow {
 };
 
 // The symbologies in their listing order.
+// clang-format off
 inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kUpcA, "UPCA", 0x0397, 0x0423},         {sym::kUpcE0, "UPCE", 0x0397, 0x0423},
     {sym::kEan8, "EAN8", 0x0397, 0x0423},         {sym::kEan13, "EAN13", 0x0397, 0x0423},
@@ -106,5 +109,6 @@ inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kCode128B, "128B", 0x0097, 0x0413},     {sym::kCode128C, "128C", 0x0097, 0x0413},
     {sym::kCodabar, "CODABAR", 0x1097, 0x0413},   {sym::kPostnet, nullptr, 0x80F0, 0},
 };
+// clang-format on
 
 }  // namespace bang

@@ -61,11 +61,13 @@ struct Variant {
 // By "Zebra Model Number:": largest print width, resolution and dot pitch
 // at "High" and "Low", the OCR-A and OCR-B cells (dots in the printer, then
 // cell width and height).
+// clang-format off
 inline constexpr Variant kVariants[] = {
     {5060, {203, 49}, {102, 98}, {21, 13, 19, 21}, {28, 15, 20, 23}},   // "Z-130"
     {5060, {152, 66}, {76, 132}, {17, 11, 15, 17}, {21, 10, 13, 16}},   // "Z-130RS"
     {8500, {203, 49}, {102, 98}, {21, 13, 19, 21}, {28, 15, 20, 23}},   // "Z-220"
 };
+// clang-format on
 
 struct SymbologyRow {
   sym::Symbology symbology;
@@ -77,6 +79,7 @@ struct SymbologyRow {
 
 // The twelve symbologies: number, flagsA, the byte after it, flagsB, max
 // bar height.
+// clang-format off
 inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kUpcA, 0x039F, 99, 0x10A3, 5000},
     {sym::kUpcE, 0x039F, 99, 0x10A3, 5000},
@@ -91,6 +94,7 @@ inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kCodabar, 0x049F, 99, 0x1053, 5000},
     {sym::kPostnet, 0x80F0, 0, 0x0000, 120},
 };
+// clang-format on
 
 enum class DataRule { AsGiven, Code128, Codabar, Code93 };
 

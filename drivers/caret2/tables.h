@@ -10,6 +10,7 @@
 namespace caret2 {
 
 // The model table: name, product codes, sub-type and -1, 0, 0, 0.
+// clang-format off
 inline constexpr drv::ModelEntry kModels[] = {
     {"Zebra 90", "VX,MW", {0, -1, 0, 0, 0}},
     {"Zebra 140", "VX,MW", {1, -1, 0, 0, 0}},
@@ -26,6 +27,7 @@ inline constexpr drv::ModelEntry kModels[] = {
     {"Zebra 7517", "VX,MW", {7, -1, 0, 0, 0}},
     {nullptr, nullptr, {0, 0, 0, 0, 0}},
 };
+// clang-format on
 
 enum class FontSet { Small, Standard, Large };
 
@@ -77,10 +79,12 @@ struct OcrSize {
 
 // OCR fonts by resolution: dots (height, width, width with "Use Spacing For
 // OCR:"), advance and ascent.
+// clang-format off
 inline constexpr OcrSize kOcrA[] = {
     {152, 17, 11, 15, 15, 17}, {203, 21, 13, 19, 19, 21}, {300, 30, 19, 28, 28, 30}};
 inline constexpr OcrSize kOcrB[] = {
     {152, 21, 10, 13, 13, 16}, {203, 28, 15, 20, 20, 23}, {300, 40, 20, 29, 29, 30}};
+// clang-format on
 
 inline const OcrSize& OcrSizeFor(int dpi, bool ocrA) {
   const OcrSize* rows = ocrA ? kOcrA : kOcrB;
@@ -92,12 +96,14 @@ inline const OcrSize& OcrSizeFor(int dpi, bool ocrA) {
 
 // The font sets in list order.
 inline constexpr const char* kSmallSet[] = {"9 X 5", "18 X 10", "OCR-A", "OCR-B", "Smooth"};
+// clang-format off
 inline constexpr const char* kStandardSet[] = {
     "9 X 5", "11 X 7", "18 X 10", "26 X 13", "60 X 40", "OCR-A", "OCR-B", "Smooth",
     "Download 1", "Download 2", "Download 3", "Download 4"};
 inline constexpr const char* kLargeSet[] = {
     "9 X 5", "11 X 7", "18 X 10", "26 X 13", "60 X 40", "OCR-A", "OCR-B",
     "20 X 18", "28 X 24", "35 X 31", "40 X 35", "48 X 42", "59 X 53", "80 X 71"};
+// clang-format on
 
 inline std::span<const char* const> FontSetNames(FontSet set) {
   switch (set) {
@@ -117,6 +123,7 @@ struct SymbologyRow {
 
 // The fourteen symbologies: number, flagsA, flagsB (Brady), max bar height
 // (Brady), the byte after flagsA.
+// clang-format off
 inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kUpcA, 0x03FF, 0x1423, 0x0603, 5000, 2500, 99},   // "UPC-A"
     {sym::kUpcE, 0x03FF, 0x10A3, 0x0603, 5000, 2500, 99},   // "UPC-E: 11 dgt"
@@ -133,6 +140,7 @@ inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kCodabar, 0x1CFF, 0x1053, 0x0503, 5000, 2500, 99},  // "Codabar"
     {sym::kPostnet, 0x80F0, 0x0000, 0x0000, 120, 120, 0},     // "Zip+4 Postnet"
 };
+// clang-format on
 
 enum class Ratio { Fixed20, Fixed25, Fixed30, ByRecord };
 enum class DataRule { AsItComes, UpcE, Codabar, Code128, Code93 };

@@ -47,6 +47,7 @@ constexpr drv::OptionRow NumberRow(std::int16_t index, const char* label, char t
 
 // Options by slot: label, type, the dialog's range, default, range word,
 // field, the range a stored value must lie in.
+// clang-format off
 constexpr drv::OptionRow kRows[] = {
     NumberRow(0, "Darkness:", drv::kOptionNumber, 0, 7, 5, 1, Sets<&State::darknessLevel>, 0, 7),
     MenuRow(1, kAll, "Print speed:", kSpeeds, 1, Sets<&State::speedSetting>),
@@ -55,6 +56,7 @@ constexpr drv::OptionRow kRows[] = {
               20000),
     MenuRow(4, kAll, "Output Method:", kOutputMethods, 0, Sets<&State::standAlone>),
 };
+// clang-format on
 static_assert(drv::ChoicesFit(kRows));
 
 constexpr int kSpeedSlot = 1;

@@ -42,6 +42,7 @@ struct FontRow {
 // height (from 85.30191428571429, 119.881998, 130.85982905982908,
 // 166.4195652173913 and 393.7011428571429), cell width, classes (31 all
 // printable, 29 without lower case), clipping pitch, baseline step.
+// clang-format off
 inline constexpr FontRow kFonts[] = {
     {"8 X 12", "1", 0x1F00, 85, 49, 31, 8, 10},
     {"10 X 18", "2", 0x1F00, 119, 59, 31, 8, 14},
@@ -49,12 +50,14 @@ inline constexpr FontRow kFonts[] = {
     {"14 X 24", "4", 0x1F00, 166, 78, 31, 8, 20},
     {"32 X 48", "5", 0x0B00, 393, 179, 29, 8, 48},
 };
+// clang-format on
 inline constexpr std::uint16_t kFontSpacing = 4;
 
 // The eleven symbologies the printer draws, as the listing's entries:
 // symbology, capability word, a byte the framework does not read, the
 // readable-text font, option word, an unread word, classes, extra
 // characters.
+// clang-format off
 inline constexpr drv::DriverBarcodeEntry kSymbologies[] = {
     {sym::kUpcA, 0x03F7, 0, 1, 0x0021, 0, 0, ""},
     {sym::kUpcE0, 0x03F7, 0, 1, 0x0021, 0, 0, ""},
@@ -68,6 +71,7 @@ inline constexpr drv::DriverBarcodeEntry kSymbologies[] = {
     {sym::kCodabar, 0x1CF7, 0, 2, 0x0011, 0, 0, ""},
     {sym::kPostnet, 0x00F0, 0, 0, 0x0000, 0, 0, ""},
 };
+// clang-format on
 
 enum class DataRule { AsItComes, Blanks19, Postnet };
 

@@ -21,6 +21,7 @@ struct SubType {
   std::int16_t vectorMaxDots;
 };
 
+// clang-format off
 constexpr SubType kSubTypes[] = {
     {4090, 14000, 7000, 0, 0, 22, 512},
     {5980, 24000, 10200, 250, 0, 19, 512},
@@ -28,6 +29,7 @@ constexpr SubType kSubTypes[] = {
     {5000, 14000, 7000, 0, 0, 36, 490},
     {5000, 14000, 7000, 0, 910, 36, 435},
 };
+// clang-format on
 
 // The words every model shares: the bitmap graphics path, downloads taken,
 // the feature word (no counting in the printer's fonts).

@@ -19,6 +19,7 @@ constexpr const char* kSounds[] = {"None", "3 Beeps", "Lasers", "Happy Birthday"
 
 // Options by index: label, choices or range, default, field. Every default
 // is 0; a value out of range becomes 0.
+// clang-format off
 constexpr drv::OptionRow kRows[] = {
     MenuRow(0, kAll, "Print Speed:", kSpeeds, 0, Sets<&State::printSpeed>),
     MenuRow(1, kAll, "Print Darkness:", kDarkness, 0, Sets<&State::printDarkness>),
@@ -27,6 +28,7 @@ constexpr drv::OptionRow kRows[] = {
     drv::OptionRow{4, kAll, "Top Of Label Offset:", drv::kOptionNumber, {}, 0, 72, 0, 2,
                    Sets<&State::labelTopOffset>},
 };
+// clang-format on
 static_assert(drv::ChoicesFit(kRows));
 
 }  // namespace

@@ -52,6 +52,7 @@ struct SymbologyRow {
   const char* typeName;
 };
 
+// clang-format off
 inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kUpcA, 0x03FF, 0x024, "UPCA"},
     {sym::kEan8, 0x00FF, 0x024, "EAN8"},
@@ -67,6 +68,7 @@ inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kUpcE0, 0x00FF, 0x024, "UPCE"},
     {sym::kPostnet, 0x80F0, 0x000, ""},
 };
+// clang-format on
 
 // The design sizes of the width tables, points.
 inline constexpr std::int32_t kDesignSizes[9] = {6, 8, 10, 12, 14, 18, 24, 30, 36};

@@ -25,6 +25,7 @@ struct BarcodeCommand {
 
 // Symbology codes: symbology, b, b with an add-on less the add-on code,
 // module parameters.
+// clang-format off
 constexpr BarcodeCommand kCommands[] = {
     {sym::kUpcA, 10, 10, Rule::UpcEan},          {sym::kUpcE, 13, 13, Rule::UpcEan},
     {sym::kEan13, 16, 17, Rule::UpcEan},         {sym::kEan8, 17, 19, Rule::UpcEan},
@@ -34,6 +35,7 @@ constexpr BarcodeCommand kCommands[] = {
     {sym::kCode39, 1, 0, Rule::Ratio},           {sym::kCode93, 30, 0, Rule::Code93},
     {sym::kMsi, 32, 0, Rule::Ratio},
 };
+// clang-format on
 
 const BarcodeCommand* CommandFor(std::int16_t symbology) {
   for (const BarcodeCommand& c : kCommands) {

@@ -66,12 +66,14 @@ struct NarrowLimit {
   std::int16_t symbology;
   std::int16_t upright, turned;
 };
+// clang-format off
 constexpr NarrowLimit kNarrowLimits[] = {
     {sym::kUpcA, 5, 4},           {sym::kUpcE, 5, 4},       {sym::kEan13, 5, 4},
     {sym::kEan8, 5, 4},           {sym::kCode128Auto, 7, 6}, {sym::kCode128A, 7, 6},
     {sym::kCode128B, 7, 6},       {sym::kCode128C, 7, 6},   {sym::kCodabar, 3, 3},
     {sym::kInterleaved25, 20, 10}, {sym::kCode39, 20, 10},  {sym::kCode93, 6, 5},
 };
+// clang-format on
 
 const NarrowLimit* NarrowLimitOf(std::int16_t symbology) {
   for (const NarrowLimit& l : kNarrowLimits) {

@@ -10,6 +10,7 @@ namespace stx {
 
 // The model table: name, product codes, and model class, format-start kind
 // (1: "~L"), -1, -1, the answer to CAP_MODEL_PARAM.
+// clang-format off
 inline constexpr drv::ModelEntry kModels[] = {
     {"Fargo Prodigy", "VX,MW", {0, -1, -1, -1, -1}},
     {"Fargo Prodigy Plus", "VX,MW", {1, -1, -1, -1, 2}},
@@ -22,6 +23,7 @@ inline constexpr drv::ModelEntry kModels[] = {
     {"Unimark U500", "VX,MW", {1, -1, -1, -1, 2}},
     {nullptr, nullptr, {0, 0, 0, 0, 0}},
 };
+// clang-format on
 
 // Font attribute words: all four rotations; bit 4 the scalable fonts.
 inline constexpr std::uint16_t kBitmapFont = 0x3F00;
@@ -84,6 +86,7 @@ struct SymbologyRow {
 
 // The thirteen symbologies the printer draws (readable text in font 0):
 // symbology, capability word, option word.
+// clang-format off
 inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kUpcA, 0x03FF, 0x1523},           {sym::kUpcE0, 0x03FF, 0x1523},
     {sym::kEan8, 0x03FF, 0x1523},           {sym::kEan13, 0x03FF, 0x1523},
@@ -93,6 +96,7 @@ inline constexpr SymbologyRow kSymbologies[] = {
     {sym::kCode128C, 0x00FF, 0x1503},       {sym::kCodabar, 0x10FF, 0x1503},
     {sym::kPostnet, 0x80F0, 0x0000},
 };
+// clang-format on
 
 // The point sizes of the scalable fonts, 0-terminated.
 inline constexpr std::int16_t kPointSizes[11] = {6, 8, 10, 12, 14, 18, 24, 30, 36, 48, 0};

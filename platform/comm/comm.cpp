@@ -195,10 +195,12 @@ static std::optional<speed_t> Speed(std::uint32_t baud) {
     speed_t speed;
   };
   // Baud rates a port can be set to.
+  // clang-format off
   static constexpr Rate kRates[] = {
       {110, B110},     {300, B300},     {600, B600},       {1200, B1200},     {2400, B2400},   {4800, B4800},
       {9600, B9600},   {19200, B19200}, {38400, B38400},   {57600, B57600},   {115200, B115200}, {230400, B230400},
   };
+  // clang-format on
   for (const Rate& r : kRates)
     if (r.baud == baud) return r.speed;
   return std::nullopt;

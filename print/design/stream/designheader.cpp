@@ -13,6 +13,7 @@ struct HeaderRow {
 
 // Design file header rows: kind, version, text (the texts keep their
 // trailing spaces); the last matching row wins, a kind of 0 ends the table.
+// clang-format off
 constexpr HeaderRow kHeaderRows[] = {
     {{4, 100}, "No header provided in LBN v1.00 "},
     {{5, 100}, "Veltrascribe for Windows v1.00  "},
@@ -21,6 +22,7 @@ constexpr HeaderRow kHeaderRows[] = {
     {{7, 102}, "Markwright Design File v3.00"},
     {{0, 0}, ""},
 };
+// clang-format on
 
 // Every text ends in CR LF and Ctrl-Z, then NUL bytes up to 50.
 constexpr std::string_view kTextEnd = "\r\n\x1a";

@@ -28,12 +28,14 @@ enum StorableClassId : int16_t {
 };
 
 // Class names in the file, in registration order (entry i has id i + 1).
+// clang-format off
 inline constexpr std::array<const char*, 16> kStorableClassNames = {
     "sConfig",         "sDatabase",   "sDatabaseField", "sImage",
     "LineImage",       "BackgroundImage", "RectangleImage", "TextImage",
     "BarcodeImage",    "sElement",    "sElementCombo",  "sBmpHandler",
     "sBmp",            "sEmbeddedBmp", "sFileBmp",      "BitmapImage",
 };
+// clang-format on
 
 // What may stand at each place of a design file.
 inline constexpr ClassSet kDocumentClasses{kConfigClass};

@@ -8,6 +8,7 @@
 namespace {
 
 // Code 128 codeword patterns for values 0 to 105, 11 modules, 1 = bar.
+// clang-format off
 constexpr std::array<uint16_t, 106> kCodewords = {
     0b11011001100, 0b11001101100, 0b11001100110, 0b10010011000, 0b10010001100,
     0b10001001100, 0b10011001000, 0b10011000100, 0b10001100100, 0b11001001000,
@@ -32,6 +33,7 @@ constexpr std::array<uint16_t, 106> kCodewords = {
     0b10111101110, 0b11101011110, 0b11110101110, 0b11010000100, 0b11010010000,
     0b11010011100,
 };
+// clang-format on
 // Stop pattern, 13 modules.
 constexpr uint16_t kStop = 0b1100011101011;
 

@@ -9,10 +9,12 @@
 namespace {
 
 // Interleaved 2 of 5 digit patterns, 5 elements, 1 = wide.
+// clang-format off
 constexpr std::array<uint16_t, 10> kDigits = {
     0b00110, 0b10001, 0b01001, 0b11000, 0b00101,
     0b10100, 0b01100, 0b00011, 0b10010, 0b01010,
 };
+// clang-format on
 
 }  // namespace
 

@@ -7,10 +7,12 @@
 namespace {
 
 // Postnet digit patterns, 5 bars, 1 = tall.
+// clang-format off
 constexpr std::array<uint16_t, 10> kDigits = {
     0b11000, 0b00011, 0b00101, 0b00110, 0b01001,
     0b01010, 0b01100, 0b10001, 0b10010, 0b10100,
 };
+// clang-format on
 
 }  // namespace
 

@@ -8,6 +8,7 @@ namespace {
 
 // Digit patterns of the UPC/EAN standard, 7 modules, most significant first.
 // Set A: odd parity, left half.
+// clang-format off
 constexpr std::array<uint16_t, 10> kSetA = {
     0b0001101, 0b0011001, 0b0010011, 0b0111101, 0b0100011,
     0b0110001, 0b0101111, 0b0111011, 0b0110111, 0b0001011,
@@ -22,6 +23,7 @@ constexpr std::array<uint16_t, 10> kSetC = {
     0b1110010, 0b1100110, 0b1101100, 0b1000010, 0b1011100,
     0b1001110, 0b1010000, 0b1000100, 0b1001000, 0b1110100,
 };
+// clang-format on
 
 // Fixed module groups: bits and module count.
 struct Group {
@@ -36,6 +38,7 @@ constexpr Group kAddOnStart{0b1011, 4};
 constexpr Group kAddOnSeparator{0b01, 2};
 
 // EAN-13 parity of the six left-half digits by the first digit.
+// clang-format off
 constexpr std::array<const char*, 10> kEan13Parity = {
     "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
     "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA",
@@ -50,6 +53,7 @@ constexpr std::array<const char*, 10> kAddOn5Parity = {
     "BBAAA", "BABAA", "BAABA", "BAAAB", "ABBAA",
     "AABBA", "AAABB", "ABABA", "ABAAB", "AABAB",
 };
+// clang-format on
 
 void Append(Group g) { AppendModules(g.bits, g.count); }
 

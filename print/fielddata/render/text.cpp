@@ -25,6 +25,7 @@ struct UpcEanLayout {
   int16_t main;    // the symbol without add-on
   int16_t minimumData;
 };
+// clang-format off
 constexpr UpcEanLayout kUpcEanLayouts[] = {
     {sym::kUpcA, 10, 35, 5, 95, 11},
     {sym::kUpcE1, 3, 42, 6, 51, 6},   // 6 digits
@@ -33,6 +34,7 @@ constexpr UpcEanLayout kUpcEanLayouts[] = {
     {sym::kEan13, 3, 42, 5, 95, 12},
     {sym::kEan8, 3, 28, 5, 67, 7},
 };
+// clang-format on
 // Add-on with its gap, in modules.
 constexpr int16_t kAddOn2Modules = 29;
 constexpr int16_t kAddOn5Modules = 56;

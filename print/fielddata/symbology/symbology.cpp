@@ -8,11 +8,13 @@
 #include "print/fielddata/barcode/encoders.h"
 
 // Check-digit mode names.
+// clang-format off
 const std::array<const char*, kCheckDigitModeCount + 1> kCheckDigitModeNames = {
     "None",   "Mod 10",  "Mod 10 (IBM)",   "Mod 11",            "Mod 16",       "Mod 43",
     "Mod 47", "Mod 103", "2 Mod 10 (IBM)", "Mod 11 & 10 (IBM)", "Mod 10 & 103", "2 Mod 47",
     "",
 };
+// clang-format on
 
 // Symbology index to encoder family, variant and ratio use.
 const std::array<SymbologyInfo, kSymbologyCount> kSymbologies = {{
