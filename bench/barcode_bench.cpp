@@ -7,10 +7,10 @@
 
 #include "bench/bench_cases.h"
 #include "kit/ref/ref.h"
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/fielddata/render/render.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "print/settings/settings.h"
 #include "testing/fakedriver/fake_driver_access.h"
 #include "testing/windir/temp_windir.h"
 

@@ -30,14 +30,19 @@ ZintCase ZintSymbology(const BenchCase& c) {
   const int check = c.checkDigitMode != 0 ? 1 : 0;
   switch (c.symbology) {
     case 0: return {BARCODE_UPCA, 0, {}};
-    case 4: case 5: return {BARCODE_UPCE, 0, {}};
-    case 6: case 7: return {BARCODE_EANX, 0, {}};
-    case 8: case 9: case 11: return {BARCODE_CODE128, 0, {}};
+    case 4:
+    case 5: return {BARCODE_UPCE, 0, {}};
+    case 6:
+    case 7: return {BARCODE_EANX, 0, {}};
+    case 8:
+    case 9:
+    case 11: return {BARCODE_CODE128, 0, {}};
     case 12: return {BARCODE_CODABAR, c.checkDigitMode == 4 ? 1 : 0, {}};
     case 13: return {BARCODE_C25INTER, check, {}};
     case 14: return {BARCODE_CODE39, check, {}};
     case 15: return {BARCODE_EXCODE39, check, {}};
-    case 16: case 17: return {BARCODE_CODE93, 0, {}};
+    case 16:
+    case 17: return {BARCODE_CODE93, 0, {}};
     case 18: return {BARCODE_MSI_PLESSEY, 4, {}};  // Mod 11, Mod 10
     case 19: return {BARCODE_HIBC_39, 0, {}};
     case 20: return {BARCODE_GS1_128, 0, {}};
@@ -55,7 +60,7 @@ std::string ZintData(const BenchCase& c, const std::string& d) {
     case 6: return WithAddOn(d, 12);
     case 7: return WithAddOn(d, 7);
     case 12: return d.front() >= 'A' && d.front() <= 'D' ? d : "A" + d + "A";  // framed or not
-    case 20: return "[91]" + d;  // FNC1 and the digits
+    case 20: return "[91]" + d;                                                // FNC1 and the digits
     default: return d;
   }
 }
@@ -73,7 +78,6 @@ ZintCase ToZint(const BenchCase& c) {
 struct SymbolDeleter {
   void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
-
 
 void Setup(zint_symbol* s, const ZintCase& z) {
   s->symbology = z.symbology;

@@ -144,9 +144,7 @@ inline constexpr std::uint16_t CLIENT_PREPARE_FORMAT = 1014;
 inline constexpr std::uint16_t CLIENT_PREPARE_LABEL = 1015;
 inline constexpr std::uint16_t CLIENT_LABEL_COUNT = 1016;
 
-inline constexpr bool IsCapabilityQuery(std::uint16_t number) {
-  return number >= CAP_FIRST && number <= CAP_LAST;
-}
+inline constexpr bool IsCapabilityQuery(std::uint16_t number) { return number >= CAP_FIRST && number <= CAP_LAST; }
 
 // ---------------------------------------------------------------------------
 // Offsets of the original 16-bit layout (4-byte far pointers), as the
@@ -239,9 +237,9 @@ struct SpecArgs {
 
 // DRV_FORMAT_BEGIN, DRV_FORMAT_END, DRV_LABEL_BEGIN, DRV_LABEL_END.
 struct LabelArgs {
-  std::uint16_t page = 0;    // 0 for the stored format, else the page from 1 (the format number)
+  std::uint16_t page = 0;  // 0 for the stored format, else the page from 1 (the format number)
   std::uint16_t one = 1;
-  std::uint16_t copies = 0;  // copies of this page (0 for the stored format)
+  std::uint16_t copies = 0;                // copies of this page (0 for the stored format)
   const PageGeometry* geometry = nullptr;  // the job's page geometry
 };
 
@@ -319,24 +317,24 @@ struct PrintAreaArgs {
 // The graphic requests and DRV_GRAPHIC_DELETE. Bitmap rows are 1 bit per
 // dot, most significant bit first, a set bit printed, bits past the width 0.
 struct GraphicRequest {
-  std::int16_t x0 = 0;        // placement in dots (0 without one)
+  std::int16_t x0 = 0;  // placement in dots (0 without one)
   std::int16_t y0 = 0;
-  std::int16_t x1 = 0;        // x + width
-  std::int16_t y1 = 0;        // y + height
-  std::int16_t width = 0;     // dots
-  std::int16_t rowBytes = 0;  // (width + 15) / 16 * 2 when built
-  std::int16_t height = 0;    // rows
-  std::int16_t colour = 0;    // 0 from the print program (the colour code word)
-  std::int16_t shade = 100;   // percent
-  const char* name = nullptr;   // the record id in lower-case hexadecimal
-  std::int32_t recordId = 0;    // DRV_DRAW_BITMAP: the bitmap handle
-  std::int16_t rowX = 0;        // x of the placement
-  std::int16_t rowY = 0;        // y of the placement; of the current row in a download
+  std::int16_t x1 = 0;                    // x + width
+  std::int16_t y1 = 0;                    // y + height
+  std::int16_t width = 0;                 // dots
+  std::int16_t rowBytes = 0;              // (width + 15) / 16 * 2 when built
+  std::int16_t height = 0;                // rows
+  std::int16_t colour = 0;                // 0 from the print program (the colour code word)
+  std::int16_t shade = 100;               // percent
+  const char* name = nullptr;             // the record id in lower-case hexadecimal
+  std::int32_t recordId = 0;              // DRV_DRAW_BITMAP: the bitmap handle
+  std::int16_t rowX = 0;                  // x of the placement
+  std::int16_t rowY = 0;                  // y of the placement; of the current row in a download
   const std::uint8_t* bits = nullptr;     // the whole bitmap, or the current row
   const std::uint8_t* pcxData = nullptr;  // PCX data of the whole graphic
   std::uint16_t pcxLength = 0;
-  const std::uint8_t* chunk = nullptr;    // current PCX chunk
-  std::uint16_t chunkLength = 0;          // at most 128
+  const std::uint8_t* chunk = nullptr;  // current PCX chunk
+  std::uint16_t chunkLength = 0;        // at most 128
 
   static constexpr std::int16_t RowBytesFor(std::int16_t width) {
     return static_cast<std::int16_t>((width + 15) / 16 * 2);
@@ -345,8 +343,8 @@ struct GraphicRequest {
 
 // DRV_EDIT_OPTIONS.
 struct OptionsDialogArgs {
-  std::uint16_t owner = 0;              // window handle of the dialog's owner
-  const char* settingsFile = nullptr;   // "VTX.INI"
+  std::uint16_t owner = 0;             // window handle of the dialog's owner
+  const char* settingsFile = nullptr;  // "VTX.INI"
 };
 
 // HOST_ALLOC, HOST_FREE.
@@ -364,7 +362,7 @@ struct WriteArgs {
 // HOST_READ_REPLY.
 struct ReadArgs {
   char* buffer = nullptr;
-  std::int16_t count = 0;       // bytes wanted; negative: until the terminator
+  std::int16_t count = 0;  // bytes wanted; negative: until the terminator
   std::uint8_t terminator = 0;
   // Room in buffer; the host never stores more (with a negative count the
   // only bound). 0: count bounds the read.
@@ -424,15 +422,13 @@ using ClientRenderRecord = RenderArgs;
 
 // Every receiver reads an answer as the low 16 bits, signed. A missing
 // handler answers 0, as a number nobody knows does.
-inline constexpr std::int16_t Answer16(std::int32_t result) {
-  return static_cast<std::int16_t>(result);
-}
+inline constexpr std::int16_t Answer16(std::int32_t result) { return static_cast<std::int16_t>(result); }
 
 // The host sends one request: a fresh block for this one call, the driver's
 // DISPATCH at its head and the host callback next. The caller reads results
 // from the record, never from the block.
-inline std::int32_t SendRequest(void* state, RequestHandler dispatch, RequestHandler callback,
-                                std::uint16_t number, void* args, sPrinterDriver* host) {
+inline std::int32_t SendRequest(void* state, RequestHandler dispatch, RequestHandler callback, std::uint16_t number,
+                                void* args, sPrinterDriver* host) {
   RequestBlock block;
   block.state = state;
   block.head = dispatch;
@@ -445,9 +441,7 @@ inline std::int32_t SendRequest(void* state, RequestHandler dispatch, RequestHan
 
 // A driver passes a request it does not handle to the next handler with the
 // same block; the answer comes back sign-extended.
-inline std::int32_t PassOn(RequestBlock& block) {
-  return block.next ? Answer16(block.next(&block)) : 0;
-}
+inline std::int32_t PassOn(RequestBlock& block) { return block.next ? Answer16(block.next(&block)) : 0; }
 
 // A driver asks the host for a service through the block it was called with.
 // HOST_WRITE and HOST_READ_REPLY go through the head (its own DISPATCH passes

@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-static_assert(std::endian::native == std::endian::little,
-              "the records are laid out little-endian");
+static_assert(std::endian::native == std::endian::little, "the records are laid out little-endian");
 
 #pragma pack(push, 1)
 
@@ -104,14 +103,14 @@ struct BarcodeSpec {
   std::int16_t index = 0;
   std::int16_t symbology = 0;  // 0-21
   std::int16_t height = 0;
-  std::int16_t extent = 0;       // symbol width, set when prepared; 0 in every list
-  std::int16_t moduleWidth = 0;  // narrow module, printer dots
-  std::int16_t barOption = 0;    // 1 in lists and images; carried unchanged
+  std::int16_t extent = 0;          // symbol width, set when prepared; 0 in every list
+  std::int16_t moduleWidth = 0;     // narrow module, printer dots
+  std::int16_t barOption = 0;       // 1 in lists and images; carried unchanged
   std::int16_t checkDigitMode = 0;  // the check-digit method; 0 none
-  std::int16_t textMode = 0;  // human-readable placement: 0 none, 1 below the bars, 2 above
-  std::int32_t options = 0;       // selected options
-  std::int32_t optionCaps = 0;    // options the driver offers
-  std::int32_t rotationCaps = 0;  // allowed rotations and the text bits
+  std::int16_t textMode = 0;        // human-readable placement: 0 none, 1 below the bars, 2 above
+  std::int32_t options = 0;         // selected options
+  std::int32_t optionCaps = 0;      // options the driver offers
+  std::int32_t rotationCaps = 0;    // allowed rotations and the text bits
   CharFilter filter;
   FontSpec textFont;
 };
@@ -170,13 +169,9 @@ inline void Store(char* field, std::size_t fieldSize, std::string_view text) {
 }
 }  // namespace record_text
 
-inline std::string_view CharFilter::ExtraChars() const {
-  return record_text::Read(extraChars, kMaxExtraChars);
-}
+inline std::string_view CharFilter::ExtraChars() const { return record_text::Read(extraChars, kMaxExtraChars); }
 inline void CharFilter::SetExtraChars(std::string_view text) {
   record_text::Store(extraChars, sizeof extraChars, text);
 }
 inline std::string_view FontSpec::FaceName() const { return record_text::Read(faceName, kMaxFaceName); }
-inline void FontSpec::SetFaceName(std::string_view name) {
-  record_text::Store(faceName, sizeof faceName, name);
-}
+inline void FontSpec::SetFaceName(std::string_view name) { record_text::Store(faceName, sizeof faceName, name); }

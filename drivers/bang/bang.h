@@ -35,8 +35,8 @@ struct State : drv::DriverState {
   std::int16_t materialType;     // 0 continuous, 1 labels, 2 tags with notches
   std::int16_t headDots;         // dots across the head at 100 dpi
   std::int16_t dotTime;
-  std::int16_t modelCode;        // 0 Barcode Blazer 1, 1 Barcode Blazer 2, 2 Upwriter
-  std::int16_t memoryChoice;     // 0 32K, 1 64K, 2 128K
+  std::int16_t modelCode;     // 0 Barcode Blazer 1, 1 Barcode Blazer 2, 2 Upwriter
+  std::int16_t memoryChoice;  // 0 32K, 1 64K, 2 128K
   std::int16_t darkness;
   std::int16_t useGraphics;
   std::int16_t pauseAfterPrint;
@@ -51,10 +51,10 @@ struct State : drv::DriverState {
   std::int16_t rasterImageBytes;
   std::int16_t rasterRightPad;
   std::int16_t rasterWidthDots;
-  std::int16_t rasterSkipRows;   // rows above the top offset, dropped
-  std::int16_t rasterCutBytes;   // bytes of each row beyond the head, dropped
-  std::uint8_t rasterOpen;       // a raster block's header went out
-  std::uint8_t graphicPlaced;    // this label has its raster block
+  std::int16_t rasterSkipRows;  // rows above the top offset, dropped
+  std::int16_t rasterCutBytes;  // bytes of each row beyond the head, dropped
+  std::uint8_t rasterOpen;      // a raster block's header went out
+  std::uint8_t graphicPlaced;   // this label has its raster block
 };
 
 inline State& S(RequestBlock& block) { return drv::StateOf<State>(block); }

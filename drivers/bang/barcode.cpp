@@ -93,9 +93,8 @@ void WriteLine(RequestBlock& block, const drv::BarcodeFieldRecord& r, const Barc
   }
   const auto m = static_cast<std::int16_t>(r.moduleWidth);
   SendCommand(block, "B%s %s%s%s %ld %ld %ld %s%s\r\n", r.rotation != 0 ? "R" : "", line.typeName,
-              RatioText(r.symbology, r.ratio, m).c_str(), r.textPlacement != 0 ? "" : "-",
-              Position(line.X), Position(line.Y), barHeight, "",
-              data.c_str());
+              RatioText(r.symbology, r.ratio, m).c_str(), r.textPlacement != 0 ? "" : "-", Position(line.X),
+              Position(line.Y), barHeight, "", data.c_str());
 }
 
 }  // namespace

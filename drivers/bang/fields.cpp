@@ -114,8 +114,8 @@ TextPlace UltraLine(RequestBlock& block, const drv::TextField& f, const std::str
   const auto cell = static_cast<std::int16_t>(Hd * 3 / 4);
   const TextPlace place{static_cast<std::int32_t>(Position(X)), static_cast<std::int32_t>(Position(Y)), cell, Wd};
   const char kind = Proportional(e) ? '1' : 'N';
-  SendCommand(block, "U %c%dX%d (%d,%c,%s) %ld %ld %s\r\n", e.fontCode[0], static_cast<int>(Wd),
-              static_cast<int>(cell), static_cast<int>(static_cast<std::int16_t>(f.driverWord + 1)), kind, kAngles[q],
+  SendCommand(block, "U %c%dX%d (%d,%c,%s) %ld %ld %s\r\n", e.fontCode[0], static_cast<int>(Wd), static_cast<int>(cell),
+              static_cast<int>(static_cast<std::int16_t>(f.driverWord + 1)), kind, kAngles[q],
               static_cast<long>(place.X), static_cast<long>(place.Y), data.c_str());
   return place;
 }
@@ -157,8 +157,7 @@ std::int16_t BangText(RequestBlock& block, const drv::TextField& f) {
   if (f.font < s.residentFontCount && s.fonts[f.font].cellWidthDots == 0) return 0;
   std::string& data = WorkOf(block).dataText;
   data = PlainData(f.text ? f.text : "");
-  const TextPlace place =
-      f.font < s.residentFontCount ? ResidentLine(block, f, data) : UltraLine(block, f, data);
+  const TextPlace place = f.font < s.residentFontCount ? ResidentLine(block, f, data) : UltraLine(block, f, data);
   if (f.shade < 50) ReverseBox(block, f, data.size(), place);
   return 0;
 }

@@ -59,9 +59,9 @@ void SetUseGraphics(RequestBlock& block, std::int32_t value) {
   s.capsA = static_cast<std::uint16_t>((s.capsA & ~drv::kCapsDownloads) | (value & drv::kCapsDownloads));
 }
 
-constexpr drv::OptionRow NumberRow(std::int16_t index, std::uint32_t subTypes, const char* label,
-                                   std::int32_t low, std::int32_t high, std::int32_t defaultValue,
-                                   std::uint16_t rangeWord, drv::OptionStore store) {
+constexpr drv::OptionRow NumberRow(std::int16_t index, std::uint32_t subTypes, const char* label, std::int32_t low,
+                                   std::int32_t high, std::int32_t defaultValue, std::uint16_t rangeWord,
+                                   drv::OptionStore store) {
   return drv::OptionRow{index, subTypes, label, drv::kOptionNumber, {}, low, high, defaultValue, rangeWord, store};
 }
 

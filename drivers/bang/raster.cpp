@@ -76,8 +76,12 @@ std::int16_t BangGraphicBegin(RequestBlock& block, const drv::GraphicField& g) {
   if (rows <= 0) return 0;  // nothing of it lies on the label
   const std::int32_t total = top + rows;
   const std::int32_t rowBytes = HeadRowBytes(s);
-  const char header[6] = {0x23, static_cast<char>(s.dotTime & 0xFF), static_cast<char>((total >> 8) & 0xFF),
-                          static_cast<char>(total & 0xFF), 0x00, 0x01};
+  const char header[6] = {0x23,
+                          static_cast<char>(s.dotTime & 0xFF),
+                          static_cast<char>((total >> 8) & 0xFF),
+                          static_cast<char>(total & 0xFF),
+                          0x00,
+                          0x01};
   drv::EmitBytes(block, std::string_view(header, sizeof header));
   EmitZeros(block, std::int64_t{top} * rowBytes);
   s.rasterRowsSent = static_cast<std::int16_t>(top);

@@ -88,9 +88,9 @@ constexpr std::array<std::int8_t, 256> UltraWidthTable() {
 }
 
 inline constexpr std::array<std::int8_t, 256> kUltraWidths = UltraWidthTable();
-static_assert(kUltraWidths[31] == 0 && kUltraWidths[' '] == 58 && kUltraWidths[175] == 42 &&
-              kUltraWidths[176] == 0 && kUltraWidths[223] == 0 && kUltraWidths[224] == 58 &&
-              kUltraWidths[253] == 58 && kUltraWidths[254] == 0 && kUltraWidths['w'] == 58);
+static_assert(kUltraWidths[31] == 0 && kUltraWidths[' '] == 58 && kUltraWidths[175] == 42 && kUltraWidths[176] == 0 &&
+              kUltraWidths[223] == 0 && kUltraWidths[224] == 58 && kUltraWidths[253] == 58 && kUltraWidths[254] == 0 &&
+              kUltraWidths['w'] == 58);
 
 struct SymbologyRow {
   std::int16_t symbology;

@@ -84,10 +84,8 @@ std::string ConvertedData(const State& s, const BarcodeCommand& command, std::st
       const bool noSubsetC = command.symbology == sym::kCode128C && (s.subType == 3 || s.subType == 5);
       return (noSubsetC ? "" : std::string(command.prefix)) + Code128Escapes(data);
     }
-    case Conversion::Code93:
-      return ResolveCode93Pairs(data);
-    default:
-      return std::string(data);
+    case Conversion::Code93: return ResolveCode93Pairs(data);
+    default: return std::string(data);
   }
 }
 

@@ -60,9 +60,7 @@ void PlaceText(const State& s, int font, std::uint16_t r, const TextSize& t, std
       x -= advance;
       y -= descent;
       break;
-    default:
-      x -= descent;
-      break;
+    default: x -= descent; break;
   }
 }
 

@@ -24,7 +24,7 @@ inline constexpr std::size_t kDataLimit = 400;
 // holds the print area and the copy count).
 struct State : drv::DriverState {
   std::int16_t printSpeed;
-  std::int16_t modelNumber;   // kZ130, kZ130RS, kZ220
+  std::int16_t modelNumber;  // kZ130, kZ130RS, kZ220
   std::int16_t stockType;
   std::int16_t storedFormat;  // 2 for an overlay, else 0
   std::int16_t dotDensity;    // 0 "High", 1 "Low"
@@ -55,9 +55,7 @@ void SetBarcodeHooks(drv::DriverHooks& h);
 void ApplyDotDensity(State& s);
 
 // Whether a field is written in the pass now running.
-inline bool PassWrites(const State& s, bool variable) {
-  return drv::PassWrites(s, s.storedFormat != 0, variable);
-}
+inline bool PassWrites(const State& s, bool variable) { return drv::PassWrites(s, s.storedFormat != 0, variable); }
 
 // The bytes of field data that go out as "^FH" escapes on the model: '^',
 // '~', control bytes and from 0x7F up, and '_' but on the "Z-220" (whose

@@ -22,8 +22,8 @@ constexpr int kNationalSetCount = 12;
 
 // The black area behind a white text of w dots, by rotation; m is the
 // width multiple, a and d the ascent and descent in dots.
-void BlackArea(RequestBlock& block, std::int32_t X, std::int32_t Y, std::int32_t w, std::int32_t m,
-               std::int32_t a, std::int32_t d, std::uint16_t r) {
+void BlackArea(RequestBlock& block, std::int32_t X, std::int32_t Y, std::int32_t w, std::int32_t m, std::int32_t a,
+               std::int32_t d, std::uint16_t r) {
   switch (r) {
     case 0: Caret1EmitBox(block, X - m, Y - a, X + w, Y + d, 100); break;
     case 1: Caret1EmitBox(block, X - a, Y - w, X + d, Y + m, 100); break;

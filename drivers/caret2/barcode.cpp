@@ -130,7 +130,8 @@ void SendAddOn(RequestBlock& block, BarcodePlace p, int symbology, bool checkDig
   const std::int32_t e = p.e;
   std::int32_t K;
   switch (symbology) {
-    case sym::kUpcA: case sym::kEan13: K = 105 * e; break;
+    case sym::kUpcA:
+    case sym::kEan13: K = 105 * e; break;
     case sym::kEan8: K = 77 * e; break;
     default: K = 61 * e; break;
   }
@@ -203,8 +204,8 @@ std::int16_t Caret2Barcode(RequestBlock& block) {
   // The host adds Codabar's check character itself: the printer adding one
   // too would make two (and ^BK takes no other value).
   const bool checkDigit = rec->checkDigitMode != 0 && cmd->data != DataRule::Codabar;
-  SendBarcodeField(block, p.X, p.Y, cmd->letter, templ, p.r, p.B, checkDigit,
-                   cmd->data == DataRule::Code128 ? 0 : p.t, data, start, stop);
+  SendBarcodeField(block, p.X, p.Y, cmd->letter, templ, p.r, p.B, checkDigit, cmd->data == DataRule::Code128 ? 0 : p.t,
+                   data, start, stop);
   if (n != 0) SendAddOn(block, p, rec->symbology, checkDigit, addOn);
   return 0;
 }

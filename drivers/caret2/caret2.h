@@ -23,7 +23,7 @@ struct State : drv::DriverState {
   std::int16_t lastImageArea;  // last "^IA" value sent; -1 after DRV_OPEN
   std::int16_t printSpeed;
   std::int16_t stockType;
-  std::int16_t storedFormat;   // 2 for an overlay, else 0
+  std::int16_t storedFormat;  // 2 for an overlay, else 0
   std::int16_t currentPage;
   std::int16_t networkAddress;
   std::int16_t networkCount;
@@ -59,12 +59,10 @@ extern const std::span<const drv::OptionRow> kOptionRows;
 std::int16_t Caret2InitModel(RequestBlock& block);
 void BuildModelTables(RequestBlock& block);  // InitModel without the job settings
 std::int16_t Caret2TextMetrics(RequestBlock& block, std::int16_t font, drv::FontFit& fit);
-std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t font, std::int32_t height,
-                               std::int32_t width, std::int16_t driverWord, std::int16_t shade,
-                               std::int16_t rotation, const char* text);
+std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t font, std::int32_t height, std::int32_t width,
+                               std::int16_t driverWord, std::int16_t shade, std::int16_t rotation, const char* text);
 std::int32_t Caret2CharWidths(RequestBlock& block, std::int32_t width, std::string_view text);
-std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t width,
-                                    std::string_view text);
+std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t width, std::string_view text);
 
 // Options.
 std::int16_t Caret2OptionApplied(RequestBlock& block, std::int16_t index);
@@ -80,10 +78,10 @@ std::int16_t Caret2StoreFormat(RequestBlock& block);
 std::int16_t Caret2PrintCopies(RequestBlock& block);
 
 // Field commands.
-std::int16_t Caret2Box(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                       std::int32_t y1, std::uint16_t shade, std::uint16_t colour);
-std::int16_t Caret2EmitBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                           std::int32_t y1, std::uint16_t shade);
+std::int16_t Caret2Box(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       std::uint16_t shade, std::uint16_t colour);
+std::int16_t Caret2EmitBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                           std::uint16_t shade);
 std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& field);
 std::int16_t Caret2Barcode(RequestBlock& block);
 std::int16_t Caret2GraphicBegin(RequestBlock& block, const drv::GraphicField& g);

@@ -56,9 +56,9 @@ std::int16_t Caret2EmitBox(RequestBlock& block, std::int32_t x0, std::int32_t y0
   } else {
     width = 0, height = h + 1, thickness = w + 1;
   }
-  SendCommand(block, "^FO%s%ld,%ld^GB%ld,%ld,%ld,%c^FS\r\n", s.fieldPrefix ? s.fieldPrefix : "",
-              static_cast<long>(x0), static_cast<long>(y0), static_cast<long>(width), static_cast<long>(height),
-              static_cast<long>(thickness), shade < 50 ? 'W' : 'B');
+  SendCommand(block, "^FO%s%ld,%ld^GB%ld,%ld,%ld,%c^FS\r\n", s.fieldPrefix ? s.fieldPrefix : "", static_cast<long>(x0),
+              static_cast<long>(y0), static_cast<long>(width), static_cast<long>(height), static_cast<long>(thickness),
+              shade < 50 ? 'W' : 'B');
   return 0;
 }
 
@@ -188,8 +188,10 @@ std::int16_t Caret2Text(RequestBlock& block, const drv::TextField& f) {
   }
   if (s.brady) {
     Y *= 2;
-    if (r == 1 || r == 3) z.aWidth *= 2;
-    else z.aHeight *= 2;
+    if (r == 1 || r == 3)
+      z.aWidth *= 2;
+    else
+      z.aHeight *= 2;
   }
 
   SendCommand(block, "^F%c%s%ld,%ld^A%s%c,%u,%u%s%s", OriginLetter(s), s.fieldPrefix ? s.fieldPrefix : "",

@@ -13,9 +13,8 @@ namespace {
 #include "drivers/caret2/width_tables.inc"
 
 // Large-set fonts 7 to 13 (sub-type 10) by font index.
-constexpr const std::uint16_t* kLargeWidths[] = {kLargeWidths7,  kLargeWidths8,  kLargeWidths9,
-                                                 kLargeWidths10, kLargeWidths11, kLargeWidths12,
-                                                 kLargeWidths13};
+constexpr const std::uint16_t* kLargeWidths[] = {kLargeWidths7,  kLargeWidths8,  kLargeWidths9, kLargeWidths10,
+                                                 kLargeWidths11, kLargeWidths12, kLargeWidths13};
 
 struct SubType {
   std::int32_t maxWidth;
@@ -45,12 +44,10 @@ constexpr SubType kSubTypes[] = {
 constexpr std::uint16_t kFeatureBits = 0x07E8;
 static_assert((kFeatureBits & drv::kFontsUsable) == 0);
 
-const SubType& SubTypeOf(int s) {
-  return kSubTypes[s >= 0 && s < static_cast<int>(std::size(kSubTypes)) ? s : 0];
-}
+const SubType& SubTypeOf(int s) { return kSubTypes[s >= 0 && s < static_cast<int>(std::size(kSubTypes)) ? s : 0]; }
 
-void AddFont(State& s, const FontRow& row, std::uint8_t dotHeight, std::uint8_t dotWidth,
-             std::uint8_t cellWidth, std::uint8_t cellHeight) {
+void AddFont(State& s, const FontRow& row, std::uint8_t dotHeight, std::uint8_t dotWidth, std::uint8_t cellWidth,
+             std::uint8_t cellHeight) {
   drv::DriverFontEntry e{};
   e.fontCode = row.code;
   e.fontFlags = row.fontFlags;
@@ -205,8 +202,8 @@ std::int32_t Caret2CharWidthsScaled(RequestBlock& block, int font, std::int32_t 
   return static_cast<std::int32_t>(sum * n * 1000 / s.dpiX);
 }
 
-std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t i, std::int32_t, std::int32_t width,
-                               std::int16_t, std::int16_t, std::int16_t, const char* text) {
+std::int16_t Caret2MeasureText(RequestBlock& block, std::int16_t i, std::int32_t, std::int32_t width, std::int16_t,
+                               std::int16_t, std::int16_t, const char* text) {
   const State& s = S(block);
   if (i < 0 || i >= s.fontCount || !(s.fonts[i].fontFlags & drv::kFontOwnWidths)) return 0;
   const std::string_view t = text ? text : "";

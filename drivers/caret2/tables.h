@@ -151,7 +151,7 @@ struct BarcodeCommand {
   const char* templ;  // UPC-A and UPC-E: "abfge" when upcAbove, else "abfe"
   Ratio ratio;
   DataRule data;
-  int mainLength;     // UPC/EAN: characters of the main part; 0 no add-on
+  int mainLength;  // UPC/EAN: characters of the main part; 0 no add-on
 };
 
 // Bar-code commands by symbology: "^B%c" letter, parameter template, ratio,

@@ -169,8 +169,10 @@ std::string_view Code128Start(int symbology) {
 void AppendCode128(std::string& out, int symbology, std::uint8_t c) {
   const bool subsetA = symbology == sym::kCode128A;
   switch (c) {
-    case 30: case '~': out += ">="; return;
-    case 31: case 127: out += ">1"; return;
+    case 30:
+    case '~': out += ">="; return;
+    case 31:
+    case 127: out += ">1"; return;
     case '>': out += ">0"; return;
     case '^': out += "><"; return;
     case 0x80: out += ">4"; return;
@@ -194,10 +196,22 @@ void AppendCode128(std::string& out, int symbology, std::uint8_t c) {
 void AppendCode93(std::string& out, std::uint8_t c) {
   switch (Code93Class(c)) {
     case 0: out += static_cast<char>(c); break;
-    case 2: out += '&'; out += static_cast<char>(c + 64); break;
-    case 3: out += '('; out += static_cast<char>(c + 32); break;
-    case 4: out += ')'; out += static_cast<char>(c - 32); break;
-    default: out += '\''; out += Code93Shifted(c); break;  // the shift ^BA takes for '%'
+    case 2:
+      out += '&';
+      out += static_cast<char>(c + 64);
+      break;
+    case 3:
+      out += '(';
+      out += static_cast<char>(c + 32);
+      break;
+    case 4:
+      out += ')';
+      out += static_cast<char>(c - 32);
+      break;
+    default:
+      out += '\'';
+      out += Code93Shifted(c);
+      break;  // the shift ^BA takes for '%'
   }
 }
 

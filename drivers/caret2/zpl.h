@@ -85,9 +85,9 @@ void AppendEscaped(std::string& out, std::uint8_t c, EscapeTest escape, bool upp
 // The values of a bar-code command's parameter template.
 struct BarcodeParams {
   std::uint16_t rotation = 0;
-  std::int32_t barDots = 0;     // 'b'
-  bool checkDigit = false;      // 'e'
-  int textPlacement = 0;        // 'f' and 'g': 0 none, 1 below, 2 above
+  std::int32_t barDots = 0;      // 'b'
+  bool checkDigit = false;       // 'e'
+  int textPlacement = 0;         // 'f' and 'g': 0 none, 1 below, 2 above
   char start = 'A', stop = 'A';  // 'k' and 'l'
 };
 // The row of a symbology in a driver's table of bar-code commands, or null.

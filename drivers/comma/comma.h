@@ -30,9 +30,9 @@ struct State : drv::DriverState {
   std::int16_t speedSetting;   // "S%d"
   std::int16_t darknessLevel;  // "D%d"
   std::int16_t memoryKb;
-  std::int16_t formOpen;       // the form "FORM" is being stored
-  std::int16_t formEnded;      // the form was stored in this job
-  std::int16_t standAlone;     // "Output Method:" "Stand alone"
+  std::int16_t formOpen;    // the form "FORM" is being stored
+  std::int16_t formEnded;   // the form was stored in this job
+  std::int16_t standAlone;  // "Output Method:" "Stand alone"
   std::int16_t declaredVars;
   std::int16_t usedVars;
   std::uint16_t storedGraphics[kGraphicSlots];  // whole graphic ids stored in this job
@@ -92,8 +92,7 @@ void DeclareVariable(RequestBlock& block, const char* prompt, std::size_t length
 int ReferenceVariable(RequestBlock& block, const char* prompt, std::size_t length);
 // Writes a field command: its head, then the form variable it refers to
 // (for a reference) or its quoted field text.
-void SendField(RequestBlock& block, const std::string& head, Place place, const char* prompt,
-               std::size_t length);
+void SendField(RequestBlock& block, const std::string& head, Place place, const char* prompt, std::size_t length);
 // The field data as a command carries it: '"' and '\' escaped, CR and LF
 // left out, cut at kFieldTextMax characters with every escape pair whole.
 std::string FieldText(std::string_view data);
@@ -101,12 +100,11 @@ std::string FieldText(std::string_view data);
 void CommaPadField(std::string& text, char fill, std::size_t n);
 
 // Field commands.
-std::int16_t CommaBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                      std::int32_t y1, std::uint16_t shade, std::uint16_t colour);
-std::int16_t CommaEmitRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                           std::int32_t y1);
-std::int16_t CommaRuleBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                          std::int32_t y1, std::int32_t thickness, std::uint16_t shade);
+std::int16_t CommaBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                      std::uint16_t shade, std::uint16_t colour);
+std::int16_t CommaEmitRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+std::int16_t CommaRuleBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                          std::int32_t thickness, std::uint16_t shade);
 std::int16_t CommaText(RequestBlock& block, const drv::TextField& field);
 std::int16_t CommaBarcode(RequestBlock& block);
 

@@ -42,9 +42,7 @@ namespace {
 constexpr int kMaxVariables = 100;  // V00 to V99
 
 // A variable holds 1 to 99 characters.
-int DeclaredLength(std::size_t length) {
-  return static_cast<int>(std::clamp<std::size_t>(length, 1, kFieldTextMax));
-}
+int DeclaredLength(std::size_t length) { return static_cast<int>(std::clamp<std::size_t>(length, 1, kFieldTextMax)); }
 
 }  // namespace
 
@@ -68,8 +66,7 @@ int ReferenceVariable(RequestBlock& block, const char* prompt, std::size_t lengt
   return s.usedVars++;
 }
 
-void SendField(RequestBlock& block, const std::string& head, Place place, const char* prompt,
-               std::size_t length) {
+void SendField(RequestBlock& block, const std::string& head, Place place, const char* prompt, std::size_t length) {
   const int variable = place == Place::Reference ? ReferenceVariable(block, prompt, length) : -1;
   if (variable >= 0) {
     SendCommand(block, "%sV%02d\n", head.c_str(), variable);
@@ -106,8 +103,7 @@ std::int16_t CommaBox(RequestBlock& block, std::int32_t x0, std::int32_t y0, std
 // The printer starts lines on its 8-dot grid: a rule that starts r dots past
 // a grid point is drawn from that point, and its first r dots whitened again
 // (invert 8, paint r, invert 8), which also whitens what lay there before.
-std::int16_t CommaEmitRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                           std::int32_t y1) {
+std::int16_t CommaEmitRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
   const State& s = S(block);
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);

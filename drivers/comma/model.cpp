@@ -47,8 +47,7 @@ bool SnapToGrid(const State& s, std::int32_t xIn, std::int32_t& xOut) {
 }
 
 bool UpcFamily(int symbology) {
-  return symbology == sym::kUpcA || symbology == sym::kUpcE0 || symbology == sym::kEan13 ||
-         symbology == sym::kEan8;
+  return symbology == sym::kUpcA || symbology == sym::kUpcE0 || symbology == sym::kEan13 || symbology == sym::kEan8;
 }
 
 }  // namespace

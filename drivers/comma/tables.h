@@ -17,9 +17,9 @@ inline constexpr drv::ModelEntry kModels[] = {
 };
 
 struct ModelTraits {
-  std::int32_t printWidth;       // maxWidth, thousandths
-  std::int32_t bytesPerDotRow;   // of the image buffer, for the memory split
-  const char* referencePoint;    // the "R" command
+  std::int32_t printWidth;      // maxWidth, thousandths
+  std::int32_t bytesPerDotRow;  // of the image buffer, for the memory split
+  const char* referencePoint;   // the "R" command
 };
 
 // What differs by model code: the LP-2142 (1) and the LP-2144 (any other).
@@ -29,10 +29,10 @@ inline const ModelTraits& TraitsOf(const State& s) { return s.modelCode == 1 ? k
 
 struct FontRow {
   const char* name;
-  const char* code;            // the printer's font number
-  std::uint16_t attributes;    // bit 8, and bits 9-12 the rotations
-  std::uint16_t cellHeight;    // thousandths, truncated from the cell's exact height
-  std::uint16_t cellWidth;     // thousandths
+  const char* code;          // the printer's font number
+  std::uint16_t attributes;  // bit 8, and bits 9-12 the rotations
+  std::uint16_t cellHeight;  // thousandths, truncated from the cell's exact height
+  std::uint16_t cellWidth;   // thousandths
   std::uint16_t charClasses;
   std::uint8_t clippingPitch;  // character advance in dots at multiplier 1
   std::uint8_t baselineStep;   // dots from the reference point up to the cell's top
@@ -79,7 +79,7 @@ struct BarcodeCommand {
   sym::Symbology symbology;
   const char* typeCodes[3];  // by add-on: none, two digits, five digits
   DataRule data;
-  bool upcFamily;            // the printer's readable text, the quiet-zone shift
+  bool upcFamily;  // the printer's readable text, the quiet-zone shift
 };
 
 // The "B" command by symbology: EPL2 type codes and the data rule.

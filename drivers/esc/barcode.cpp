@@ -82,10 +82,8 @@ std::string DataText(const State& s, const BarcodeCommand& cmd, std::string_view
       out += counted;
       return out;
     }
-    case Data::Code39:
-      return std::string("*").append(data.substr(0, kDataLimit - 2)).append("*");
-    default:
-      return std::string(data.substr(0, kDataLimit));
+    case Data::Code39: return std::string("*").append(data.substr(0, kDataLimit - 2)).append("*");
+    default: return std::string(data.substr(0, kDataLimit));
   }
 }
 

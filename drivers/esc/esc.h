@@ -27,17 +27,17 @@ struct State : drv::DriverState {
   std::int16_t graphicRowsLeft;  // rows a graphic header still owes
   std::int16_t smoothText;
   std::int16_t subType;
-  std::int16_t modelClass;       // 0 the 4638, 1 the 4760, 2 the 8400 family
-  std::int16_t sensorType;       // 0 gap, 1 tag hole, 2 none
-  std::int16_t vectorSpacing;    // 0 fixed, 1 proportional
+  std::int16_t modelClass;     // 0 the 4638, 1 the 4760, 2 the 8400 family
+  std::int16_t sensorType;     // 0 gap, 1 tag hole, 2 none
+  std::int16_t vectorSpacing;  // 0 fixed, 1 proportional
   std::int16_t firstVectorFont;
   std::int16_t waitForPageDone;
   std::int32_t mediaLength, mediaWidth;
-  std::int16_t overlayMode;      // 0 no overlay, 1 recalled after the label's fields, 2 before
+  std::int16_t overlayMode;  // 0 no overlay, 1 recalled after the label's fields, 2 before
   std::int16_t darkness;
   std::int16_t dpiChoice;
-  std::int16_t vectorMaxDots;    // largest vector-font height in dots
-  std::uint8_t cuttingMode;      // 0 no, 1 every label, 2 end of batch
+  std::int16_t vectorMaxDots;  // largest vector-font height in dots
+  std::uint8_t cuttingMode;    // 0 no, 1 every label, 2 end of batch
 };
 
 inline State& S(RequestBlock& block) { return drv::StateOf<State>(block); }
@@ -52,8 +52,7 @@ void EscFontSizes(State& s);  // every font's sizes from the dot pitch
 std::int16_t EscTextMetrics(RequestBlock& block, std::int16_t font, drv::FontFit& fit);
 std::int16_t EscBarcodeMetrics(RequestBlock& block, std::int16_t symbology, drv::BarcodeFit& fit);
 std::int16_t EscMeasureText(RequestBlock& block, std::int16_t font, std::int32_t height, std::int32_t width,
-                            std::int16_t driverWord, std::int16_t shade, std::int16_t rotation,
-                            const char* text);
+                            std::int16_t driverWord, std::int16_t shade, std::int16_t rotation, const char* text);
 std::int32_t EscTextWidth(RequestBlock& block, std::int16_t font, std::int32_t width, std::string_view text);
 std::int16_t EscQueryCapabilities(RequestBlock& block);
 std::int16_t EscQueryBarcodeCaps(RequestBlock& block);

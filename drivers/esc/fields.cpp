@@ -36,7 +36,10 @@ void SendStrokes(RequestBlock& block, Rect r, std::int32_t thickness, bool verti
   for (std::int32_t t = thickness; t > 0;) {
     const std::int32_t g = std::min(t, kLongestStroke);
     SendPosition(block, r.y0, r.x0);
-    SendCommand(block, "\x1B" "FW%02d%c%04ld", static_cast<int>(g), vertical ? 'V' : 'H', static_cast<long>(length));
+    SendCommand(block,
+                "\x1B"
+                "FW%02d%c%04ld",
+                static_cast<int>(g), vertical ? 'V' : 'H', static_cast<long>(length));
     t -= g;
     if (vertical) {
       r.x0 += g;

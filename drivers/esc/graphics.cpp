@@ -6,9 +6,7 @@ namespace esc {
 
 namespace {
 
-std::size_t RowBytes(std::int32_t widthDots) {
-  return widthDots > 0 ? static_cast<std::size_t>(widthDots + 7) / 8 : 0;
-}
+std::size_t RowBytes(std::int32_t widthDots) { return widthDots > 0 ? static_cast<std::size_t>(widthDots + 7) / 8 : 0; }
 
 // Appends each byte as two upper-case hexadecimal digits.
 void AppendHex(std::string& text, const std::uint8_t* bytes, std::size_t n) {

@@ -15,11 +15,15 @@ namespace {
 // group is framed by STX before and ETX after.
 void OpenGroup(RequestBlock& block) {
   if (S(block).storeStxEtx == 1) EmitBytes(block, "\x02"sv);
-  EmitBytes(block, "\x1B" "A"sv);
+  EmitBytes(block,
+            "\x1B"
+            "A"sv);
 }
 
 void CloseGroup(RequestBlock& block) {
-  EmitBytes(block, "\x1B" "Z"sv);
+  EmitBytes(block,
+            "\x1B"
+            "Z"sv);
   if (S(block).storeStxEtx == 1) EmitBytes(block, "\x03"sv);
 }
 
@@ -51,7 +55,12 @@ void MediaSize(RequestBlock& block) {
 }
 
 // The four cut bytes: cut after this label, or not.
-void CutBytes(RequestBlock& block, bool cut) { EmitBytes(block, cut ? "\x1B\0" "01"sv : "\x1B\0" "00"sv); }
+void CutBytes(RequestBlock& block, bool cut) {
+  EmitBytes(block, cut ? "\x1B\0"
+                         "01"sv
+                       : "\x1B\0"
+                         "00"sv);
+}
 
 }  // namespace
 
@@ -78,20 +87,27 @@ std::int16_t EscJobStart(RequestBlock& block) {
   MediaSize(block);
   OpenGroup(block);
   if (s.modelClass != 2) {
-    SendCommand(block, "\x1B" "A10%c%03ld%03ld", s.sensorType != 0 ? 'T' : 'L', static_cast<long>(s.mediaLength),
-                static_cast<long>(s.mediaWidth));
+    SendCommand(block,
+                "\x1B"
+                "A10%c%03ld%03ld",
+                s.sensorType != 0 ? 'T' : 'L', static_cast<long>(s.mediaLength), static_cast<long>(s.mediaWidth));
   }
   if (s.darkness != 0) {
     SendCommand(block, "\x1B#E%d", static_cast<int>(s.darkness));
     CloseGroup(block);
     OpenGroup(block);
   }
-  SendCommand(block, "\x1B" "CS%d", static_cast<int>(s.speedCode));
+  SendCommand(block,
+              "\x1B"
+              "CS%d",
+              static_cast<int>(s.speedCode));
   EmitBytes(block, "\x1B*&"sv);
   CloseGroup(block);
   if (s.subType == 3) {
     if (s.storeStxEtx == 1) EmitBytes(block, "\x02"sv);
-    EmitBytes(block, "\x1B" "A\x1B#D"sv);
+    EmitBytes(block,
+              "\x1B"
+              "A\x1B#D"sv);
     const char density[] = {static_cast<char>('3' - s.dpiChoice), '\0'};
     EmitBytes(block, std::string_view(density, 1));
     CloseGroup(block);
@@ -107,9 +123,21 @@ std::int16_t EscLabelBegin(RequestBlock& block, std::uint16_t format) {
   if (s.mode != drv::kModeLabel) return 0;
   OpenGroup(block);
   switch (s.overlayMode) {
-    case 0: EmitBytes(block, "\x1B" "AX"sv); break;
-    case 1: EmitBytes(block, "\x1B" "AR"sv); break;
-    default: EmitBytes(block, "\x1B" "AR\x1B/"sv); break;  // the overlay first, the label's fields over it
+    case 0:
+      EmitBytes(block,
+                "\x1B"
+                "AX"sv);
+      break;
+    case 1:
+      EmitBytes(block,
+                "\x1B"
+                "AR"sv);
+      break;
+    default:
+      EmitBytes(block,
+                "\x1B"
+                "AR\x1B/"sv);
+      break;  // the overlay first, the label's fields over it
   }
   return 0;
 }
@@ -145,7 +173,9 @@ std::int16_t EscLabelEnd(RequestBlock& block, std::uint16_t) {
 std::int16_t EscRepeatLabel(RequestBlock& block, std::uint16_t) {
   if (S(block).waitForPageDone != 1) return 0;
   OpenGroup(block);
-  EmitBytes(block, "\x1B" "C"sv);
+  EmitBytes(block,
+            "\x1B"
+            "C"sv);
   CloseGroup(block);
   EmitBytes(block, "      \r\n"sv);
   return 0;

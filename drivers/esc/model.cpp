@@ -169,8 +169,8 @@ std::int16_t EscBarcodeMetrics(RequestBlock& block, std::int16_t symbology, drv:
   const auto dots = static_cast<std::uint16_t>(static_cast<std::uint16_t>(fit.narrowWidth * 10 + pitch / 2) / pitch);
   const std::int32_t g = std::clamp<std::int32_t>(dots, 1, 12);
   fit.narrowWidth = (g * pitch + 5) / 10;
-  const bool upcFamily = symbology == sym::kUpcA || symbology == sym::kUpcE0 || symbology == sym::kEan13 ||
-                         symbology == sym::kEan8;
+  const bool upcFamily =
+      symbology == sym::kUpcA || symbology == sym::kUpcE0 || symbology == sym::kEan13 || symbology == sym::kEan8;
   if (upcFamily && s.modelClass != 2 && g > 3) {
     fit.moduleWidth = 3;
     fit.narrowWidth = (3 * pitch + 5) / 10;

@@ -45,7 +45,8 @@ void SetVectorSpacing(RequestBlock& block, std::int32_t v) {
   s.vectorSpacing = static_cast<std::int16_t>(v);
   for (int i = s.firstVectorFont; i >= 0 && i < s.fontCount && i < static_cast<int>(std::size(kFonts)); ++i) {
     drv::DriverFontEntry& e = s.fonts[i];
-    e.fontFlags = static_cast<std::uint16_t>(v ? e.fontFlags | drv::kFontOwnWidths : e.fontFlags & ~drv::kFontOwnWidths);
+    e.fontFlags =
+        static_cast<std::uint16_t>(v ? e.fontFlags | drv::kFontOwnWidths : e.fontFlags & ~drv::kFontOwnWidths);
     e.fontCode = v ? kFonts[i].code : kFonts[i].fixedCode;
   }
 }

@@ -109,12 +109,12 @@ inline constexpr SymbologyRow kSymbologies[] = {
 
 // How a symbology's data is written.
 enum class Data {
-  Upc,       // "0", the main digits, the encoder character (UPC-A)
-  Main,      // the main digits, with the encoder character when withCheck
-  Code128,   // by the model class
+  Upc,      // "0", the main digits, the encoder character (UPC-A)
+  Main,     // the main digits, with the encoder character when withCheck
+  Code128,  // by the model class
   AsItComes,
-  Code39,    // between asterisks
-  Counted,   // "%02d" length first (Code 93)
+  Code39,   // between asterisks
+  Counted,  // "%02d" length first (Code 93)
 };
 
 // Bar-code commands: number, command letter, ratio prefix, data rule, main

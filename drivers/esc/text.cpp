@@ -92,8 +92,8 @@ void SelectFont(RequestBlock& block, const drv::DriverFontEntry& e, const Run& r
   }
   cmd = "\x1B$";
   cmd += code.substr(0, 1);
-  cmd += drv::Format(",%ld,%ld,", static_cast<long>(std::int64_t{run.advance} * 220 / 100),
-                     static_cast<long>(run.height));
+  cmd +=
+      drv::Format(",%ld,%ld,", static_cast<long>(std::int64_t{run.advance} * 220 / 100), static_cast<long>(run.height));
   cmd += code.substr(code.empty() ? 0 : 1);
   EmitBytes(block, cmd);
 }

@@ -33,13 +33,11 @@ struct ModelEntry {
 
 // DriverFontEntry::fontFlags.
 inline constexpr std::uint16_t kFontOwnWidths = 0x0010;  // the driver measures it from a width table
-inline constexpr int kFontSizingShift = 7;                // bits 7-8: sizing class
-inline constexpr std::uint16_t kFontScalable = 1;         // sizing class of a freely scalable font
-inline constexpr int kFontRotationShift = 9;              // bits 9-12: quarter turns 0-3 printable
+inline constexpr int kFontSizingShift = 7;               // bits 7-8: sizing class
+inline constexpr std::uint16_t kFontScalable = 1;        // sizing class of a freely scalable font
+inline constexpr int kFontRotationShift = 9;             // bits 9-12: quarter turns 0-3 printable
 
-constexpr bool FontScalable(std::uint16_t fontFlags) {
-  return ((fontFlags >> kFontSizingShift) & 3) == kFontScalable;
-}
+constexpr bool FontScalable(std::uint16_t fontFlags) { return ((fontFlags >> kFontSizingShift) & 3) == kFontScalable; }
 
 // DriverFontEntry::charClasses and DriverBarcodeEntry::charClasses.
 inline constexpr std::uint16_t kClassesBasic = 0x001F;    // CharFilter classes 1-16
@@ -141,24 +139,24 @@ struct PrintArea {
 // state derives from this and must fit that size. Nothing outside the library
 // reads the layout.
 struct DriverState {
-  const char* familyName;     // display name of the model family (may be null)
+  const char* familyName;  // display name of the model family (may be null)
   std::uint16_t stateWord4;
-  std::uint16_t stateWord5;   // CAP_STATE_WORD5
-  std::int16_t modelWords[5]; // low 16 bits of the model row; [0] the sub-type, [4] CAP_MODEL_PARAM
-  std::uint8_t originMode;    // CAP_ORIGIN_MODE
-  std::uint16_t flagWord;     // the graphics path
+  std::uint16_t stateWord5;    // CAP_STATE_WORD5
+  std::int16_t modelWords[5];  // low 16 bits of the model row; [0] the sub-type, [4] CAP_MODEL_PARAM
+  std::uint8_t originMode;     // CAP_ORIGIN_MODE
+  std::uint16_t flagWord;      // the graphics path
   std::uint16_t capsA;
   std::uint16_t capsB;
-  std::uint8_t maxGraphics;   // CAP_MAX_GRAPHICS
-  const char* formatNameText; // nothing writes it: read as empty
+  std::uint8_t maxGraphics;    // CAP_MAX_GRAPHICS
+  const char* formatNameText;  // nothing writes it: read as empty
   std::uint8_t fontCount;
   const char* fontNames[kMaxFonts];
   DriverFontEntry fonts[kMaxFonts];
   std::uint8_t barcodeCount;
   DriverBarcodeEntry barcodes[kMaxBarcodes];
-  std::int16_t topOffset;     // thousandths subtracted from every y
+  std::int16_t topOffset;  // thousandths subtracted from every y
   std::int16_t topMargin;
-  std::int16_t leftOffset;    // thousandths subtracted from every x
+  std::int16_t leftOffset;  // thousandths subtracted from every x
   std::int16_t widthReserve;
   std::int32_t maxWidth, maxLength;
   std::int32_t defaultWidth, defaultLength;
@@ -168,25 +166,23 @@ struct DriverState {
   std::int32_t labelWidth, labelLength;
   std::uint16_t featureWord;
   std::uint16_t maxCopies;
-  std::uint8_t mode;          // kModeJob, kModeLabel, kModeStoredFormat
-  std::uint8_t dataFlag;      // the field being sent carries variable data
-  std::uint8_t recallMode;    // CAP_RECALL_MODE
+  std::uint8_t mode;        // kModeJob, kModeLabel, kModeStoredFormat
+  std::uint8_t dataFlag;    // the field being sent carries variable data
+  std::uint8_t recallMode;  // CAP_RECALL_MODE
   // recallMode as the last DRV_GRAPHIC_STORE_BEGIN found it, and the answer to
   // CAP_STORED_FORMAT: kept per driver object, so that two printers on one
   // library never see each other's settings.
   std::uint8_t savedRecallMode;
   std::int16_t storedFormatAnswer;
-  PrintArea printArea;        // SetPrintArea
-  std::uint16_t copyCount;    // SetCopyCount
-  DriverObject* object;       // owned: created at DRV_OPEN, destroyed at DRV_CLOSE
-  const DriverHooks* hooks;   // the library's hook table, set by every request
+  PrintArea printArea;       // SetPrintArea
+  std::uint16_t copyCount;   // SetCopyCount
+  DriverObject* object;      // owned: created at DRV_OPEN, destroyed at DRV_CLOSE
+  const DriverHooks* hooks;  // the library's hook table, set by every request
   std::int32_t optionValues[kOptionCount];
 };
 
 // The stored-format name text of the common part; empty when unset.
-inline std::string_view FormatNameText(const DriverState& s) {
-  return s.formatNameText ? s.formatNameText : "";
-}
+inline std::string_view FormatNameText(const DriverState& s) { return s.formatNameText ? s.formatNameText : ""; }
 
 template <class State = DriverState>
 State& StateOf(RequestBlock& block) {
@@ -260,10 +256,10 @@ struct OptionRow {
 
 // A menu row's value range follows its choices.
 constexpr OptionRow MenuRow(std::int16_t index, std::uint32_t subTypes, const char* label,
-                            std::span<const char* const> choices, std::int32_t defaultValue,
-                            OptionStore store) {
-  return OptionRow{index, subTypes, label, kOptionMenu, choices, 0,
-                   static_cast<std::int32_t>(choices.size()) - 1, defaultValue, 0, store};
+                            std::span<const char* const> choices, std::int32_t defaultValue, OptionStore store) {
+  return OptionRow{
+      index,        subTypes, label, kOptionMenu, choices, 0, static_cast<std::int32_t>(choices.size()) - 1,
+      defaultValue, 0,        store};
 }
 
 // What DefineOption tells about one option.
@@ -315,9 +311,9 @@ const OptionRow* FindOptionRow(RequestBlock& block, std::int16_t index);
 struct BarcodeFieldRecord {
   std::uint16_t kind;
   std::int16_t symbology;
-  std::int32_t x, y;          // thousandths when the hook runs
+  std::int32_t x, y;  // thousandths when the hook runs
   std::int32_t zero[3];
-  std::int32_t barHeight;     // thousandths (converted with dpiY)
+  std::int32_t barHeight;  // thousandths (converted with dpiY)
   std::uint16_t rotation;
   std::uint16_t zero2;
   std::uint16_t colour;
@@ -327,7 +323,7 @@ struct BarcodeFieldRecord {
   std::uint16_t moduleWidth;    // dots
   std::uint16_t hostCheckChar;
   std::uint16_t checkDigitMode;
-  std::uint16_t option45;       // 1 two-digit add-on, 2 five-digit
+  std::uint16_t option45;  // 1 two-digit add-on, 2 five-digit
   // The request's variable word as sent: 0 constant, 0xFFFF variable, else
   // the printer-side increment code.
   std::uint16_t minusDataFlag;
@@ -365,7 +361,7 @@ struct TextField {
 struct GraphicField {
   std::int32_t x0, y0, x1, y1;  // thousandths
   std::int16_t widthDots, heightDots;
-  std::int16_t shade, colour;   // the GraphicRequest's words
+  std::int16_t shade, colour;  // the GraphicRequest's words
   const char* name;
 };
 
@@ -408,8 +404,8 @@ std::int16_t Constant(RequestBlock&, A...) {
 // The framework's shared hooks.
 std::int16_t DefineOption(RequestBlock& block, std::int16_t index, OptionDefinition& def);
 std::int16_t ApplyOption(RequestBlock& block, std::int16_t index, std::int32_t value);
-std::int16_t SetPrintArea(RequestBlock& block, std::int32_t left, std::int32_t top,
-                          std::int32_t width, std::int32_t height);
+std::int16_t SetPrintArea(RequestBlock& block, std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height);
 std::int16_t SetCopyCount(RequestBlock& block, std::uint16_t copies);
 std::int16_t GraphicRecall(RequestBlock& block);
 std::int16_t FinishRun(RequestBlock& block);
@@ -428,7 +424,7 @@ struct DriverHooks {
   std::uint16_t fixedSize = 0;            // DRV_STATE_SIZE answers it + kOptionValuesSize
   std::int16_t graphicsStoredAnswer = 0;  // CAP_GRAPHICS_STORED
   const ModelEntry* models = nullptr;
-  std::span<const OptionRow> options;     // read by the framework's DefineOption and ApplyOption
+  std::span<const OptionRow> options;  // read by the framework's DefineOption and ApplyOption
   std::unique_ptr<DriverObject> (*CreateObject)() = nullptr;
 
   std::int16_t (*InitModel)(RequestBlock&) = Constant<0>;
@@ -436,9 +432,9 @@ struct DriverHooks {
   std::int16_t (*ApplyOption)(RequestBlock&, std::int16_t, std::int32_t) = drv::ApplyOption;
   // Runs after the framework's ApplyOption stored a row's value.
   std::int16_t (*OptionApplied)(RequestBlock&, std::int16_t index) = Constant<0>;
-  std::int16_t (*MeasureText)(RequestBlock&, std::int16_t font, std::int32_t height,
-                              std::int32_t width, std::int16_t driverWord, std::int16_t shade,
-                              std::int16_t rotation, const char* text) = Constant<0>;
+  std::int16_t (*MeasureText)(RequestBlock&, std::int16_t font, std::int32_t height, std::int32_t width,
+                              std::int16_t driverWord, std::int16_t shade, std::int16_t rotation,
+                              const char* text) = Constant<0>;
   std::int16_t (*TextMetrics)(RequestBlock&, std::int16_t font, FontFit&) = Constant<0>;
   std::int16_t (*BarcodeMetrics)(RequestBlock&, std::int16_t symbology, BarcodeFit&) = Constant<0>;
   std::int16_t (*JobStart)(RequestBlock&) = Constant<0>;
@@ -448,8 +444,8 @@ struct DriverHooks {
   std::int16_t (*SetCopyCount)(RequestBlock&, std::uint16_t) = drv::SetCopyCount;
   std::int16_t (*RepeatLabel)(RequestBlock&, std::uint16_t) = Constant<0>;
   std::int16_t (*CopiesDone)(RequestBlock&, std::uint16_t) = Constant<0>;
-  std::int16_t (*Box)(RequestBlock&, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                      std::int32_t y1, std::uint16_t shade, std::uint16_t colour) = Constant<0>;
+  std::int16_t (*Box)(RequestBlock&, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                      std::uint16_t shade, std::uint16_t colour) = Constant<0>;
   std::int16_t (*Text)(RequestBlock&, const TextField&) = Constant<0>;
   std::int16_t (*Barcode)(RequestBlock&) = Constant<0>;
   std::int16_t (*SetPrintArea)(RequestBlock&, std::int32_t, std::int32_t, std::int32_t,
@@ -487,8 +483,7 @@ std::int32_t Dispatch(const DriverHooks& hooks, RequestBlock* block);
 void NormalizeExtent(RequestBlock& block, PageGeometry& geometry);
 // Sorts two points: mode 1 each axis on its own (a rectangle), otherwise the
 // whole points by b (a line).
-void OrderPair(std::int16_t mode, std::int32_t& a0, std::int32_t& b0, std::int32_t& a1,
-               std::int32_t& b1);
+void OrderPair(std::int16_t mode, std::int32_t& a0, std::int32_t& b0, std::int32_t& a1, std::int32_t& b1);
 // Dots to thousandths of an inch, truncated toward zero.
 std::int32_t ToThousandths(std::int32_t dots, std::uint16_t dpi);
 
@@ -522,8 +517,7 @@ void EmitBytes(RequestBlock& block, const char (&bytes)[N]) {
 void SendCommand(RequestBlock& block, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // printf-style formatting into a string that grows as needed.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::int16_t ReadPrinterReply(RequestBlock& block, std::span<char> buffer, std::int16_t count,
-                              std::uint8_t terminator);
+std::int16_t ReadPrinterReply(RequestBlock& block, std::span<char> buffer, std::int16_t count, std::uint8_t terminator);
 
 // Clips a run of text that starts at (x, y) in the driver's units, one
 // character each advance, to the print area the driver's SetPrintArea hook
@@ -532,9 +526,8 @@ std::int16_t ReadPrinterReply(RequestBlock& block, std::span<char> buffer, std::
 // are cut. Answers 1, the text unchanged, when the anchor lies outside the
 // area across the writing direction; else 0. A proportional font, an advance
 // of 0 or less and a rotation other than 0-3 clip nothing.
-std::int16_t ClipTextRun(const DriverState& state, std::int32_t& x, std::int32_t& y,
-                         std::int32_t advance, std::uint16_t rotation, std::string& text,
-                         bool proportional = false);
+std::int16_t ClipTextRun(const DriverState& state, std::int32_t& x, std::int32_t& y, std::int32_t advance,
+                         std::uint16_t rotation, std::string& text, bool proportional = false);
 
 // Client calls of the client runs: the number and the label index (a 32-bit
 // value in the argument field) or a record; the client's answer.
@@ -570,6 +563,5 @@ void Sets(RequestBlock& block, std::int32_t value) {
 
 extern "C" {
 // Library entry of the platform's start-up; the library always loads.
-int DriverLibMain(void* instance, std::uint16_t dataSegment, std::uint16_t heapSize,
-                  const char* commandLine);
+int DriverLibMain(void* instance, std::uint16_t dataSegment, std::uint16_t heapSize, const char* commandLine);
 }

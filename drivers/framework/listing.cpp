@@ -122,8 +122,7 @@ namespace {
 // One callback per entry of a listing, each with the entry's spec filled
 // anew.
 template <class Spec>
-std::int16_t Enumerate(RequestBlock& block, int count, int most,
-                       std::int16_t (*fill)(const DriverState&, int, Spec&)) {
+std::int16_t Enumerate(RequestBlock& block, int count, int most, std::int16_t (*fill)(const DriverState&, int, Spec&)) {
   auto* args = static_cast<EnumArgs*>(block.args);
   if (!args) return 0;
   const auto& s = StateOf(block);

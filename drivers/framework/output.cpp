@@ -107,15 +107,14 @@ std::int16_t ClipTextRun(const DriverState& s, std::int32_t& x, std::int32_t& y,
       Y += skip * a;
       outside = X > area.right || X < area.left;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   x = Clamp32(X);
   y = Clamp32(Y);
   if (outside) return 1;
   keep = std::min(keep, n);
-  text = skip < keep ? text.substr(static_cast<std::size_t>(skip), static_cast<std::size_t>(keep - skip))
-                     : std::string();
+  text =
+      skip < keep ? text.substr(static_cast<std::size_t>(skip), static_cast<std::size_t>(keep - skip)) : std::string();
   return 0;
 }
 

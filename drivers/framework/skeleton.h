@@ -19,8 +19,7 @@ namespace drv {
 template <class State, std::uint16_t FixedSize, class Object = DriverObject>
 DriverHooks Skeleton() {
   static_assert(std::is_base_of_v<DriverState, State>, "a driver's state starts with the common part");
-  static_assert(sizeof(State) <= FixedSize + kOptionValuesSize,
-                "the state must fit the block the host allocates");
+  static_assert(sizeof(State) <= FixedSize + kOptionValuesSize, "the state must fit the block the host allocates");
   static_assert(alignof(State) <= alignof(std::max_align_t));
   static_assert(std::is_trivially_default_constructible_v<State> && std::is_trivially_destructible_v<State>,
                 "the host's zero-filled block is the state");
@@ -34,8 +33,8 @@ DriverHooks Skeleton() {
 }  // namespace drv
 
 // The library's exports: DISPATCH with the hook table, and WEP.
-#define VTX_DRIVER_EXPORTS(hooks)                                                                  \
+#define VTX_DRIVER_EXPORTS(hooks)                                                                \
   extern "C" __attribute__((visibility("default"))) std::int32_t DISPATCH(RequestBlock* block) { \
-    return ::drv::Dispatch(hooks, block);                                                          \
-  }                                                                                                \
+    return ::drv::Dispatch(hooks, block);                                                        \
+  }                                                                                              \
   extern "C" __attribute__((visibility("default"))) int WEP(int) { return 1; }

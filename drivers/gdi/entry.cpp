@@ -17,7 +17,8 @@ std::int16_t StateSize(RequestBlock&) { return sizeof(GdiDriverState); }
 // A font whose size is fixed is not fitted here.
 std::int16_t FitFont(RequestBlock& block) {
   const auto* args = static_cast<const SpecArgs*>(block.args);
-  if (args && args->Font() && (args->Font()->kind & FontSpec::kFixedSize)) return static_cast<std::int16_t>(PassOn(block));
+  if (args && args->Font() && (args->Font()->kind & FontSpec::kFixedSize))
+    return static_cast<std::int16_t>(PassOn(block));
   return GdiTextMetrics(block);
 }
 
@@ -74,7 +75,7 @@ std::int16_t TouchInfoContext(GdiDriverState& state) {
 
 struct QueryRow {
   std::uint16_t number;
-  std::int16_t answer;                           // when no operation is given
+  std::int16_t answer;  // when no operation is given
   std::int16_t (*operation)(GdiDriverState& state);
 };
 

@@ -19,8 +19,8 @@ FontSpec ZeroedFontSpec() {
 }
 
 std::int16_t To16(std::int32_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                             std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::clamp<std::int32_t>(v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 TextMetric TextMetricOf(const win::TextMetrics& m) {

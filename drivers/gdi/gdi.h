@@ -19,12 +19,12 @@ namespace gdi {
 // DRV_OPEN and deleted at DRV_CLOSE: the names (held whole), the printer
 // driver with its settings record while it is loaded, and the contexts.
 struct Printer {
-  std::string driverFile;  // the device's [devices] value up to its first ","
-  std::string deviceName;  // the model name given to DRV_OPEN, the device's [devices] key
-  std::string port;        // the port given to DRV_OPEN
-  std::unique_ptr<win::PrinterDriver> driver;  // while the driver use count is above 0
-  std::optional<win::DevMode> settings;        // its settings record, fetched at each load
-  std::unique_ptr<win::PrinterDC> printingDC;  // the open print document's
+  std::string driverFile;                       // the device's [devices] value up to its first ","
+  std::string deviceName;                       // the model name given to DRV_OPEN, the device's [devices] key
+  std::string port;                             // the port given to DRV_OPEN
+  std::unique_ptr<win::PrinterDriver> driver;   // while the driver use count is above 0
+  std::optional<win::DevMode> settings;         // its settings record, fetched at each load
+  std::unique_ptr<win::PrinterDC> printingDC;   // the open print document's
   std::unique_ptr<win::PrinterDC> infoContext;  // while its use count is above 0
 };
 

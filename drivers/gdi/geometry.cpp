@@ -34,8 +34,8 @@ std::int16_t GdiGetGeometry(RequestBlock& block) {
   // Without a settings record the page stays letter, portrait.
   const win::DevMode* settings = p && p->settings ? &*p->settings : nullptr;
   if (settings && driver && (settings->dmFields & win::DM_PAPERSIZE)) {
-    const int n = driver->DeviceCapabilities(p->deviceName, p->port, win::DC_PAPERS, std::span<std::uint16_t>{},
-                                             settings);
+    const int n =
+        driver->DeviceCapabilities(p->deviceName, p->port, win::DC_PAPERS, std::span<std::uint16_t>{}, settings);
     // A printer driver that gives no papers leaves the size as it is.
     if (n > 0) {
       std::vector<std::uint16_t> codes(static_cast<std::size_t>(n));

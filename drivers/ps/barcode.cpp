@@ -21,8 +21,8 @@ const SymbologyRow* RowOf(std::int16_t symbology) {
 }
 
 bool IsUpcEan(std::int16_t symbology) {
-  return symbology == sym::kUpcA || symbology == sym::kUpcE || symbology == sym::kUpcE0 ||
-         symbology == sym::kEan13 || symbology == sym::kEan8;
+  return symbology == sym::kUpcA || symbology == sym::kUpcE || symbology == sym::kUpcE0 || symbology == sym::kEan13 ||
+         symbology == sym::kEan8;
 }
 bool IsCode128(std::int16_t symbology) {
   return symbology == sym::kCode128A || symbology == sym::kCode128B || symbology == sym::kCode128C;
@@ -82,7 +82,8 @@ std::string Options(RequestBlock& block, const drv::BarcodeFieldRecord& r, std::
   std::string out;
   if (r.barHeight != 500) out += "/H " + Tenths(PsToTenthPoints(block, r.barHeight)) + " ";
   if (narrow != 0) {
-    out += drv::Format("/NW %lld.%03lld ", static_cast<long long>(narrow / 1000), static_cast<long long>(narrow % 1000));
+    out +=
+        drv::Format("/NW %lld.%03lld ", static_cast<long long>(narrow / 1000), static_cast<long long>(narrow % 1000));
   }
   if (TakesRatio(symbology)) {
     const int ratio = r.ratio * 5 + 20;
@@ -105,10 +106,22 @@ void StartPoint(const drv::BarcodeFieldRecord& r, std::int32_t& x, std::int32_t&
   if (r.textPlacement == 1) t = r.moduleWidth * std::int64_t{r.symbology >= 0 && r.symbology <= sym::kEan13 ? 20 : 50};
   std::int64_t X = x, Y = y;
   switch (r.rotation & 3) {
-    case 0: X -= m; Y -= t; break;
-    case 1: X += t; Y -= m; break;
-    case 2: X += m; Y += t; break;
-    default: X -= t; Y += m; break;
+    case 0:
+      X -= m;
+      Y -= t;
+      break;
+    case 1:
+      X += t;
+      Y -= m;
+      break;
+    case 2:
+      X += m;
+      Y += t;
+      break;
+    default:
+      X -= t;
+      Y += m;
+      break;
   }
   x = static_cast<std::int32_t>(X);
   y = static_cast<std::int32_t>(Y);

@@ -75,9 +75,18 @@ void PsPoint(RequestBlock& block, std::int32_t x, std::int32_t y, const char* op
   const std::int64_t x0 = x, y0 = y;
   std::int64_t u = x0, v = y0;
   switch (S(block).curRotation) {
-    case 1: u = y0; v = -x0; break;
-    case 2: u = -x0; v = -y0; break;
-    case 3: u = -y0; v = x0; break;
+    case 1:
+      u = y0;
+      v = -x0;
+      break;
+    case 2:
+      u = -x0;
+      v = -y0;
+      break;
+    case 3:
+      u = -y0;
+      v = x0;
+      break;
     default: break;
   }
   drv::SendCommand(block, "  %s %s %s\r\n", Tenths(u).c_str(), Tenths(v).c_str(), op);

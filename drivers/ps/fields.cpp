@@ -93,8 +93,8 @@ std::int16_t PsEmitRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, s
   return 0;
 }
 
-std::int16_t PsEmitBoxOutline(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                              std::int32_t y1, std::int32_t thickness) {
+std::int16_t PsEmitBoxOutline(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                              std::int32_t thickness) {
   const State& s = S(block);
   if (!PassWrites(s, s.dataFlag != 0)) return 0;
   const std::int32_t X0 = PsToDeviceX(block, x0), Y0 = PsToDeviceY(block, y0);

@@ -61,8 +61,8 @@ void CloseDownload(RequestBlock& block) {
   const std::string& name = DownloadName(block);
   const long w = s.downloadRowBytes * 8L, h = s.downloadHeight;
   drv::EmitBytes(block, "> ] def\r\n"sv);
-  drv::SendCommand(block, "/VX_%s { /VX_%s_n 0 def  %ld %ld %s [%ld 0 0 -%ld 0 %ld] ", name.c_str(), name.c_str(), w,
-                   h, "true", w, h, h);
+  drv::SendCommand(block, "/VX_%s { /VX_%s_n 0 def  %ld %ld %s [%ld 0 0 -%ld 0 %ld] ", name.c_str(), name.c_str(), w, h,
+                   "true", w, h, h);
   drv::SendCommand(block, "{ VX_%s_d VX_%s_n get /VX_%s_n VX_%s_n 1 add def } imagemask\r\n", name.c_str(),
                    name.c_str(), name.c_str(), name.c_str());
   drv::EmitBytes(block, "} bind def\r\n"sv);

@@ -127,8 +127,8 @@ std::int16_t PsTextMetrics(RequestBlock& block, std::int16_t font, drv::FontFit&
   return fit.width != oldWidth || fit.driverWord != oldSpacing ? 1 : 0;
 }
 
-std::int16_t PsMeasureText(RequestBlock& block, std::int16_t font, std::int32_t height, std::int32_t,
-                           std::int16_t, std::int16_t, std::int16_t, const char* text) {
+std::int16_t PsMeasureText(RequestBlock& block, std::int16_t font, std::int32_t height, std::int32_t, std::int16_t,
+                           std::int16_t, std::int16_t, const char* text) {
   const drv::DriverFontEntry* e = FontOf(S(block), font);
   if (!e || !(e->fontFlags & drv::kFontOwnWidths) || !text) return 0;
   const auto p = static_cast<std::int32_t>((std::int64_t{height} * 72 + 500) / 1000);

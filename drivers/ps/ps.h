@@ -133,8 +133,8 @@ std::int16_t PsRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::
                     std::uint16_t shade, std::uint16_t colour);
 std::int16_t PsEmitRule(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                         std::uint16_t shade = 100);
-std::int16_t PsEmitBoxOutline(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                              std::int32_t y1, std::int32_t thickness);
+std::int16_t PsEmitBoxOutline(RequestBlock& block, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                              std::int32_t thickness);
 std::int16_t PsText(RequestBlock& block, const drv::TextField& field);
 std::int16_t PsBarcode(RequestBlock& block);
 

@@ -173,7 +173,8 @@ void WriteCommand(RequestBlock& block, const drv::BarcodeFieldRecord& r, Modules
   }
   if (s.counterMarked) SendCommand(block, "BCID;%d;", D16(step));
   SendCommand(block, "BCST;\"%s\";", WorkOf(block).dataText.c_str());
-  if (s.counterMarked && r.symbology != sym::kCode39) SendCommand(block, "BSAL;%d;", D16(static_cast<std::int64_t>(length)));
+  if (s.counterMarked && r.symbology != sym::kCode39)
+    SendCommand(block, "BSAL;%d;", D16(static_cast<std::int64_t>(length)));
   drv::EmitBytes(block, std::string_view("BSTP;\r\n"));
 }
 

@@ -17,8 +17,7 @@ bool PageTakesConstants(const State& s) {
 
 // "D%cBX": a box of the letter's colour (B black, W white, C clear) from
 // (x1, y1) to (x2, y2) in device units, both corners inside.
-void BoxCommand(RequestBlock& block, char letter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                std::int32_t y2) {
+void BoxCommand(RequestBlock& block, char letter, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   SemiFieldMode(block, 17);
   SemiMoveTo(block, x1, y1);
   SendCommand(block, "D%cBX;0;0;%ld;%ld;\r\n", letter, static_cast<long>(std::int64_t{x2} - x1 + 1),
@@ -26,8 +25,7 @@ void BoxCommand(RequestBlock& block, char letter, std::int32_t x1, std::int32_t 
 }
 
 // A white or clear box over a rectangle in device units, kept on the label.
-void OverlayBox(RequestBlock& block, char letter, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                std::int32_t y2) {
+void OverlayBox(RequestBlock& block, char letter, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const State& s = S(block);
   drv::OrderPair(1, x1, y1, x2, y2);
   x1 = std::max(x1, 0);

@@ -38,8 +38,7 @@ void SemiFieldExtent(std::uint16_t rotation, Extent& e, std::int32_t length, std
       e.x -= height;
       e.y2 = e.y + length;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -81,8 +80,8 @@ std::int16_t CountStep(const State& s, std::uint16_t v) {
 
 void MarkCounting(RequestBlock& block, std::uint16_t v) {
   State& s = S(block);
-  if ((s.featureWord & drv::kFontsUsable) && !s.counterMarked && static_cast<std::int16_t>(s.copyCount) > 1 &&
-      v != 0 && v != kVariableImage) {
+  if ((s.featureWord & drv::kFontsUsable) && !s.counterMarked && static_cast<std::int16_t>(s.copyCount) > 1 && v != 0 &&
+      v != kVariableImage) {
     s.counterMarked = 1;
     drv::EmitBytes(block, "MRK;"sv);
   }

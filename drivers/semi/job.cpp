@@ -23,7 +23,8 @@ void OpenSegment(RequestBlock& block, std::int16_t n) {
   State& s = S(block);
   const bool continued = s.segmentBytes != 0;
   if (continued) EmitBytes(block, "BRK;\\\r\n"sv);
-  SendCommand(block, "%s^\"%s%03d\";%d;0;%u;0;\r\n", "~", s.formatName, D16(s.segmentSeq), D16(s.copyCount), static_cast<unsigned>(s.labelLengthUnits));
+  SendCommand(block, "%s^\"%s%03d\";%d;0;%u;0;\r\n", "~", s.formatName, D16(s.segmentSeq), D16(s.copyCount),
+              static_cast<unsigned>(s.labelLengthUnits));
   ++s.segmentSeq;
   if (continued || (s.pageNumber > 1 && n == -1)) EmitBytes(block, "RSPB;\r\n"sv);
   if (s.pageNumber > 1 && n == -2) EmitBytes(block, "SPB;\r\n"sv);

@@ -151,8 +151,8 @@ std::int16_t SemiBarcodeMetrics(RequestBlock& block, std::int16_t symbology, drv
   if (!limit || s.dotPitchX == 0) return 1;
   const bool turned = (fit.orientation & 1) != 0;
   const auto p = static_cast<std::int16_t>(turned ? s.dotPitchY : s.dotPitchX);
-  const auto g = static_cast<std::uint16_t>(
-      (static_cast<std::uint16_t>(fit.narrowWidth) * 10u + s.dotPitchX / 2u) / s.dotPitchX);
+  const auto g =
+      static_cast<std::uint16_t>((static_cast<std::uint16_t>(fit.narrowWidth) * 10u + s.dotPitchX / 2u) / s.dotPitchX);
   if (turned) FitTurned(symbology, g, fit);
   const int twice = turned ? 2 : 1;
   const auto upper = static_cast<std::int16_t>((turned ? limit->turned : limit->upright) * p / 10 * twice);
@@ -165,8 +165,7 @@ std::int16_t SemiBarcodeMetrics(RequestBlock& block, std::int16_t symbology, drv
   return changed ? 1 : 0;
 }
 
-std::int32_t SemiProportionalWidth(RequestBlock& block, std::int16_t font, std::int32_t width,
-                                   std::string_view text) {
+std::int32_t SemiProportionalWidth(RequestBlock& block, std::int16_t font, std::int32_t width, std::string_view text) {
   const State& s = S(block);
   if (!ValidFont(s, font) || !(s.fonts[font].fontFlags & kFontProportional)) return 0;
   std::int64_t sum = 0;
@@ -174,8 +173,8 @@ std::int32_t SemiProportionalWidth(RequestBlock& block, std::int16_t font, std::
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-std::int16_t SemiMeasureText(RequestBlock& block, std::int16_t font, std::int32_t, std::int32_t width,
-                             std::int16_t, std::int16_t, std::int16_t, const char* text) {
+std::int16_t SemiMeasureText(RequestBlock& block, std::int16_t font, std::int32_t, std::int32_t width, std::int16_t,
+                             std::int16_t, std::int16_t, const char* text) {
   return static_cast<std::int16_t>(SemiProportionalWidth(block, font, width, text ? text : "") / 10);
 }
 

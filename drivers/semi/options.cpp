@@ -14,7 +14,7 @@ constexpr const char* kMedia[] = {"Thermal Paper", "Ribbon"};
 constexpr const char* kDisabledEnabled[] = {"Disabled", "Enabled"};
 constexpr const char* kPrinterModels[] = {"TX240/340", "260", "TR285", "2001", "TR1"};
 constexpr const char* kNoYes[] = {"No", "Yes"};
-constexpr const char* kCharacterSets[] = {"Default", "U.S.",   "U.K.",   "French", "Swedish/Finnish",
+constexpr const char* kCharacterSets[] = {"Default", "U.S.",    "U.K.",   "French", "Swedish/Finnish",
                                           "Danish",  "Italian", "German", "Spanish"};
 
 // The model decides the head's width, the symbologies' capability bits 5-6
@@ -54,8 +54,8 @@ void SetWaitForPageDone(RequestBlock& block, std::int32_t value) {
 }
 
 constexpr drv::OptionRow QualityRow() {
-  return drv::OptionRow{2,  kAll, "Assured Quality Level:", drv::kOptionNumber, {}, 0, 7, 0, 1,
-                        Sets<&State::qualityLevel>};
+  return drv::OptionRow{2, kAll, "Assured Quality Level:",  drv::kOptionNumber, {}, 0, 7,
+                        0, 1,    Sets<&State::qualityLevel>};
 }
 
 // Options by index: label, choices, default, field.

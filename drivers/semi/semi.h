@@ -70,8 +70,7 @@ std::int16_t SemiTextMetrics(RequestBlock& block, std::int16_t font, drv::FontFi
 std::int16_t SemiBarcodeMetrics(RequestBlock& block, std::int16_t symbology, drv::BarcodeFit& fit);
 std::int16_t SemiMeasureText(RequestBlock& block, std::int16_t font, std::int32_t height, std::int32_t width,
                              std::int16_t spacing, std::int16_t shade, std::int16_t rotation, const char* text);
-std::int32_t SemiProportionalWidth(RequestBlock& block, std::int16_t font, std::int32_t width,
-                                   std::string_view text);
+std::int32_t SemiProportionalWidth(RequestBlock& block, std::int16_t font, std::int32_t width, std::string_view text);
 // Whether font is one of the model's fonts.
 bool ValidFont(const State& s, int font);
 
@@ -108,8 +107,8 @@ std::int16_t SemiLine(RequestBlock& block, std::int32_t x0, std::int32_t y0, std
 struct Extent {
   std::int32_t x, y, x2, y2;
 };
-void SemiFieldExtent(std::uint16_t rotation, Extent& e, std::int32_t length, std::int32_t height,
-                     std::uint16_t c, std::uint16_t d);
+void SemiFieldExtent(std::uint16_t rotation, Extent& e, std::int32_t length, std::int32_t height, std::uint16_t c,
+                     std::uint16_t d);
 // Whether the current entry was remembered on an earlier page; its values.
 bool RememberedField(const State& s, std::int32_t& x, std::int32_t& y, std::uint16_t& length);
 // Stores the current entry (nothing once the memory is full).

@@ -18,9 +18,7 @@ inline constexpr drv::ModelEntry kModels[] = {
 // 2 dot font), bits 9-12 the rotations.
 inline constexpr std::uint16_t kFontProportional = drv::kFontOwnWidths;
 inline constexpr std::uint16_t kFontDotKind = 2;
-constexpr bool DotFont(std::uint16_t fontFlags) {
-  return ((fontFlags >> drv::kFontSizingShift) & 3) == kFontDotKind;
-}
+constexpr bool DotFont(std::uint16_t fontFlags) { return ((fontFlags >> drv::kFontSizingShift) & 3) == kFontDotKind; }
 
 // Character classes 31 and 95 as font class words.
 inline constexpr std::uint16_t kClasses31 = drv::kClassesBasic;

@@ -132,8 +132,8 @@ void MoveByAscent(const drv::TextField& f, std::uint16_t d, std::int32_t& X, std
 }
 
 // A white text's rectangle: the whole unclipped text from the field's anchor.
-Extent WhiteTextExtent(RequestBlock& block, const drv::TextField& f, const Metrics& m, std::int32_t x,
-                       std::int32_t y, const std::string& text) {
+Extent WhiteTextExtent(RequestBlock& block, const drv::TextField& f, const Metrics& m, std::int32_t x, std::int32_t y,
+                       const std::string& text) {
   const std::int32_t L =
       m.kind == Kind::Proportional
           ? 2 * SemiMeasureText(block, f.font, f.height, f.width, f.driverWord, static_cast<std::int16_t>(f.shade),
@@ -160,8 +160,7 @@ void WriteField(RequestBlock& block, const drv::TextField& f, const Metrics& m, 
                   static_cast<long>(v.dcw), D16(v.ics));
       break;
     case Kind::Dot:
-      SendCommand(block, "DDF;%s;1;DFM;%d;%d;DFS;%d;DFO;%d;1;", code, D16(m.magX), D16(m.magY),
-                  D16(v.dfs), turn);
+      SendCommand(block, "DDF;%s;1;DFM;%d;%d;DFS;%d;DFO;%d;1;", code, D16(m.magX), D16(m.magY), D16(v.dfs), turn);
       break;
   }
   SemiMoveTo(block, X, Y);

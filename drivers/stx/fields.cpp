@@ -131,8 +131,8 @@ std::int16_t StxText(RequestBlock& block, const drv::TextField& f) {
   if (data.empty()) return 0;
   if (StxCountImage(block)) return -1;
   drv::SendCommand(block, "%d%s%1d%1d%03d%04ld%04ld%s\r\n", kRotationCodes[f.rotation & 3],
-                   e.fontCode ? e.fontCode : "", static_cast<int>(p.m.width), static_cast<int>(p.m.height),
-                   p.sizeField, Position(y), Position(x), data.c_str());
+                   e.fontCode ? e.fontCode : "", static_cast<int>(p.m.width), static_cast<int>(p.m.height), p.sizeField,
+                   Position(y), Position(x), data.c_str());
   const std::uint16_t v = f.variation;
   if ((s.featureWord & drv::kFontsUsable) && v != 0 && v != kVariableImage) SendIncrement(block, v);
   return 0;

@@ -50,7 +50,11 @@ std::int16_t StxGraphicBegin(RequestBlock& block, const drv::GraphicField& g) {
     const std::int32_t row = std::max(h.ToDeviceY(block, g.y0), s.printArea.top);
     drv::SendCommand(block, "1Y11000%04ld%04ld%s\r\n", Position(row), Position(column), name.c_str());
   } else if (Downloading(s)) {
-    drv::SendCommand(block, "\x02" "XCG\r\n\x02" "ICF%s\r\n", name.c_str());
+    drv::SendCommand(block,
+                     "\x02"
+                     "XCG\r\n\x02"
+                     "ICF%s\r\n",
+                     name.c_str());
   }
   return 0;
 }
@@ -80,7 +84,10 @@ std::int16_t StxGraphicEnd(RequestBlock& block, const drv::GraphicField&) {
 }
 
 std::int16_t StxGraphicDelete(RequestBlock& block, const drv::GraphicField& g) {
-  drv::SendCommand(block, "\r\n\x02" "R%s\r\n", GraphicName(g.name).c_str());
+  drv::SendCommand(block,
+                   "\r\n\x02"
+                   "R%s\r\n",
+                   GraphicName(g.name).c_str());
   return 0;
 }
 

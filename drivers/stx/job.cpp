@@ -21,13 +21,31 @@ void SendMediaCommands(RequestBlock& block) {
   const bool class0 = ModelClass(s) == 0;
   const std::int32_t tenths = s.labelLength / 10;
   const std::int32_t length = s.sensorType != 0 ? 0 : std::min<std::int32_t>(tenths, 9999);
-  SendCommand(block, "\x02" "c%04ld\r\n", static_cast<long>(length));
-  if (!class0 && s.sensorType == 1) EmitBytes(block, "\x02" "e\r\n"sv);
-  if (!class0 && s.sensorType == 2) EmitBytes(block, "\x02" "r\r\n"sv);
+  SendCommand(block,
+              "\x02"
+              "c%04ld\r\n",
+              static_cast<long>(length));
+  if (!class0 && s.sensorType == 1)
+    EmitBytes(block,
+              "\x02"
+              "e\r\n"sv);
+  if (!class0 && s.sensorType == 2)
+    EmitBytes(block,
+              "\x02"
+              "r\r\n"sv);
   const std::int32_t most = std::clamp<std::int32_t>(tenths * 25 / 10, 1000, 9999);
-  SendCommand(block, "\x02" "M%04ld\r\n", static_cast<long>(most));
-  EmitBytes(block, "\x02" "a\r\n"sv);
-  if (!class0) EmitBytes(block, (s.formatLabelMode & 2) ? "\x02" "d\r\n"sv : "\x02" "s\r\n"sv);
+  SendCommand(block,
+              "\x02"
+              "M%04ld\r\n",
+              static_cast<long>(most));
+  EmitBytes(block,
+            "\x02"
+            "a\r\n"sv);
+  if (!class0)
+    EmitBytes(block, (s.formatLabelMode & 2) ? "\x02"
+                                               "d\r\n"sv
+                                             : "\x02"
+                                               "s\r\n"sv);
 }
 
 // One label format of the client's batch: each label on the page selected,
@@ -47,7 +65,9 @@ void RenderBatchLabels(RequestBlock& block, int labels) {
 
 }  // namespace
 
-std::int32_t StxToDeviceX(RequestBlock&, std::int32_t v) { return static_cast<std::int32_t>((std::int64_t{v} + 5) / 10); }
+std::int32_t StxToDeviceX(RequestBlock&, std::int32_t v) {
+  return static_cast<std::int32_t>((std::int64_t{v} + 5) / 10);
+}
 
 std::int32_t StxToDeviceY(RequestBlock& block, std::int32_t v) {
   return static_cast<std::int32_t>((std::int64_t{v} - S(block).topOffset + 5) / 10);
@@ -58,12 +78,23 @@ std::int16_t StxJobStart(RequestBlock& block) {
   s.imageCount = 0;
   s.copyCount = 1;
   SendMediaCommands(block);
-  if (s.backfeedAmount != 0) SendCommand(block, "\x02" "f%03d\r\n", static_cast<int>(s.backfeedAmount));
-  SendCommand(block, "\x02" "O0%03d\r\n", static_cast<int>(s.topOfLabelOffset));
+  if (s.backfeedAmount != 0)
+    SendCommand(block,
+                "\x02"
+                "f%03d\r\n",
+                static_cast<int>(s.backfeedAmount));
+  SendCommand(block,
+              "\x02"
+              "O0%03d\r\n",
+              static_cast<int>(s.topOfLabelOffset));
   if (ModelClass(s) != 0) {
-    EmitBytes(block, "\x02" "qA\r\n"sv);
+    EmitBytes(block,
+              "\x02"
+              "qA\r\n"sv);
   } else {
-    EmitBytes(block, "\x02" "QCCLEAR\r\n"sv);
+    EmitBytes(block,
+              "\x02"
+              "QCCLEAR\r\n"sv);
   }
   return 0;
 }
@@ -73,7 +104,9 @@ std::int16_t StxLabelBegin(RequestBlock& block, std::uint16_t format) {
   s.imageCount = 0;
   s.graphicRefused = 0;
   if (static_cast<std::int16_t>(format) <= 0) return 0;
-  EmitBytes(block, TildeFormatStart(s) ? "~L\r\n"sv : "\x02" "L\r\n"sv);
+  EmitBytes(block, TildeFormatStart(s) ? "~L\r\n"sv
+                                       : "\x02"
+                                         "L\r\n"sv);
   SendCommand(block, "D%1d%1d\r\n", static_cast<int>(s.horizontalDotSize), static_cast<int>(s.verticalDotSize));
   SendCommand(block, "H%02d\r\n", static_cast<int>(s.heatValue));
   SendCommand(block, "P%c\r\n", static_cast<char>('A' + s.printSpeedCode));
@@ -93,7 +126,10 @@ std::int16_t StxLabelEnd(RequestBlock& block, std::uint16_t) {
 // With "Wait For Page Done:" the printer prints one label and reports it;
 // every further copy is a reprint of that label.
 std::int16_t StxRepeatLabel(RequestBlock& block, std::uint16_t) {
-  if (S(block).waitForPageDone) EmitBytes(block, "\x02" "G"sv);
+  if (S(block).waitForPageDone)
+    EmitBytes(block,
+              "\x02"
+              "G"sv);
   return 0;
 }
 
@@ -103,7 +139,10 @@ std::int16_t StxCopiesDone(RequestBlock& block, std::uint16_t) {
 }
 
 std::int16_t StxJobEnd(RequestBlock& block) {
-  if (ModelClass(S(block)) == 0) EmitBytes(block, "\x02" "QCCLEAR\r\n"sv);
+  if (ModelClass(S(block)) == 0)
+    EmitBytes(block,
+              "\x02"
+              "QCCLEAR\r\n"sv);
   return 0;
 }
 
@@ -117,15 +156,15 @@ std::int16_t StxErrorText(RequestBlock& block, std::int16_t code, std::string& t
   text.clear();
   switch (code) {
     case 101: text = "Did Not Receive End Of Label Command From Printer"; return 0;
-    case 102:
-      text = drv::Format("There Are More Than %d Images On This Label", RecordLimit(S(block)));
-      return 0;
+    case 102: text = drv::Format("There Are More Than %d Images On This Label", RecordLimit(S(block))); return 0;
     default: return 1;
   }
 }
 
 std::int16_t StxSendTCommand(RequestBlock& block) {
-  EmitBytes(block, "\x02" "T\r\n"sv);
+  EmitBytes(block,
+            "\x02"
+            "T\r\n"sv);
   return 0;
 }
 

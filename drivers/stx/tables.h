@@ -31,8 +31,7 @@ inline constexpr std::uint16_t kScalableFont = 0x3F10;
 inline constexpr std::uint16_t kFontSpacing = 4;
 
 // Extra characters of the large bitmap fonts ("list A").
-inline constexpr const char kListA[] =
-    "#$%&*()+:-,./\x80\x8E\x8F\x90\x92\x99\x9A\x9B\x9C\xA5\xA8\xE1";
+inline constexpr const char kListA[] = "#$%&*()+:-,./\x80\x8E\x8F\x90\x92\x99\x9A\x9B\x9C\xA5\xA8\xE1";
 static_assert(sizeof kListA - 1 == 25);
 
 struct BitmapFontRow {

@@ -16,10 +16,10 @@
 
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
-#include "print/settings/settings.h"
 #include "print/design/stream/storableclasses.h"
-#include "print/engine/shell/startup.h"
 #include "print/engine/host/driver.h"
+#include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ T& Add(sConfig& doc, const char* name, int32_t x1, int32_t y1, int32_t x2, int32
   return ref;
 }
 
-sElement& NewElement(sImage& image) {
-  return *image.elements.elements.Append(std::make_unique<sElement>());
-}
+sElement& NewElement(sImage& image) { return *image.elements.elements.Append(std::make_unique<sElement>()); }
 
 sElement& Constant(sImage& image, std::string_view text) {
   sElement& e = NewElement(image);

@@ -28,8 +28,9 @@ class BlazerExamples : public ::testing::Test {
     return found;
   }
 
-  testing_support::ExampleRun run_{"[Printers]\nPrinter 1=Barcode Blazer 2,BANGLBL.DLL,FILE:\n"
-                                   "Default=Barcode Blazer 2,FILE:\n"};
+  testing_support::ExampleRun run_{
+      "[Printers]\nPrinter 1=Barcode Blazer 2,BANGLBL.DLL,FILE:\n"
+      "Default=Barcode Blazer 2,FILE:\n"};
 };
 
 TEST_F(BlazerExamples, ShippingLabelsCarryEachRecord) {
@@ -48,8 +49,8 @@ TEST_F(BlazerExamples, ShippingLabelsCarryEachRecord) {
     EXPECT_TRUE(std::regex_search(l, std::regex(std::string(" [0-9]+ [0-9]+ ") + names[i] + "\r\n"))) << l;
     EXPECT_TRUE(std::regex_search(l, std::regex(" Parcel 0000" + n + "\r\n"))) << l;
     // The order number as Code 128 B, the printer's own bar code.
-    EXPECT_TRUE(std::regex_search(l, std::regex("\r\nB 128B\\([0-9]+:[0-9]+\\)-? [0-9]+ [0-9]+ [0-9]+ ORD-1000" + n +
-                                                "\r\n")))
+    EXPECT_TRUE(
+        std::regex_search(l, std::regex("\r\nB 128B\\([0-9]+:[0-9]+\\)-? [0-9]+ [0-9]+ [0-9]+ ORD-1000" + n + "\r\n")))
         << l;
     EXPECT_TRUE(std::regex_search(l, std::regex(" [0-9]{2}/[0-9]{2}/[0-9]{2}\r\n"))) << l;
     // The print program draws Postnet as bars.
@@ -70,8 +71,8 @@ TEST_F(BlazerExamples, StockLabelsCarryTheirItemsAndEans) {
     const std::string& l = labels[i];
     EXPECT_NE(l.find(std::string(" ") + items[i] + "\r\n"), std::string::npos) << l;
     // The twelve digits the print program hands over.
-    EXPECT_TRUE(std::regex_search(l, std::regex(std::string("\r\nB EAN13\\([0-9]+:[0-9]+\\)-? [0-9]+ [0-9]+ [0-9]+ ") +
-                                                eans[i] + "\r\n")))
+    EXPECT_TRUE(std::regex_search(
+        l, std::regex(std::string("\r\nB EAN13\\([0-9]+:[0-9]+\\)-? [0-9]+ [0-9]+ [0-9]+ ") + eans[i] + "\r\n")))
         << l;
     EXPECT_NE(l.find(" Bin A10" + std::to_string(i) + "\r\n"), std::string::npos) << l;
   }

@@ -13,9 +13,9 @@
 
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
 #include "testing/driverhost/driver_host.h"
 #include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "print/settings/settings.h"
-#include "print/engine/shell/startup.h"
 #include "platform/paths/paths.h"
+#include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
 #include "protocol/symbology.h"
 #include "testing/command/command.h"
 #include "testing/designbuilder/designbuilder.h"
@@ -70,8 +70,7 @@ class Epl2Printed : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"pcxtoppm", "pnmtopng", "zbarimg"})
-      ASSERT_TRUE(testing_support::HaveTool(tool))
-          << tool << " is missing: run scripts/setup";
+      ASSERT_TRUE(testing_support::HaveTool(tool)) << tool << " is missing: run scripts/setup";
     setenv("VTX_WINDIR", run_.Windows().c_str(), 1);
   }
   void TearDown() override { unsetenv("VTX_WINDIR"); }
@@ -141,16 +140,17 @@ class Epl2Printed : public ::testing::Test {
         .output;
   }
 
-  testing_support::ExampleRun run_{"[Printers]\r\n"
-                                   "Printer 1=Eltron LP-2144,COMMALBL.DLL,FILE:\r\n"
-                                   "Printer 2=Eltron LP-2144,COMMALBL.DLL,COM1:\r\n"
-                                   "Default=Eltron LP-2144,FILE:\r\n"};
+  testing_support::ExampleRun run_{
+      "[Printers]\r\n"
+      "Printer 1=Eltron LP-2144,COMMALBL.DLL,FILE:\r\n"
+      "Printer 2=Eltron LP-2144,COMMALBL.DLL,COM1:\r\n"
+      "Default=Eltron LP-2144,FILE:\r\n"};
   const fs::path dir_ = run_.Examples();
 };
 
 TEST_F(Epl2Printed, ExampleDesignsPrintOneLabelPerRecord) {
-  ASSERT_EQ(Shell("'" + (win::ProgramFile().parent_path() / "make_examples").string() + "' '" + dir_.string() +
-                  "' '" + run_.Windows().string() + "'"),
+  ASSERT_EQ(Shell("'" + (win::ProgramFile().parent_path() / "make_examples").string() + "' '" + dir_.string() + "' '" +
+                  run_.Windows().string() + "'"),
             0);
   std::string epl;
   ASSERT_EQ(Print("SHIP /I=N", epl), 0);

@@ -4,11 +4,11 @@
 // bar codes read back by zbarimg.
 #include <gtest/gtest.h>
 
-#include "testing/command/command.h"
 #include <sys/wait.h>
+#include "testing/command/command.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +73,8 @@ TEST_F(PrintedExample, ShippingLabelsCarryEveryRecordAndCounter) {
     EXPECT_TRUE(std::regex_search(labels[i], std::regex("\\^FD[0-9]{2}/[0-9]{2}/[0-9]{2}\\^FS"))) << labels[i];
   }
   // The design file is left as it was (/I=N keeps the counters unsaved).
-  EXPECT_EQ(testing_support::ReadFileText(dir_ / "examples/SHIP.LBX"), testing_support::ReadFileText(kSource / "examples/SHIP.LBX"));
+  EXPECT_EQ(testing_support::ReadFileText(dir_ / "examples/SHIP.LBX"),
+            testing_support::ReadFileText(kSource / "examples/SHIP.LBX"));
 }
 
 // The Postnet bars the host drew as lines ("^FOx,y^GB0,h,w"): the bottom
@@ -195,10 +196,10 @@ class PrintedForOlderZpl : public PrintedExample {
            "Printer 2=Zebra Model 130/220,CARET1LBL.DLL,COM1:\r\n"
            "Default=Zebra Model 130/220,FILE:\r\n";
     const fs::path generator = win::ProgramFile().parent_path() / "make_examples";
-    ASSERT_EQ(testing_support::RunTool({generator.string(), (dir_ / "examples").string(), (dir_ / "windir").string()},
-                                       true)
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        testing_support::RunTool({generator.string(), (dir_ / "examples").string(), (dir_ / "windir").string()}, true)
+            .exitCode,
+        0);
   }
 };
 
@@ -225,8 +226,8 @@ TEST_F(PrintedForOlderZpl, EveryRecordGivesItsLabel) {
 
   ASSERT_EQ(Print("STOCK /I=N", zpl), 0);
   labels = Labels(zpl);
-  const char* items[][2] = {{"Hex bolt M8", "400638133393"}, {"Washer 8 mm", "501234567890"},
-                            {"Lock nut M8", "871234567890"}};
+  const char* items[][2] = {
+      {"Hex bolt M8", "400638133393"}, {"Washer 8 mm", "501234567890"}, {"Lock nut M8", "871234567890"}};
   ASSERT_EQ(labels.size(), 3u);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     EXPECT_NE(labels[i].find(std::string("^FD") + items[i][0] + "^FS"), std::string::npos) << labels[i];
@@ -264,9 +265,9 @@ TEST_F(PrintedForOlderZpl, SerialPrinterGetsWhatTheFileGets) {
   std::string arrived;
   std::thread reader([&] { arrived = printer.ReadFar(file.size(), std::chrono::seconds(20)); });
   const fs::path program = win::ProgramFile().parent_path() / "vtxprint";
-  const int status = Shell("cd '" + (dir_ / "examples").string() + "' && VTX_HEADLESS=1 VTX_WINDIR='" +
-                           (dir_ / "windir").string() + "' '" + program.string() +
-                           "' SHIP /I=N /O=COM1: </dev/null 2>/dev/null");
+  const int status =
+      Shell("cd '" + (dir_ / "examples").string() + "' && VTX_HEADLESS=1 VTX_WINDIR='" + (dir_ / "windir").string() +
+            "' '" + program.string() + "' SHIP /I=N /O=COM1: </dev/null 2>/dev/null");
   reader.join();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(arrived, file);

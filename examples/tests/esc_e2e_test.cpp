@@ -17,11 +17,12 @@ namespace {
 class SatoExample : public ::testing::Test {
  protected:
   // The example settings with SATO printers: one on a file, one on COM1:.
-  testing_support::ExampleRun run_{"[Printers]\n"
-                                   "Printer 1=Sato 4638 Mark II,ESCLBL.DLL,FILE:\n"
-                                   "Printer 2=Sato 4638 Mark II,ESCLBL.DLL,COM1:\n"
-                                   "Printer 3=Sato 8400,ESCLBL.DLL,FILE:\n"
-                                   "Default=Sato 4638 Mark II,FILE:\n"};
+  testing_support::ExampleRun run_{
+      "[Printers]\n"
+      "Printer 1=Sato 4638 Mark II,ESCLBL.DLL,FILE:\n"
+      "Printer 2=Sato 4638 Mark II,ESCLBL.DLL,COM1:\n"
+      "Printer 3=Sato 8400,ESCLBL.DLL,FILE:\n"
+      "Default=Sato 4638 Mark II,FILE:\n"};
 
   // The example design as the design program saves it for another printer.
   void ForPrinter(const char* design, const std::string& printer) {
@@ -32,7 +33,9 @@ class SatoExample : public ::testing::Test {
   // The labels of a job: each from its label begin to its quantity.
   static std::vector<std::string> Labels(const std::string& bytes) {
     std::vector<std::string> labels;
-    const std::string begin = "\x1B" "AR\x1B/";
+    const std::string begin =
+        "\x1B"
+        "AR\x1B/";
     for (std::size_t at = 0; (at = bytes.find(begin, at)) != std::string::npos;) {
       const std::size_t end = bytes.find("\x1BQ", at);
       if (end == std::string::npos) break;
@@ -47,7 +50,12 @@ TEST_F(SatoExample, ShippingLabelsOnThe4638CarryEveryRecord) {
   ForPrinter("SHIP.LBX", "Sato 4638 Mark II");
   std::string bytes;
   ASSERT_EQ(Print("SHIP /I=N", bytes), 0);
-  ASSERT_EQ(bytes.rfind("\x02\x1B" "A\x1B" "A10L", 0), 0u) << "the job starts with the media size";
+  ASSERT_EQ(bytes.rfind("\x02\x1B"
+                        "A\x1B"
+                        "A10L",
+                        0),
+            0u)
+      << "the job starts with the media size";
   const std::vector<std::string> labels = Labels(bytes);
   const char* names[] = {"Ada Lovelace", "Grace Hopper", "Katherine Johnson", "Alan Turing"};
   ASSERT_EQ(labels.size(), 4u);
@@ -73,10 +81,16 @@ TEST_F(SatoExample, StockLabelsOnThe8400CarryTheirItemsAndEans) {
   for (std::size_t i = 0; i < labels.size(); ++i) {
     EXPECT_NE(labels[i].find(items[i]), std::string::npos) << i;
     // EAN-13: the printer's command, then twelve digits and the host's check digit.
-    EXPECT_TRUE(std::regex_search(labels[i], std::regex(std::string("\x1B" "B3[0-9]{5}") + eans[i]))) << i;
+    EXPECT_TRUE(std::regex_search(labels[i], std::regex(std::string("\x1B"
+                                                                    "B3[0-9]{5}") +
+                                                        eans[i])))
+        << i;
     EXPECT_NE(labels[i].find("Bin A10" + std::to_string(i)), std::string::npos) << i;
   }
-  EXPECT_EQ(bytes.find("\x1B" "A10"), std::string::npos) << "the 8400 family takes no media size";
+  EXPECT_EQ(bytes.find("\x1B"
+                       "A10"),
+            std::string::npos)
+      << "the 8400 family takes no media size";
 }
 
 // The same job on a serial printer: what arrives at the far end is the file's

@@ -7,10 +7,10 @@
 
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
-#include "print/settings/settings.h"
 #include "print/design/images/image.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
 #include "protocol/symbology.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/windir/temp_windir.h"
@@ -63,10 +63,10 @@ TEST_F(ExamplesTest, EveryBarcodeTheOlderZplPrinterListsPassesTheImageCheck) {
     const struct {
       std::int16_t symbology;
       const char* data;
-    } codes[] = {{sym::kUpcA, "12345678901"},   {sym::kUpcE, "01234000005"}, {sym::kEan8, "1234567"},
+    } codes[] = {{sym::kUpcA, "12345678901"},   {sym::kUpcE, "01234000005"},   {sym::kEan8, "1234567"},
                  {sym::kEan13, "123456789012"}, {sym::kInterleaved25, "1234"}, {sym::kCode39, "ABC"},
-                 {sym::kCode93, "ABC"},         {sym::kCode128A, "ABC"},      {sym::kCode128B, "Abc"},
-                 {sym::kCode128C, "1234"},      {sym::kCodabar, "A1234B"},    {sym::kPostnet, "12345"}};
+                 {sym::kCode93, "ABC"},         {sym::kCode128A, "ABC"},       {sym::kCode128B, "Abc"},
+                 {sym::kCode128C, "1234"},      {sym::kCodabar, "A1234B"},     {sym::kPostnet, "12345"}};
     for (const auto& c : codes) {
       SCOPED_TRACE(sym::kNames[c.symbology]);
       const std::optional<BarcodeSpec> listed = driver->ListedBarcode(c.symbology);

@@ -65,19 +65,20 @@ TEST_P(GdiExamples, PrintOnThePagePrinter) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, GdiExamples,
-    ::testing::Values(Example{"SHIP.LBX",
-                              "SHIP /I=N",
-                              {{"CODE-128:ORD-10001", "Ada Lovelace"},
-                               {"CODE-128:ORD-10002", "Grace Hopper"},
-                               {"CODE-128:ORD-10003", "Katherine Johnson"},
-                               {"CODE-128:ORD-10004", "Alan Turing"}}},
-                      Example{"STOCK.LBX",
-                              "STOCK /I=N",
-                              {{"EAN-13:4006381333931", "Bin A100"},
-                               {"EAN-13:5012345678900", "Bin A101"},
-                               {"EAN-13:8712345678906", "Bin A102"}}}),
-    [](const auto& info) { return std::string(info.param.design).substr(0, std::string(info.param.design).find('.')); });
+INSTANTIATE_TEST_SUITE_P(Examples, GdiExamples,
+                         ::testing::Values(Example{"SHIP.LBX",
+                                                   "SHIP /I=N",
+                                                   {{"CODE-128:ORD-10001", "Ada Lovelace"},
+                                                    {"CODE-128:ORD-10002", "Grace Hopper"},
+                                                    {"CODE-128:ORD-10003", "Katherine Johnson"},
+                                                    {"CODE-128:ORD-10004", "Alan Turing"}}},
+                                           Example{"STOCK.LBX",
+                                                   "STOCK /I=N",
+                                                   {{"EAN-13:4006381333931", "Bin A100"},
+                                                    {"EAN-13:5012345678900", "Bin A101"},
+                                                    {"EAN-13:8712345678906", "Bin A102"}}}),
+                         [](const auto& info) {
+                           return std::string(info.param.design).substr(0, std::string(info.param.design).find('.'));
+                         });
 
 }  // namespace

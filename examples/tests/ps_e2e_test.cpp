@@ -15,12 +15,12 @@
 
 #include "drivers/ps/tests/render.h"
 #include "print/engine/host/driver.h"
+#include "protocol/symbology.h"
 #include "testing/command/command.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/examplerun/example_run.h"
 #include "testing/files/files.h"
 #include "testing/netpbm/netpbm.h"
-#include "protocol/symbology.h"
 
 namespace {
 
@@ -131,11 +131,11 @@ class LabelsDown : public PostScriptExample {
   void SetUp() override {
     PostScriptExample::SetUp();
     std::ofstream(run_.Examples() / "data/DOWN.TXT") << "\"Ada\",\"A-100\"\n\"Grace\",\"G-200\"\n"
-                                                       "\"Katherine\",\"K-300\"\n\"Alan\",\"T-400\"\n";
+                                                        "\"Katherine\",\"K-300\"\n\"Alan\",\"T-400\"\n";
     const fs::path png = dir() / "logo.png", pbm = dir() / "logo.pbm";
-    ASSERT_EQ(testing_support::Shell("zint -b 20 --notext --scale=2 --height=20 -d LOGO --filetype=png -o '" + png.string() +
-                    "' >/dev/null && pngtopnm '" + png.string() + "' | ppmtopgm | pgmtopbm -threshold > '" +
-                    pbm.string() + "'"),
+    ASSERT_EQ(testing_support::Shell("zint -b 20 --notext --scale=2 --height=20 -d LOGO --filetype=png -o '" +
+                                     png.string() + "' >/dev/null && pngtopnm '" + png.string() +
+                                     "' | ppmtopgm | pgmtopbm -threshold > '" + pbm.string() + "'"),
               0);
     logo = testing_support::ReadNetpbm(testing_support::ReadFileText(pbm));
     ASSERT_FALSE(logo.empty());

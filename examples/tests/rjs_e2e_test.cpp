@@ -14,8 +14,8 @@
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
 #include "print/engine/host/driver.h"
-#include "print/settings/settings.h"
 #include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
 #include "testing/examplerun/example_run.h"
 
 namespace {
@@ -54,10 +54,11 @@ class RjsExample : public ::testing::Test {
 
   int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
 
-  testing_support::ExampleRun run_{"[Printers]\r\n"
-                                   "Printer 1=RJS Thermabar - 5 mil head,SEMILBL.DLL,FILE:\r\n"
-                                   "Printer 2=RJS Thermabar - 5 mil head,SEMILBL.DLL,COM1:\r\n"
-                                   "Default=RJS Thermabar - 5 mil head,FILE:\r\n"};
+  testing_support::ExampleRun run_{
+      "[Printers]\r\n"
+      "Printer 1=RJS Thermabar - 5 mil head,SEMILBL.DLL,FILE:\r\n"
+      "Printer 2=RJS Thermabar - 5 mil head,SEMILBL.DLL,COM1:\r\n"
+      "Default=RJS Thermabar - 5 mil head,FILE:\r\n"};
   std::unique_ptr<Settings> settings_;
 };
 

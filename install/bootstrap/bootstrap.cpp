@@ -23,8 +23,10 @@ constexpr std::size_t kExpandBlock = 8192;
 void Report(const std::string& text) { std::cerr << "INSTALL: " << text << '\n' << std::flush; }
 
 void ReportExpansion(ExpandResult result, const fs::path& source, const fs::path& target) {
-  if (result == ExpandResult::Missing) Report(source.string() + " is missing");
-  else if (result == ExpandResult::Failed) Report("Error Expanding " + source.string() + " to " + target.string());
+  if (result == ExpandResult::Missing)
+    Report(source.string() + " is missing");
+  else if (result == ExpandResult::Failed)
+    Report("Error Expanding " + source.string() + " to " + target.string());
 }
 
 }  // namespace
@@ -69,15 +71,16 @@ int BootstrapMain() {
   const BootstrapPaths& p = *paths;
   const ExpandResult setup = ExpandFile(p.setupSource, p.setupTarget);
   ReportExpansion(setup, p.setupSource, p.setupTarget);
-  const ExpandResult cleanup = setup == ExpandResult::Expanded ? ExpandFile(p.cleanupSource, p.cleanupTarget)
-                                                                : ExpandResult::Missing;
+  const ExpandResult cleanup =
+      setup == ExpandResult::Expanded ? ExpandFile(p.cleanupSource, p.cleanupTarget) : ExpandResult::Missing;
   if (setup == ExpandResult::Expanded) ReportExpansion(cleanup, p.cleanupSource, p.cleanupTarget);
 
   // The setup program starts only from a whole copy.
   win::Spawned started;
   if (setup == ExpandResult::Expanded) {
     started = win::SpawnProgram({p.setupTarget.string(), p.ownDirectory});
-    if (!started) Report("cannot start " + p.setupTarget.string() + ": " + std::generic_category().message(started.error));
+    if (!started)
+      Report("cannot start " + p.setupTarget.string() + ": " + std::generic_category().message(started.error));
   }
   if (!started) {
     std::error_code ec;

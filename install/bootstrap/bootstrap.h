@@ -11,12 +11,12 @@
 #include <string>
 
 struct BootstrapPaths {
-  std::string ownDirectory;             // the bootstrap's folder, ending in "/"
+  std::string ownDirectory;                // the bootstrap's folder, ending in "/"
   std::filesystem::path windowsDirectory;  // the private folder of the copies
-  std::filesystem::path setupSource;    // own directory + "QFINST.EX_"
-  std::filesystem::path setupTarget;    // Windows directory + "QFINST.EXE"
-  std::filesystem::path cleanupSource;  // own directory + "TIDY.EX_"
-  std::filesystem::path cleanupTarget;  // Windows directory + "TIDY.EXE"
+  std::filesystem::path setupSource;       // own directory + "QFINST.EX_"
+  std::filesystem::path setupTarget;       // Windows directory + "QFINST.EXE"
+  std::filesystem::path cleanupSource;     // own directory + "TIDY.EX_"
+  std::filesystem::path cleanupTarget;     // Windows directory + "TIDY.EXE"
 };
 
 // The private folders are named so, with six letters and digits after it,

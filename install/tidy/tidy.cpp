@@ -46,9 +46,12 @@ int ParseModulePath(std::string_view commandLine, ModulePath& out) {
   std::string module;
   bool open = true;
   for (char c : commandLine.substr(slash + 1)) {
-    if (c == '.') open = false;
-    else if (!IsLetterOrDigit(c)) return 0;
-    else if (open) module += c;
+    if (c == '.')
+      open = false;
+    else if (!IsLetterOrDigit(c))
+      return 0;
+    else if (open)
+      module += c;
   }
   if (open || module.empty()) return 0;
   out.path = std::string(commandLine);

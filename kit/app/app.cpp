@@ -69,9 +69,7 @@ void zApp::Invalidate(zWindow* w) {
   if (std::find(invalid_.begin(), invalid_.end(), w) == invalid_.end()) invalid_.push_back(w);
 }
 
-bool zApp::TakePaint(const zWindow* w) {
-  return std::erase(invalid_, w) != 0;
-}
+bool zApp::TakePaint(const zWindow* w) { return std::erase(invalid_, w) != 0; }
 
 void zApp::Forget(const zWindow* w) {
   std::erase_if(queue_, [w](const zMessage& m) { return m.window == w; });

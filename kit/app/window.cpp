@@ -25,9 +25,7 @@ WindowTable& Table() {
   return table;
 }
 
-bool Activates(int showCommand) {
-  return showCommand == win::SW_SHOWNORMAL || showCommand == win::SW_SHOWMINIMIZED;
-}
+bool Activates(int showCommand) { return showCommand == win::SW_SHOWNORMAL || showCommand == win::SW_SHOWMINIMIZED; }
 
 bool LiesIn(const zWindow* w, const zWindow* ancestor) {
   for (; w; w = w->Parent())
@@ -142,47 +140,31 @@ std::int64_t zWindow::HandleMessage(unsigned message, std::uint64_t wParam, std:
         if (pc) Paint(*pc);
       }
       return 0;
-    case win::WM_CLOSE:
-      OnClose();
-      return 0;
-    case win::WM_ACTIVATE:
-      OnActivate(wParam != win::WA_INACTIVE);
-      return 0;
+    case win::WM_CLOSE: OnClose(); return 0;
+    case win::WM_ACTIVATE: OnActivate(wParam != win::WA_INACTIVE); return 0;
     case win::WM_SETFOCUS:
-    case win::WM_KILLFOCUS:
-      OnFocus(message == win::WM_SETFOCUS);
-      return 0;
-    case win::WM_GETDLGCODE:
-      return 0;
-    case win::WM_MOUSEMOVE:
-      OnMouseMove(kit::UnpackMouse(message, wParam, lParam));
-      return 0;
+    case win::WM_KILLFOCUS: OnFocus(message == win::WM_SETFOCUS); return 0;
+    case win::WM_GETDLGCODE: return 0;
+    case win::WM_MOUSEMOVE: OnMouseMove(kit::UnpackMouse(message, wParam, lParam)); return 0;
     case win::WM_LBUTTONDOWN:
-    case win::WM_RBUTTONDOWN:
-      OnMouseDown(kit::UnpackMouse(message, wParam, lParam));
-      return 0;
+    case win::WM_RBUTTONDOWN: OnMouseDown(kit::UnpackMouse(message, wParam, lParam)); return 0;
     case win::WM_LBUTTONUP:
-    case win::WM_RBUTTONUP:
-      OnMouseUp(kit::UnpackMouse(message, wParam, lParam));
-      return 0;
+    case win::WM_RBUTTONUP: OnMouseUp(kit::UnpackMouse(message, wParam, lParam)); return 0;
     case win::WM_KEYDOWN:
     case win::WM_KEYUP: {
-      zKeyEvent e{static_cast<int>(wParam), win::GetKeyState(win::VK_SHIFT) < 0,
-                  win::GetKeyState(win::VK_CONTROL) < 0, win::GetKeyState(win::VK_MENU) < 0};
+      zKeyEvent e{static_cast<int>(wParam), win::GetKeyState(win::VK_SHIFT) < 0, win::GetKeyState(win::VK_CONTROL) < 0,
+                  win::GetKeyState(win::VK_MENU) < 0};
       if (message == win::WM_KEYUP) {
         OnKeyUp(e);
         return 0;
       }
       return OnKeyDown(e) ? 1 : 0;
     }
-    case kit::WM_KIT_ACTIVATE:
-      win::SetActiveWindow(this);
-      return 0;
+    case kit::WM_KIT_ACTIVATE: win::SetActiveWindow(this); return 0;
     case kit::WM_KIT_SETFOCUS:
       if (IsVisible() && TakesInput()) win::SetFocus(this);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -273,8 +255,7 @@ void PostMouse(zWindow* w, unsigned message, int x, int y, unsigned keys, std::u
 
 void PostKey(zWindow* w, unsigned message, int vk, std::uint8_t modifiers) {
   zWindow* target = win::GetFocus() ? win::GetFocus() : w;
-  if (zApp* app = zApp::Current())
-    app->Post({target, message, static_cast<std::uint64_t>(vk), 0, modifiers});
+  if (zApp* app = zApp::Current()) app->Post({target, message, static_cast<std::uint64_t>(vk), 0, modifiers});
 }
 
 void RouteInput(zMessage& m) {
@@ -291,8 +272,7 @@ ModalScope::ModalScope(zWindow* owner, bool mainWindowToo) : focus_(win::GetFocu
   // The modal window takes the keyboard; the focus comes back after it.
   if (focus_) win::SetFocus(nullptr);
   zApp* app = zApp::Current();
-  zWindow* candidates[2] = {(app && mainWindowToo) ? app->MainWindow() : nullptr,
-                            owner ? &owner->TopLevel() : nullptr};
+  zWindow* candidates[2] = {(app && mainWindowToo) ? app->MainWindow() : nullptr, owner ? &owner->TopLevel() : nullptr};
   for (int i = 0; i < 2; ++i) {
     zWindow* w = candidates[i];
     if (w && w->IsEnabled() && (i == 0 || w != disabled_[0])) {

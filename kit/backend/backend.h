@@ -16,7 +16,7 @@ struct zMessage;
 namespace win {
 struct BrowseFolder;
 struct OpenFileName;
-}
+}  // namespace win
 
 namespace kit {
 
@@ -28,8 +28,7 @@ class Backend {
 
   // A message box (MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL); answers
   // IDOK, IDYES, IDNO or IDCANCEL.
-  virtual int MessageBox(zWindow* owner, std::string_view text, std::string_view caption,
-                         unsigned flags) = 0;
+  virtual int MessageBox(zWindow* owner, std::string_view text, std::string_view caption, unsigned flags) = 0;
   // The open or save file dialog; answers whether a file was chosen (into ofn.file).
   virtual bool FileDialog(bool save, win::OpenFileName& ofn) = 0;
   // The folder dialog; answers whether a folder was chosen (into

@@ -97,7 +97,8 @@ int HeadlessBackend::MessageBox(zWindow*, std::string_view text, std::string_vie
   };
   static constexpr Letter kYesNo[] = {{'y', win::IDYES}, {'n', win::IDNO}};
   static constexpr Letter kYesNoCancel[] = {{'y', win::IDYES}, {'n', win::IDNO}, {'c', win::IDCANCEL}};
-  static constexpr Letter kOkCancel[] = {{'o', win::IDOK}, {'y', win::IDOK}, {'n', win::IDCANCEL}, {'c', win::IDCANCEL}};
+  static constexpr Letter kOkCancel[] = {
+      {'o', win::IDOK}, {'y', win::IDOK}, {'n', win::IDCANCEL}, {'c', win::IDCANCEL}};
   std::span<const Letter> letters;
   switch (flags & win::MB_TYPEMASK) {
     case win::MB_YESNO: letters = kYesNo; break;

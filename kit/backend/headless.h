@@ -44,11 +44,11 @@ void RegisterHeadlessFill(int templateId, HeadlessFill fill);
 struct PaintOp {
   enum class Kind { Fill, Text, Bitmap, MonoBitmap };
   Kind kind = Kind::Fill;
-  zRect rect;                     // the fill, the text's extent, a bitmap's destination
-  zRect from;                     // a bitmap's source rectangle
-  const void* source = nullptr;   // the bitmap drawn
-  zColour colour;                 // fill or text colour
-  zColour back;                   // background colour
+  zRect rect;                    // the fill, the text's extent, a bitmap's destination
+  zRect from;                    // a bitmap's source rectangle
+  const void* source = nullptr;  // the bitmap drawn
+  zColour colour;                // fill or text colour
+  zColour back;                  // background colour
   std::string text;
   zFont font;
   bool transparent = false;
@@ -60,8 +60,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend();
   HeadlessBackend(std::istream& in, std::ostream& err);
 
-  int MessageBox(zWindow* owner, std::string_view text, std::string_view caption,
-                 unsigned flags) override;
+  int MessageBox(zWindow* owner, std::string_view text, std::string_view caption, unsigned flags) override;
   bool FileDialog(bool save, win::OpenFileName& ofn) override;
   bool FolderDialog(win::BrowseFolder& bf) override;
   void RunModal(zDialog& dialog) override;

@@ -166,9 +166,7 @@ bool zDialog::Has(int id) const {
          std::any_of(controls_.begin(), controls_.end(), [id](const auto& c) { return c->Id() == id; });
 }
 
-kit::Control& zDialog::Item(int id) {
-  return const_cast<kit::Control&>(static_cast<const zDialog&>(*this).Item(id));
-}
+kit::Control& zDialog::Item(int id) { return const_cast<kit::Control&>(static_cast<const zDialog&>(*this).Item(id)); }
 
 const kit::Control& zDialog::Item(int id) const {
   if (id != kit::kNoId)
@@ -205,7 +203,8 @@ bool zDialog::RunModal() {
   endedOk_ = false;
   kit::ModalScope modal(Parent(), true);
   if (!TakesFocus(focus_)) {
-    auto first = std::find_if(controls_.begin(), controls_.end(), [this](const auto& c) { return TakesFocus(c->Id()); });
+    auto first =
+        std::find_if(controls_.begin(), controls_.end(), [this](const auto& c) { return TakesFocus(c->Id()); });
     if (first != controls_.end()) {
       SetFocusItem((*first)->Id());
       // As the dialog keyboard focuses an edit: its text selected.
@@ -253,15 +252,13 @@ void zDialog::OnClose() { EndDialog(false); }
 
 std::int64_t zDialog::HandleMessage(unsigned message, std::uint64_t wParam, std::int64_t lParam) {
   switch (message) {
-    case kit::WM_KIT_PRESS:
-      return Press(static_cast<int>(wParam)) ? 1 : 0;
+    case kit::WM_KIT_PRESS: return Press(static_cast<int>(wParam)) ? 1 : 0;
     case kit::WM_KIT_FOCUSITEM:
       if (Has(static_cast<int>(wParam))) focus_ = static_cast<int>(wParam);
       return 0;
     case kit::WM_KIT_CHOOSE:
       return Has(static_cast<int>(wParam)) && Item(static_cast<int>(wParam)).Choose(static_cast<int>(lParam)) ? 1 : 0;
-    default:
-      return zWindow::HandleMessage(message, wParam, lParam);
+    default: return zWindow::HandleMessage(message, wParam, lParam);
   }
 }
 
@@ -286,9 +283,7 @@ std::optional<zColour> CtlColorGrey(std::optional<kit::ControlKind> kind) {
   switch (*kind) {
     case kit::ControlKind::Button:
     case kit::ControlKind::CheckBox:
-    case kit::ControlKind::Static:
-      return kLightGrey;
-    default:
-      return std::nullopt;
+    case kit::ControlKind::Static: return kLightGrey;
+    default: return std::nullopt;
   }
 }

@@ -45,8 +45,7 @@ zColour PixelAt(std::span<const std::uint8_t> file, std::size_t row, std::size_t
 }  // namespace
 
 zBitmap::zBitmap(int width, int height)
-    : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
 std::optional<zBitmap> zBitmap::Create(int width, int height) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return std::nullopt;

@@ -53,12 +53,12 @@ inline constexpr zColour kBlack{0, 0, 0};
 struct zFontDescription {
   std::string face;
   int height = 0;
-  int width = 0;        // average character width; 0 follows the height
-  int weight = 400;     // 700 and above is bold
+  int width = 0;     // average character width; 0 follows the height
+  int weight = 400;  // 700 and above is bold
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  int escapement = 0;   // tenths of a degree, counter-clockwise
+  int escapement = 0;  // tenths of a degree, counter-clockwise
   friend bool operator==(const zFontDescription&, const zFontDescription&) = default;
 };
 

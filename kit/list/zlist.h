@@ -49,7 +49,10 @@ class zOwnerList {
   std::size_t Count() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   T* At(std::size_t i) const { return i < items_.size() ? items_[i].get() : nullptr; }
-  T* Append(std::unique_ptr<T> item) { items_.push_back(std::move(item)); return items_.back().get(); }
+  T* Append(std::unique_ptr<T> item) {
+    items_.push_back(std::move(item));
+    return items_.back().get();
+  }
   T* Insert(std::size_t i, std::unique_ptr<T> item) {
     auto pos = items_.begin() + static_cast<std::ptrdiff_t>(std::min(i, items_.size()));
     return items_.insert(pos, std::move(item))->get();
@@ -70,8 +73,12 @@ class zOwnerList {
     using base = typename std::vector<std::unique_ptr<T>>::const_iterator;
     explicit iterator(base it) : it_(it) {}
     T* operator*() const { return it_->get(); }
-    iterator& operator++() { ++it_; return *this; }
+    iterator& operator++() {
+      ++it_;
+      return *this;
+    }
     bool operator==(const iterator& o) const { return it_ == o.it_; }
+
    private:
     base it_;
   };

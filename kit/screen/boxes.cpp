@@ -83,10 +83,12 @@ class BoxButtonWidget : public Fl_Button {
   BoxButtonWidget(int x, int y, int w, int h, BoxState& state, int answer)
       : Fl_Button(x, y, w, h), state_(state), answer_(answer) {
     set_flag(SHORTCUT_LABEL);
-    callback([](Fl_Widget*, void* d) {
-      auto* self = static_cast<BoxButtonWidget*>(d);
-      self->state_.answer = self->answer_;
-    }, this);
+    callback(
+        [](Fl_Widget*, void* d) {
+          auto* self = static_cast<BoxButtonWidget*>(d);
+          self->state_.answer = self->answer_;
+        },
+        this);
   }
   int handle(int event) override {
     if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
@@ -175,10 +177,12 @@ int ScreenBackend::MessageBox(zWindow*, std::string_view text, std::string_view 
   Fl_Widget* const first = AddButtons(buttons, state, font, (width - buttonsWidth) / 2, height - bh - 12, bw, bh, gap);
   window.end();
   Fl_Group::current(saved);
-  window.callback([](Fl_Widget*, void* d) {
-    auto* s = static_cast<BoxState*>(d);
-    if (s->escape) s->answer = s->escape;
-  }, &state);
+  window.callback(
+      [](Fl_Widget*, void* d) {
+        auto* s = static_cast<BoxState*>(d);
+        if (s->escape) s->answer = s->escape;
+      },
+      &state);
   CentreOnScreen(window);
   window.set_modal();
   window.show();

@@ -93,9 +93,7 @@ ScreenPaint::ScreenPaint(FontTable& fonts, Fl_Widget& widget, zRect client)
 
 ScreenPaint::~ScreenPaint() { fl_pop_clip(); }
 
-void ScreenPaint::FillRect(const zRect& r, zColour c) {
-  fl_rectf(ox_ + r.x, oy_ + r.y, r.width, r.height, ToFl(c));
-}
+void ScreenPaint::FillRect(const zRect& r, zColour c) { fl_rectf(ox_ + r.x, oy_ + r.y, r.width, r.height, ToFl(c)); }
 
 void ScreenPaint::UseFont() {
   const FontTable::Choice c = fonts_.For(Font());
@@ -151,8 +149,8 @@ void ScreenPaint::DrawBitmap(const zBitmap& bitmap, const zRect& from, const zRe
 void ScreenPaint::DrawMonoBitmap(const win::Bitmap& bitmap, const zRect& from, const zRect& to) {
   if (to.width <= 0 || to.height <= 0) return;
   std::optional<win::Bitmap> scaled = win::Bitmap::Create(to.width, to.height);
-  if (!scaled || !win::StretchBlt(*scaled, 0, 0, to.width, to.height, bitmap, from.x, from.y, from.width,
-                                  from.height, win::SRCCOPY))
+  if (!scaled || !win::StretchBlt(*scaled, 0, 0, to.width, to.height, bitmap, from.x, from.y, from.width, from.height,
+                                  win::SRCCOPY))
     return;
   const zColour ink = TextColour();
   const zColour paper = BackColour();

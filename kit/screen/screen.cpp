@@ -127,8 +127,8 @@ class ChildWidget : public KitDrawn<Fl_Group> {
     }
     const int x = Fl::event_x() - this->x();
     const int y = Fl::event_y() - this->y();
-    const unsigned buttons = (Fl::event_state() & FL_BUTTON1 ? win::MK_LBUTTON : 0) |
-                             (Fl::event_state() & FL_BUTTON3 ? win::MK_RBUTTON : 0);
+    const unsigned buttons =
+        (Fl::event_state() & FL_BUTTON1 ? win::MK_LBUTTON : 0) | (Fl::event_state() & FL_BUTTON3 ? win::MK_RBUTTON : 0);
     switch (event) {
       case FL_PUSH:
       case FL_RELEASE: {
@@ -140,17 +140,13 @@ class ChildWidget : public KitDrawn<Fl_Group> {
         return 1;
       }
       case FL_DRAG:
-      case FL_MOVE:
-        PostMouse(window_, win::WM_MOUSEMOVE, x, y, buttons, Modifiers());
-        return 1;
+      case FL_MOVE: PostMouse(window_, win::WM_MOUSEMOVE, x, y, buttons, Modifiers()); return 1;
       case FL_ENTER:
-      case FL_LEAVE:
-        return 1;
+      case FL_LEAVE: return 1;
       case FL_FOCUS:
         if (win::GetFocus() != window_) win::PostMessage(window_, WM_KIT_SETFOCUS, 0, 0);
         return 1;
-      case FL_UNFOCUS:
-        return 1;
+      case FL_UNFOCUS: return 1;
       case FL_KEYDOWN:
       case FL_KEYUP: {
         const int vk = VirtualKey(Fl::event_key());
@@ -162,8 +158,7 @@ class ChildWidget : public KitDrawn<Fl_Group> {
                      Modifiers()});
         return 1;
       }
-      default:
-        return 0;
+      default: return 0;
     }
   }
 
@@ -177,10 +172,12 @@ class KitButton : public Fl_Button {
  public:
   KitButton(zWindow& w) : Fl_Button(0, 0, 1, 1), window_(&w) {
     set_flag(SHORTCUT_LABEL);
-    callback([](Fl_Widget*, void* d) {
-      auto* self = static_cast<KitButton*>(d);
-      if (self->window_) win::PostMessage(self->window_, WM_KIT_PRESS, 0, 0);
-    }, this);
+    callback(
+        [](Fl_Widget*, void* d) {
+          auto* self = static_cast<KitButton*>(d);
+          if (self->window_) win::PostMessage(self->window_, WM_KIT_PRESS, 0, 0);
+        },
+        this);
   }
   void Forget() { window_ = nullptr; }
 
@@ -237,7 +234,8 @@ class DialogWindow : public Fl_Double_Window {
       if (std::tolower(static_cast<unsigned char>(text[amp + 1])) != std::tolower(static_cast<unsigned char>(key)))
         continue;
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
-        if (controls[j]->Kind() == ControlKind::Static || !controls[j]->IsVisible() || !controls[j]->IsEnabled()) continue;
+        if (controls[j]->Kind() == ControlKind::Static || !controls[j]->IsVisible() || !controls[j]->IsEnabled())
+          continue;
         dialog_->SetFocusItem(controls[j]->Id());
         return 1;
       }
@@ -497,23 +495,27 @@ void ScreenBackend::MakeControls(zDialog& d, Fl_Window& window) {
       }
       case ControlKind::CheckBox: {
         auto* check = new KitControl<Fl_Check_Button>(r.x, r.y, r.width, r.height, link.get());
-        check->callback([](Fl_Widget* w, void* data) {
-          auto* l = static_cast<ControlLink*>(data);
-          static_cast<Fl_Check_Button*>(w)->value(l->control->Check());  // the kit toggles it
-          PostPress(w, data);
-        }, link.get());
+        check->callback(
+            [](Fl_Widget* w, void* data) {
+              auto* l = static_cast<ControlLink*>(data);
+              static_cast<Fl_Check_Button*>(w)->value(l->control->Check());  // the kit toggles it
+              PostPress(w, data);
+            },
+            link.get());
         widget = check;
         break;
       }
       case ControlKind::ComboBox: {
         // The drop-down list: the closed box is one item high.
-        auto* choice = new KitControl<Fl_Choice>(r.x, r.y, r.width,
-                                                 std::min(r.height, fonts_.BaseUnits().height * 12 / 8 + 2), link.get());
-        choice->callback([](Fl_Widget* w, void* data) {
-          auto* l = static_cast<ControlLink*>(data);
-          win::PostMessage(l->dialog, WM_KIT_CHOOSE, static_cast<std::uint64_t>(l->control->Id()),
-                           static_cast<Fl_Choice*>(w)->value());
-        }, link.get());
+        auto* choice = new KitControl<Fl_Choice>(
+            r.x, r.y, r.width, std::min(r.height, fonts_.BaseUnits().height * 12 / 8 + 2), link.get());
+        choice->callback(
+            [](Fl_Widget* w, void* data) {
+              auto* l = static_cast<ControlLink*>(data);
+              win::PostMessage(l->dialog, WM_KIT_CHOOSE, static_cast<std::uint64_t>(l->control->Id()),
+                               static_cast<Fl_Choice*>(w)->value());
+            },
+            link.get());
         choice->color(FL_WHITE);
         widget = choice;
         break;

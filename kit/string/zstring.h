@@ -15,8 +15,8 @@ class zString {
 
   zString() = default;
   zString(const char* text) : text_(text ? text : "") { Clamp(); }  // NOLINT: implicit like the framework's
-  zString(std::string_view text) : text_(text) { Clamp(); }          // NOLINT
-  zString(std::string text) : text_(std::move(text)) { Clamp(); }    // NOLINT
+  zString(std::string_view text) : text_(text) { Clamp(); }         // NOLINT
+  zString(std::string text) : text_(std::move(text)) { Clamp(); }   // NOLINT
   zString(const char* text, std::size_t length) : text_(text, length) { Clamp(); }
 
   const char* c_str() const { return text_.c_str(); }
@@ -30,11 +30,28 @@ class zString {
   char operator[](std::size_t i) const { return text_[i]; }
   char& operator[](std::size_t i) { return text_[i]; }
 
-  zString& operator=(std::string_view text) { text_ = text; Clamp(); return *this; }
-  zString& operator+=(std::string_view text) { text_ += text; Clamp(); return *this; }
-  zString& operator+=(char c) { if (text_.size() < kMaxLength) text_ += c; return *this; }
-  friend zString operator+(zString a, std::string_view b) { a += b; return a; }
-  friend zString operator+(zString a, char b) { a += b; return a; }
+  zString& operator=(std::string_view text) {
+    text_ = text;
+    Clamp();
+    return *this;
+  }
+  zString& operator+=(std::string_view text) {
+    text_ += text;
+    Clamp();
+    return *this;
+  }
+  zString& operator+=(char c) {
+    if (text_.size() < kMaxLength) text_ += c;
+    return *this;
+  }
+  friend zString operator+(zString a, std::string_view b) {
+    a += b;
+    return a;
+  }
+  friend zString operator+(zString a, char b) {
+    a += b;
+    return a;
+  }
 
   friend bool operator==(const zString& a, const zString& b) { return a.text_ == b.text_; }
   friend bool operator==(const zString& a, std::string_view b) { return a.text_ == b; }
@@ -43,7 +60,9 @@ class zString {
   friend auto operator<=>(const zString& a, const zString& b) { return a.text_ <=> b.text_; }
 
   // Keeps the first n characters (no change when the text is shorter).
-  void Cut(std::size_t n) { if (n < text_.size()) text_.resize(n); }
+  void Cut(std::size_t n) {
+    if (n < text_.size()) text_.resize(n);
+  }
   // The text with ASCII letters in upper case.
   zString Upper() const;
   // The text with ASCII letters in lower case.
@@ -54,6 +73,8 @@ class zString {
   void ReadFrom(zStoreStream& stream);
 
  private:
-  void Clamp() { if (text_.size() > kMaxLength) text_.resize(kMaxLength); }
+  void Clamp() {
+    if (text_.size() > kMaxLength) text_.resize(kMaxLength);
+  }
   std::string text_;
 };

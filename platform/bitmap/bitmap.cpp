@@ -17,21 +17,14 @@ std::optional<std::size_t> Bitmap::RowBytesFor(int width, int bitsPixel) {
 
 std::optional<std::size_t> Bitmap::ByteSizeFor(int width, int height, int planes, int bitsPixel) {
   const auto row = RowBytesFor(width, bitsPixel);
-  if (!row || height < 1 || height > kMaxBitmapSide || planes < 1 || planes > 32)
-    return std::nullopt;
+  if (!row || height < 1 || height > kMaxBitmapSide || planes < 1 || planes > 32) return std::nullopt;
   const std::uint64_t size = std::uint64_t(*row) * std::uint64_t(height) * std::uint64_t(planes);
   if (size > kMaxBitmapBytes) return std::nullopt;
   return static_cast<std::size_t>(size);
 }
 
-Bitmap::Bitmap(int width, int height, int planes, int bitsPixel, std::size_t rowBytes,
-               std::size_t size)
-    : width_(width),
-      height_(height),
-      planes_(planes),
-      bitsPixel_(bitsPixel),
-      rowBytes_(rowBytes),
-      bits_(size, 0) {}
+Bitmap::Bitmap(int width, int height, int planes, int bitsPixel, std::size_t rowBytes, std::size_t size)
+    : width_(width), height_(height), planes_(planes), bitsPixel_(bitsPixel), rowBytes_(rowBytes), bits_(size, 0) {}
 
 std::optional<Bitmap> Bitmap::Create(int width, int height, int planes, int bitsPixel) {
   const auto size = ByteSizeFor(width, height, planes, bitsPixel);
@@ -39,9 +32,7 @@ std::optional<Bitmap> Bitmap::Create(int width, int height, int planes, int bits
   return Bitmap(width, height, planes, bitsPixel, *RowBytesFor(width, bitsPixel), *size);
 }
 
-std::span<std::uint8_t> Bitmap::Row(int y) {
-  return std::span(bits_).subspan(std::size_t(y) * rowBytes_, rowBytes_);
-}
+std::span<std::uint8_t> Bitmap::Row(int y) { return std::span(bits_).subspan(std::size_t(y) * rowBytes_, rowBytes_); }
 
 std::span<const std::uint8_t> Bitmap::Row(int y) const {
   return std::span(bits_).subspan(std::size_t(y) * rowBytes_, rowBytes_);
@@ -113,9 +104,8 @@ struct AxisEntry {
   int srcStep;  // +1 or -1
 };
 
-std::vector<AxisEntry> MapAxis(std::int64_t dstOrigin, std::int64_t dstExtent,
-                               std::int64_t dstSize, std::int64_t srcOrigin,
-                               std::int64_t srcExtent) {
+std::vector<AxisEntry> MapAxis(std::int64_t dstOrigin, std::int64_t dstExtent, std::int64_t dstSize,
+                               std::int64_t srcOrigin, std::int64_t srcExtent) {
   const std::int64_t m = dstExtent < 0 ? -dstExtent : dstExtent;
   const std::int64_t n = srcExtent < 0 ? -srcExtent : srcExtent;
   const std::int64_t dstDir = dstExtent < 0 ? -1 : 1;
@@ -125,22 +115,19 @@ std::vector<AxisEntry> MapAxis(std::int64_t dstOrigin, std::int64_t dstExtent,
   entries.reserve(static_cast<std::size_t>(visible.last - visible.first));
   for (std::int64_t j = visible.first; j < visible.last; ++j) {
     const Steps s = SourceSteps(j, n, m);
-    entries.push_back({static_cast<int>(dstOrigin + dstDir * j),
-                       static_cast<int>(srcOrigin + srcDir * s.first),
+    entries.push_back({static_cast<int>(dstOrigin + dstDir * j), static_cast<int>(srcOrigin + srcDir * s.first),
                        static_cast<int>(s.last - s.first), static_cast<int>(srcDir)});
   }
   return entries;
 }
 
-bool Stretch(Bitmap& dst, std::int64_t xDst, std::int64_t yDst, std::int64_t wDst,
-             std::int64_t hDst, const Bitmap& src, std::int64_t xSrc, std::int64_t ySrc,
-             std::int64_t wSrc, std::int64_t hSrc, std::uint32_t rop) {
+bool Stretch(Bitmap& dst, std::int64_t xDst, std::int64_t yDst, std::int64_t wDst, std::int64_t hDst, const Bitmap& src,
+             std::int64_t xSrc, std::int64_t ySrc, std::int64_t wSrc, std::int64_t hSrc, std::uint32_t rop) {
   if (!dst.IsMonochrome() || !src.IsMonochrome()) return false;
   if (rop != SRCCOPY && rop != NOTSRCCOPY) return false;
   if (wDst == 0 || hDst == 0) return true;
   if (wSrc == 0 || hSrc == 0) return false;
-  if (!SourceInside(xSrc, wSrc, src.Width()) || !SourceInside(ySrc, hSrc, src.Height()))
-    return false;
+  if (!SourceInside(xSrc, wSrc, src.Width()) || !SourceInside(ySrc, hSrc, src.Height())) return false;
 
   // Drawing a bitmap onto itself reads the picture as it was.
   std::optional<Bitmap> copy;
@@ -156,8 +143,7 @@ bool Stretch(Bitmap& dst, std::int64_t xDst, std::int64_t yDst, std::int64_t wDs
     for (const AxisEntry& column : columns) {
       bool white = true;
       for (int r = 0, sy = row.srcFirst; white && r < row.srcCount; ++r, sy += row.srcStep) {
-        for (int c = 0, sx = column.srcFirst; white && c < column.srcCount;
-             ++c, sx += column.srcStep) {
+        for (int c = 0, sx = column.srcFirst; white && c < column.srcCount; ++c, sx += column.srcStep) {
           white = from->Pixel(sx, sy);
         }
       }
@@ -169,14 +155,14 @@ bool Stretch(Bitmap& dst, std::int64_t xDst, std::int64_t yDst, std::int64_t wDs
 
 }  // namespace
 
-bool BitBlt(Bitmap& dst, int x, int y, int width, int height, const Bitmap& src, int xSrc,
-            int ySrc, std::uint32_t rop) {
+bool BitBlt(Bitmap& dst, int x, int y, int width, int height, const Bitmap& src, int xSrc, int ySrc,
+            std::uint32_t rop) {
   if (width < 0 || height < 0) return false;
   return Stretch(dst, x, y, width, height, src, xSrc, ySrc, width, height, rop);
 }
 
-bool StretchBlt(Bitmap& dst, int xDst, int yDst, int wDst, int hDst, const Bitmap& src, int xSrc,
-                int ySrc, int wSrc, int hSrc, std::uint32_t rop) {
+bool StretchBlt(Bitmap& dst, int xDst, int yDst, int wDst, int hDst, const Bitmap& src, int xSrc, int ySrc, int wSrc,
+                int hSrc, std::uint32_t rop) {
   return Stretch(dst, xDst, yDst, wDst, hDst, src, xSrc, ySrc, wSrc, hSrc, rop);
 }
 
@@ -241,8 +227,7 @@ HBITMAP CreateBitmap(int width, int height, int planes, int bitsPixel, const voi
   return AddBitmap(std::move(*bitmap));
 }
 
-HBITMAP CreateBitmap(int width, int height, int planes, int bitsPixel,
-                     std::span<const std::uint8_t> bits) {
+HBITMAP CreateBitmap(int width, int height, int planes, int bitsPixel, std::span<const std::uint8_t> bits) {
   const auto size = Bitmap::ByteSizeFor(width, height, planes, bitsPixel);
   if (!size || bits.size() < *size) return {};
   return CreateBitmap(width, height, planes, bitsPixel, bits.data());
@@ -270,19 +255,17 @@ int GetObject(HBITMAP bitmap, int size, BITMAP* out) {
 
 bool DeleteObject(HBITMAP bitmap) { return Bitmaps().Remove(bitmap); }
 
-bool BitBlt(HBITMAP dst, int x, int y, int width, int height, HBITMAP src, int xSrc, int ySrc,
-            std::uint32_t rop) {
+bool BitBlt(HBITMAP dst, int x, int y, int width, int height, HBITMAP src, int xSrc, int ySrc, std::uint32_t rop) {
   Bitmap* d = BitmapFromHandle(dst);
   const Bitmap* s = BitmapFromHandle(src);
   return d != nullptr && s != nullptr && BitBlt(*d, x, y, width, height, *s, xSrc, ySrc, rop);
 }
 
-bool StretchBlt(HBITMAP dst, int xDst, int yDst, int wDst, int hDst, HBITMAP src, int xSrc,
-                int ySrc, int wSrc, int hSrc, std::uint32_t rop) {
+bool StretchBlt(HBITMAP dst, int xDst, int yDst, int wDst, int hDst, HBITMAP src, int xSrc, int ySrc, int wSrc,
+                int hSrc, std::uint32_t rop) {
   Bitmap* d = BitmapFromHandle(dst);
   const Bitmap* s = BitmapFromHandle(src);
-  return d != nullptr && s != nullptr &&
-         StretchBlt(*d, xDst, yDst, wDst, hDst, *s, xSrc, ySrc, wSrc, hSrc, rop);
+  return d != nullptr && s != nullptr && StretchBlt(*d, xDst, yDst, wDst, hDst, *s, xSrc, ySrc, wSrc, hSrc, rop);
 }
 
 }  // namespace win

@@ -82,8 +82,7 @@ class Bitmap {
   bool operator==(const Bitmap&) const = default;
 
  private:
-  Bitmap(int width, int height, int planes, int bitsPixel, std::size_t rowBytes,
-         std::size_t size);
+  Bitmap(int width, int height, int planes, int bitsPixel, std::size_t rowBytes, std::size_t size);
   int width_ = 0;
   int height_ = 0;
   int planes_ = 1;
@@ -95,10 +94,9 @@ class Bitmap {
 // Drawing between bitmap values (the rule above). False when a bitmap is not
 // monochrome, the raster operation is neither SRCCOPY nor NOTSRCCOPY, or the
 // source rectangle leaves the source. The source may be the destination.
-bool BitBlt(Bitmap& dst, int x, int y, int width, int height, const Bitmap& src, int xSrc,
-            int ySrc, std::uint32_t rop);
-bool StretchBlt(Bitmap& dst, int xDst, int yDst, int wDst, int hDst, const Bitmap& src, int xSrc,
-                int ySrc, int wSrc, int hSrc, std::uint32_t rop);
+bool BitBlt(Bitmap& dst, int x, int y, int width, int height, const Bitmap& src, int xSrc, int ySrc, std::uint32_t rop);
+bool StretchBlt(Bitmap& dst, int xDst, int yDst, int wDst, int hDst, const Bitmap& src, int xSrc, int ySrc, int wSrc,
+                int hSrc, std::uint32_t rop);
 
 // A bitmap handle: a small integer into the shared table (0 is no bitmap).
 // It fits the 16 bits that request records carry.
@@ -124,8 +122,7 @@ struct BITMAP {
 // handle for sizes out of range or a full table.
 HBITMAP CreateBitmap(int width, int height, int planes, int bitsPixel, const void* bits);
 // The same from a span, refused when the span is shorter than that size.
-HBITMAP CreateBitmap(int width, int height, int planes, int bitsPixel,
-                     std::span<const std::uint8_t> bits);
+HBITMAP CreateBitmap(int width, int height, int planes, int bitsPixel, std::span<const std::uint8_t> bits);
 // Puts a bitmap value into the table; the null handle when it is full.
 HBITMAP AddBitmap(Bitmap bitmap);
 // The bitmap of a handle, or null for the null handle or a deleted one. The
@@ -143,10 +140,9 @@ int GetObject(HBITMAP bitmap, int size, BITMAP* out);
 bool DeleteObject(HBITMAP bitmap);
 
 // Between handles; false also for a bad handle.
-bool BitBlt(HBITMAP dst, int x, int y, int width, int height, HBITMAP src, int xSrc, int ySrc,
-            std::uint32_t rop);
-bool StretchBlt(HBITMAP dst, int xDst, int yDst, int wDst, int hDst, HBITMAP src, int xSrc,
-                int ySrc, int wSrc, int hSrc, std::uint32_t rop);
+bool BitBlt(HBITMAP dst, int x, int y, int width, int height, HBITMAP src, int xSrc, int ySrc, std::uint32_t rop);
+bool StretchBlt(HBITMAP dst, int xDst, int yDst, int wDst, int hDst, HBITMAP src, int xSrc, int ySrc, int wSrc,
+                int hSrc, std::uint32_t rop);
 
 // Owns a handle: deletes it when destroyed.
 class UniqueBitmap {

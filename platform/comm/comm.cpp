@@ -82,7 +82,8 @@ Port* Find(int id) {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 struct PortName {
@@ -308,17 +309,24 @@ bool ParseByteSize(std::string_view field, DCB& d) {
 }
 
 bool ParseStopBits(std::string_view field, DCB& d) {
-  if (field == "1") d.StopBits = ONESTOPBIT;
-  else if (field == "1.5") d.StopBits = ONE5STOPBITS;
-  else if (field == "2") d.StopBits = TWOSTOPBITS;
-  else return false;
+  if (field == "1")
+    d.StopBits = ONESTOPBIT;
+  else if (field == "1.5")
+    d.StopBits = ONE5STOPBITS;
+  else if (field == "2")
+    d.StopBits = TWOSTOPBITS;
+  else
+    return false;
   return true;
 }
 
 bool ParseHandshake(std::string_view field, DCB& d) {
-  if (SameText(field, "x")) d.fOutX = d.fInX = true;
-  else if (SameText(field, "p")) d.fOutxCtsFlow = d.fRtsflow = true;
-  else return false;
+  if (SameText(field, "x"))
+    d.fOutX = d.fInX = true;
+  else if (SameText(field, "p"))
+    d.fOutxCtsFlow = d.fRtsflow = true;
+  else
+    return false;
   return true;
 }
 

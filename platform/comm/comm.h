@@ -21,11 +21,11 @@
 namespace win {
 
 // OpenComm errors.
-inline constexpr int IE_BADID = -1;     // not a port name of the table
-inline constexpr int IE_OPEN = -2;      // already open
-inline constexpr int IE_MEMORY = -4;    // queue size 0
-inline constexpr int IE_DEFAULT = -5;   // settings text not understood
-inline constexpr int IE_HARDWARE = -10; // device missing, not a device, or refused
+inline constexpr int IE_BADID = -1;      // not a port name of the table
+inline constexpr int IE_OPEN = -2;       // already open
+inline constexpr int IE_MEMORY = -4;     // queue size 0
+inline constexpr int IE_DEFAULT = -5;    // settings text not understood
+inline constexpr int IE_HARDWARE = -10;  // device missing, not a device, or refused
 inline constexpr int IE_BYTESIZE = -11;
 inline constexpr int IE_BAUDRATE = -12;
 
@@ -47,8 +47,8 @@ struct DCB {
   std::uint8_t ByteSize = 8;
   std::uint8_t Parity = NOPARITY;
   std::uint8_t StopBits = ONESTOPBIT;
-  bool fOutX = false, fInX = false;                // XON/XOFF
-  bool fOutxCtsFlow = false, fRtsflow = false;     // hardware handshake
+  bool fOutX = false, fInX = false;             // XON/XOFF
+  bool fOutxCtsFlow = false, fRtsflow = false;  // hardware handshake
 };
 
 struct COMSTAT {

@@ -35,8 +35,10 @@ std::string Slug(std::string_view text) {
   for (char c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (keep) out += c;
-    else if (!out.empty() && out.back() != '-') out += '-';
+    if (keep)
+      out += c;
+    else if (!out.empty() && out.back() != '-')
+      out += '-';
   }
   while (!out.empty() && out.back() == '-') out.pop_back();
   return out;
@@ -120,8 +122,12 @@ std::vector<DesktopFile> DesktopMenuFiles(const DesktopMenu& menu) {
       "<Menu>\n"
       "    <Name>Applications</Name>\n"
       "<Menu>\n"
-      "    <Name>" + directory + "</Name>\n"
-      "    <Directory>" + directory + ".directory</Directory>\n"
+      "    <Name>" +
+      directory +
+      "</Name>\n"
+      "    <Directory>" +
+      directory +
+      ".directory</Directory>\n"
       "    <Include>\n";
   for (const std::string& entry : entries) merge += "        <Filename>" + entry + "</Filename>\n";
   merge +=

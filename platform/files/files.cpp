@@ -102,8 +102,7 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
 
 bool TempFile::Commit(mode_t mode) {
   if (!fd_) return false;
-  const bool ok = ::fchmod(fd_.Get(), mode) == 0 && ::fsync(fd_.Get()) == 0 &&
-                  ::close(fd_.Release()) == 0 &&
+  const bool ok = ::fchmod(fd_.Get(), mode) == 0 && ::fsync(fd_.Get()) == 0 && ::close(fd_.Release()) == 0 &&
                   std::rename(path_.c_str(), target_.c_str()) == 0;
   if (ok) {
     path_.clear();

@@ -138,7 +138,8 @@ std::int64_t CellUnits(FT_Face face) {
 }
 
 std::int32_t ClampToInt32(double v) {
-  if (!(v < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) return std::numeric_limits<std::int32_t>::max();
+  if (!(v < static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(std::llround(v));
 }
 
@@ -211,7 +212,8 @@ const std::vector<ListedFont>& Installed() {
   // Regular first, then by weight and slant; the file decides the rest, so
   // that every run lists the same.
   auto rank = [](const ListedFont& f) {
-    return std::make_tuple(std::abs(f.weight - FC_WEIGHT_REGULAR), f.slant, f.weight, f.face.file.string(), f.face.index);
+    return std::make_tuple(std::abs(f.weight - FC_WEIGHT_REGULAR), f.slant, f.weight, f.face.file.string(),
+                           f.face.index);
   };
   std::stable_sort(engine.installed->begin(), engine.installed->end(),
                    [&](const ListedFont& a, const ListedFont& b) { return rank(a) < rank(b); });
@@ -326,9 +328,15 @@ std::uint8_t FamilyOf(FT_Face face) {
     default: break;
   }
   switch (os2->sFamilyClass >> 8) {
-    case 1: case 2: case 3: case 4: case 5: case 7: return FF_ROMAN;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7: return FF_ROMAN;
     case 8: return FF_SWISS;
-    case 9: case 12: return FF_DECORATIVE;
+    case 9:
+    case 12: return FF_DECORATIVE;
     case 10: return FF_SCRIPT;
     default: return 0;
   }
@@ -349,8 +357,7 @@ TextMetrics MetricsOf(const Realized& r, const LogicalFont& font) {
   // Windows' rule: the line gap beyond what the Windows ascent and descent
   // already cover.
   if (auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
-    const std::int64_t gap =
-        std::int64_t{hhea->Line_Gap} - (cell - (std::int64_t{hhea->Ascender} - hhea->Descender));
+    const std::int64_t gap = std::int64_t{hhea->Line_Gap} - (cell - (std::int64_t{hhea->Ascender} - hhea->Descender));
     m.externalLeading = gap > 0 ? ClampToInt32(gap * r.scale) : 0;
   }
   m.aveCharWidth = ClampToInt32((os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : face->max_advance_width / 2) * x);
@@ -373,11 +380,12 @@ std::optional<FontFace> ResolveFont(std::string_view faceName, int weight, bool 
   if (!engine.pinned.empty()) {
     FT_Face face = engine.Face(engine.pinned, 0);
     if (!face) return std::nullopt;
-    return FontFace{engine.pinned, 0, face->family_name ? face->family_name : "", face->style_name ? face->style_name : ""};
+    return FontFace{engine.pinned, 0, face->family_name ? face->family_name : "",
+                    face->style_name ? face->style_name : ""};
   }
   if (!engine.HasFontconfig()) return std::nullopt;
-  auto key = std::make_tuple(std::string(FaceNameOf(faceName)), weight <= FW_DONTCARE ? FW_NORMAL : std::min(weight, 1000),
-                             italic);
+  auto key = std::make_tuple(std::string(FaceNameOf(faceName)),
+                             weight <= FW_DONTCARE ? FW_NORMAL : std::min(weight, 1000), italic);
   auto it = engine.resolved.find(key);
   if (it == engine.resolved.end())
     it = engine.resolved.emplace(key, Match(std::get<0>(key), std::get<1>(key), italic)).first;
@@ -396,7 +404,8 @@ std::optional<TextExtent> GetTextExtent(const LogicalFont& font, std::string_vie
   return extent;
 }
 
-std::optional<TextExtent> MeasureText(std::string_view faceName, std::int32_t height, int weight, std::string_view text) {
+std::optional<TextExtent> MeasureText(std::string_view faceName, std::int32_t height, int weight,
+                                      std::string_view text) {
   LogicalFont font;
   font.faceName = faceName;
   font.height = height;
@@ -504,8 +513,9 @@ bool DrawText(cairo_t* cr, const LogicalFont& font, double x, double y, std::str
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
   if (!glyphs.empty())
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), static_cast<int>(glyphs.size()),
-                           clusters.data(), static_cast<int>(clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                           static_cast<cairo_text_cluster_flags_t>(0));
 
   // Underline and strike-out: strokes along the whole text, from the face's
   // own positions (at least one unit thick).
@@ -514,8 +524,8 @@ bool DrawText(cairo_t* cr, const LogicalFont& font, double x, double y, std::str
     cairo_rectangle(cr, 0, top, pen, thickness);
     cairo_fill(cr);
   };
-  const double underlineThickness = face->underline_thickness > 0 ? face->underline_thickness * r->scale
-                                                                  : face->units_per_EM / 20.0 * r->scale;
+  const double underlineThickness =
+      face->underline_thickness > 0 ? face->underline_thickness * r->scale : face->units_per_EM / 20.0 * r->scale;
   if (font.underline) {
     // FreeType's position is the stroke's centre, above the base line.
     const double centre = -face->underline_position * r->scale;

@@ -119,8 +119,7 @@ inline constexpr std::size_t kMaxFaceName = 29;
 // listed under the face as given, regular first. Every font is a TrueType
 // font; its metrics are those of a cell height of cellHeight (y units),
 // with xPerY as in LogicalFont.
-std::vector<EnumeratedFont> EnumFontFamilies(std::string_view faceName, std::int32_t cellHeight,
-                                             double xPerY = 1.0);
+std::vector<EnumeratedFont> EnumFontFamilies(std::string_view faceName, std::int32_t cellHeight, double xPerY = 1.0);
 
 // TextOut with a transparent background: the text's left end at (x, y) on
 // its base line, in the context's user units, drawn in its current source

@@ -23,8 +23,7 @@ std::string Mapped(std::string_view s, char (*f)(char)) {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // dlsym also answers names of the libraries a library depends on; Windows
@@ -82,8 +81,7 @@ Library LoadLibrary(const fs::path& file, std::string* error) {
 
 void* GetProcAddress(const Library& library, std::string_view name) {
   if (!library || name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
-  for (const std::string& candidate :
-       {std::string(name), Mapped(name, AsciiUpper), Mapped(name, AsciiLower)}) {
+  for (const std::string& candidate : {std::string(name), Mapped(name, AsciiUpper), Mapped(name, AsciiLower)}) {
     if (void* address = OwnSymbol(library.handle_, candidate)) return address;
   }
   return nullptr;
@@ -107,8 +105,7 @@ std::optional<fs::path> FindDriverFile(const fs::path& folder, std::string_view 
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (EqualNoCase(entry, wanted) && (!found || entry < *found) && IsRegularFile(it->path()))
-      found = std::move(entry);
+    if (EqualNoCase(entry, wanted) && (!found || entry < *found) && IsRegularFile(it->path())) found = std::move(entry);
   }
   if (!found) return std::nullopt;
   return folder / *found;

@@ -58,7 +58,6 @@ void FreeLibrary(Library& library);
 // without regard to case against the regular files of folder, the exact
 // spelling first, then the lower-case one, then the first in name order.
 // Nothing when the name is refused or no such file exists.
-std::optional<std::filesystem::path> FindDriverFile(const std::filesystem::path& folder,
-                                                    std::string_view fileName);
+std::optional<std::filesystem::path> FindDriverFile(const std::filesystem::path& folder, std::string_view fileName);
 
 }  // namespace win

@@ -87,10 +87,8 @@ bool IsInput(mspack_file* f) { return reinterpret_cast<Io::File*>(f)->input; }
 
 mspack_file* IoOpen(mspack_system* self, const char* name, int mode) {
   Io& io = *reinterpret_cast<Io*>(self);
-  if (std::strcmp(name, kInput) == 0 && mode == MSPACK_SYS_OPEN_READ)
-    return reinterpret_cast<mspack_file*>(&io.in);
-  if (std::strcmp(name, kOutput) == 0 && mode == MSPACK_SYS_OPEN_WRITE)
-    return reinterpret_cast<mspack_file*>(&io.out);
+  if (std::strcmp(name, kInput) == 0 && mode == MSPACK_SYS_OPEN_READ) return reinterpret_cast<mspack_file*>(&io.in);
+  if (std::strcmp(name, kOutput) == 0 && mode == MSPACK_SYS_OPEN_WRITE) return reinterpret_cast<mspack_file*>(&io.out);
   return nullptr;
 }
 
@@ -134,8 +132,10 @@ int IoWrite(mspack_file* f, void* buffer, int bytes) {
 int IoSeek(mspack_file* f, off_t offset, int mode) {
   if (!IsInput(f)) return -1;
   Io& io = Of(f);
-  if (mode == MSPACK_SYS_SEEK_CUR) offset += io.pos;
-  else if (mode != MSPACK_SYS_SEEK_START) return -1;
+  if (mode == MSPACK_SYS_SEEK_CUR)
+    offset += io.pos;
+  else if (mode != MSPACK_SYS_SEEK_START)
+    return -1;
   const auto headSize = static_cast<off_t>(io.head.size());
   if (offset == io.pos || (offset >= 0 && offset <= headSize && io.pos <= headSize)) {
     io.pos = offset;
@@ -176,8 +176,8 @@ std::optional<LzFile> LZOpenFile(const fs::path& path) {
     if (got == 0) break;
     n += static_cast<std::size_t>(got);
   }
-  const bool compressed = n >= 8 && (std::memcmp(head, kSignature, 8) == 0 ||
-                                     std::memcmp(head, kQBasicSignature, 8) == 0);
+  const bool compressed =
+      n >= 8 && (std::memcmp(head, kSignature, 8) == 0 || std::memcmp(head, kQBasicSignature, 8) == 0);
   return LzFile(std::move(fd), std::span<const std::uint8_t>(head, n), compressed);
 }
 

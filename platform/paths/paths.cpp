@@ -19,8 +19,7 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // The name of the entry of folder that is called name: the exact name when it
@@ -76,8 +75,7 @@ std::string Trimmed(const fs::path& p) {
 std::optional<std::string> Below(const std::string& path, const std::string& root) {
   if (path == root) return std::string();
   if (root == "/") return path.substr(1);
-  if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-      path[root.size()] == '/')
+  if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
     return path.substr(root.size() + 1);
   return std::nullopt;
 }
@@ -199,8 +197,7 @@ std::string DosPath(const fs::path& linuxPath) {
     // The link may name the folder through other links than the path does.
     std::error_code cec;
     const fs::path canonicalTarget = fs::weakly_canonical(target, cec);
-    if (!cec && !canonicalPath.empty())
-      consider(letter, Trimmed(canonicalTarget), Trimmed(canonicalPath));
+    if (!cec && !canonicalPath.empty()) consider(letter, Trimmed(canonicalTarget), Trimmed(canonicalPath));
   }
   if (!haveZ) consider('Z', "/", path);
   if (!best) return {};

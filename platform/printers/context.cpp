@@ -222,9 +222,9 @@ int PrinterDC::EndDoc() {
     if (std::string medium = s.MediumName(); !medium.empty()) job.options.emplace_back("media", medium);
     if (!s.facts.resolutions.empty()) {
       const printers::PageLayout& p = s.layout;
-      job.options.emplace_back("printer-resolution", p.dpiX == p.dpiY ? std::to_string(p.dpiX) + "dpi"
-                                                                       : std::to_string(p.dpiX) + "x" +
-                                                                             std::to_string(p.dpiY) + "dpi");
+      job.options.emplace_back("printer-resolution",
+                               p.dpiX == p.dpiY ? std::to_string(p.dpiX) + "dpi"
+                                                : std::to_string(p.dpiX) + "x" + std::to_string(p.dpiY) + "dpi");
     }
     ok = std::fflush(s.file) == 0;
     std::rewind(s.file);

@@ -77,7 +77,8 @@ PrinterMedium MediumOf(const cups_size_t& size) {
   m.name = size.media;
   // CUPS names the margin-less variant of a size so; jobs name the size.
   constexpr std::string_view kBorderless = "_borderless";
-  if (m.name.size() > kBorderless.size() && m.name.ends_with(kBorderless)) m.name.resize(m.name.size() - kBorderless.size());
+  if (m.name.size() > kBorderless.size() && m.name.ends_with(kBorderless))
+    m.name.resize(m.name.size() - kBorderless.size());
   m.width = size.width;
   m.length = size.length;
   m.left = size.left;
@@ -159,8 +160,10 @@ void ReadResolutions(const DestInfo& info, PrinterFacts& f) {
       ipp_res_t units = IPP_RES_PER_INCH;
       int y = 0;
       const int x = ippGetResolution(a, i, &y, &units);
-      if (units == IPP_RES_PER_CM) f.resolutions.push_back({(x * 254 + 50) / 100, (y * 254 + 50) / 100});
-      else f.resolutions.push_back({x, y});
+      if (units == IPP_RES_PER_CM)
+        f.resolutions.push_back({(x * 254 + 50) / 100, (y * 254 + 50) / 100});
+      else
+        f.resolutions.push_back({x, y});
     }
   }
   f.resolution = ParseResolution(info.Default("printer-resolution"));
@@ -199,7 +202,8 @@ class CupsPrinters final : public PrinterSystem {
     if (!info) return false;
     int numOptions = 0;
     cups_option_t* options = nullptr;
-    for (const auto& [key, value] : job.options) numOptions = cupsAddOption(key.c_str(), value.c_str(), numOptions, &options);
+    for (const auto& [key, value] : job.options)
+      numOptions = cupsAddOption(key.c_str(), value.c_str(), numOptions, &options);
     int jobId = 0;
     bool ok = cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info.get(), &jobId, job.title.c_str(), numOptions, options) ==
               IPP_STATUS_OK;

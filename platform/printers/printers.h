@@ -52,13 +52,13 @@ inline constexpr int kOrientationReversePortrait = 6;
 // One destination as it stands: its media and the attributes its settings
 // come from.
 struct PrinterFacts {
-  std::string name;                      // "name", or "name/instance"
-  std::vector<PrinterMedium> media;      // the media it offers, in its order
-  PrinterMedium defaultMedium;           // what a job gets (the user's or the printer's default)
+  std::string name;                            // "name", or "name/instance"
+  std::vector<PrinterMedium> media;            // the media it offers, in its order
+  PrinterMedium defaultMedium;                 // what a job gets (the user's or the printer's default)
   std::vector<PrinterResolution> resolutions;  // "printer-resolution-supported"
-  PrinterResolution resolution;          // the user's or the printer's default
-  int orientation = kOrientationPortrait;  // "orientation-requested" default
-  bool color = false;                    // "color-supported"
+  PrinterResolution resolution;                // the user's or the printer's default
+  int orientation = kOrientationPortrait;      // "orientation-requested" default
+  bool color = false;                          // "color-supported"
 };
 
 // A document for a destination: a PDF read from its start.

@@ -171,8 +171,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, c
     // A write that changes nothing leaves the file alone.
     const std::string& text = p.lines[line];
     if (value && std::string_view(text).substr(text.find('=') + 1) == value) return true;
-    if (value) p.lines[line] = std::string(Trim(key)) + "=" + value;
-    else p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
+    if (value)
+      p.lines[line] = std::string(Trim(key)) + "=" + value;
+    else
+      p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(line));
   } else if (value) {
     p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(p.SectionEnd(header)),
                    std::string(Trim(key)) + "=" + value);

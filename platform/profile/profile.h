@@ -24,27 +24,25 @@ std::filesystem::path ProfilePath(std::string_view file);
 // The value of key in section, or def when the file, section or key is
 // missing; at most bufferSize - 1 characters, like a Windows buffer of that
 // size. Surrounding blanks of the value are dropped.
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view def, std::size_t bufferSize,
-                                    std::string_view file);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                    std::size_t bufferSize, std::string_view file);
 
 // The leading decimal digits of the value as a 16-bit unsigned number
 // ("55zz" gives 55, "zz" gives 0); def when the key is missing.
-unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
-                              std::string_view file);
+unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, int def, std::string_view file);
 
 // Writes key = value into section (creating both as needed); a null value
 // removes the key. A write that changes nothing does not touch the file.
 // Answers false when the file could not be written, in which case the old
 // file is unchanged.
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               const char* value, std::string_view file);
+bool WritePrivateProfileString(std::string_view section, std::string_view key, const char* value,
+                               std::string_view file);
 
 // WIN.INI in the Windows directory. Its [devices] section is the installed
 // printers (a [devices] section in the file is ignored): one key per
 // printer, valued "<driver>,<port>".
-std::string GetProfileString(std::string_view section, std::string_view key,
-                             std::string_view def, std::size_t bufferSize);
+std::string GetProfileString(std::string_view section, std::string_view key, std::string_view def,
+                             std::size_t bufferSize);
 bool WriteProfileString(std::string_view section, std::string_view key, const char* value);
 
 // The key names of a WIN.INI section in their order, as GetProfileString

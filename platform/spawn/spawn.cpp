@@ -23,8 +23,7 @@ class Inherited {
   explicit Inherited(const std::vector<int>& fds) {
     for (int fd : fds) {
       const int flags = ::fcntl(fd, F_GETFD);
-      if (flags >= 0 && (flags & FD_CLOEXEC) && ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) == 0)
-        cleared_.push_back(fd);
+      if (flags >= 0 && (flags & FD_CLOEXEC) && ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) == 0) cleared_.push_back(fd);
     }
   }
   ~Inherited() {
@@ -52,16 +51,16 @@ Spawned SpawnProgram(const std::vector<std::string>& args, const SpawnOptions& o
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!options.workingFolder.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+  if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
   Inherited inherited(options.inherit);
   pid_t pid = -1;
-  const int rc = options.searchPath
-                     ? ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                     : ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = options.searchPath ? ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                                    : ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) result.error = rc;
-  else result.pid = pid;
+  if (rc != 0)
+    result.error = rc;
+  else
+    result.pid = pid;
   return result;
 }
 

@@ -132,8 +132,7 @@ void Settings::Save() {
     WriteSetting(kPrinters, "Printer " + std::to_string(++n), value.c_str());
   }
   // Entries no longer configured are emptied.
-  for (int k = n + 1; k <= printerCount; ++k)
-    WriteSetting(kPrinters, "Printer " + std::to_string(k), "");
+  for (int k = n + 1; k <= printerCount; ++k) WriteSetting(kPrinters, "Printer " + std::to_string(k), "");
 }
 
 Settings* GetSettings() { return programSettings; }
@@ -194,8 +193,8 @@ int ReplaceExtension(zString& out, std::string_view path, std::string_view exten
   if (path.empty()) return 1;
   std::size_t sep = path.find_last_of("\\/:");
   std::size_t dot = path.rfind('.');
-  std::string_view base = (dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep))
-                              ? path.substr(0, dot) : path;
+  std::string_view base =
+      (dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep)) ? path.substr(0, dot) : path;
   std::string text(base);
   if (!extension.empty() && extension.front() != '.') text += '.';
   text += extension;

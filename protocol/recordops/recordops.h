@@ -33,8 +33,8 @@ int FontDistance(const FontSpec& wanted, const FontSpec& candidate);
 
 // The Windows logical font, as much of it as the conversions fill.
 struct LogFont {
-  std::int32_t lfHeight = 0;  // positive: a cell height, in device units
-  std::int32_t lfWidth = 0;   // 0: the width follows the height
+  std::int32_t lfHeight = 0;       // positive: a cell height, in device units
+  std::int32_t lfWidth = 0;        // 0: the width follows the height
   std::int32_t lfEscapement = 0;   // tenths of a degree
   std::int32_t lfOrientation = 0;  // tenths of a degree
   std::int32_t lfWeight = 0;
@@ -86,8 +86,8 @@ void MakeFont(const FontSpec& desc, int rotation, int dpi, zFont& out);
 
 // The FontSpec of a device's font from its metrics at dpi dots per inch.
 // driverWord and the reserved bytes of desc are left as they are.
-void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps,
-                            int dpi, FontSpec& desc);
+void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps, int dpi,
+                            FontSpec& desc);
 
 // (a * b + c / 2) / c, truncating; 0 when c is 0.
 std::int32_t MulDivRound(std::int32_t a, std::int32_t b, std::int32_t c);

@@ -8,9 +8,7 @@ namespace {
 std::int32_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(v); }
 
 // (v * dpi + 500) / 1000: design thousandths of an inch to device units.
-std::int32_t ToDevice(std::int32_t v, int dpi) {
-  return Wrap32((static_cast<std::int64_t>(v) * dpi + 500) / 1000);
-}
+std::int32_t ToDevice(std::int32_t v, int dpi) { return Wrap32((static_cast<std::int64_t>(v) * dpi + 500) / 1000); }
 
 // (v * 1000 + dpi / 2) / dpi: device units to thousandths of an inch.
 std::int32_t FromDevice(std::int32_t v, int dpi) {
@@ -71,8 +69,8 @@ void MakeFont(const FontSpec& desc, int rotation, int dpi, zFont& out) {
   out = zFont(std::move(d));
 }
 
-void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps,
-                            int dpi, FontSpec& desc) {
+void FontSpecFromTextMetric(const TextMetric& tm, std::string_view face, std::uint16_t textCaps, int dpi,
+                            FontSpec& desc) {
   desc.size = 110;
   if (tm.tmPitchAndFamily & TextMetric::kTrueType) {
     desc.kind = FontSpec::kScalable;

@@ -27,23 +27,19 @@ std::int32_t HostCallback(RequestBlock* block) {
   switch (block->number) {
     case HOST_WRITE: {
       const auto* w = static_cast<const WriteArgs*>(block->args);
-      trace.written.append(w->bytes, w->length < 0 ? std::char_traits<char>::length(w->bytes)
-                                                   : static_cast<std::size_t>(w->length));
+      trace.written.append(
+          w->bytes, w->length < 0 ? std::char_traits<char>::length(w->bytes) : static_cast<std::size_t>(w->length));
       return 1;
     }
-    case HOST_PUT_OPTION:
-      ++trace.optionPuts;
-      return 1;
+    case HOST_PUT_OPTION: ++trace.optionPuts; return 1;
     case HOST_GET_OPTION: {
       auto* o = static_cast<OptionArgs*>(block->args);
       o->value[0] = '7';
       o->value[1] = '\0';
       return 1;
     }
-    case CAP_SCALE_X:
-      return AskSubstitute(*block, CAP_DPI_X);
-    default:
-      return trace.hostAnswer;
+    case CAP_SCALE_X: return AskSubstitute(*block, CAP_DPI_X);
+    default: return trace.hostAnswer;
   }
 }
 
@@ -56,13 +52,9 @@ std::int32_t Dispatch(RequestBlock* block) {
   }
   trace.driverSaw.push_back(block->number);
   switch (block->number) {
-    case CAP_DPI_X:
-      return 203;
-    case DRV_GRAPHIC_DELETE:
-      ++trace.graphicDeletes;
-      return 1;
-    case DRV_CLOSE:
-      return 0x1FFFF;  // the low 16 bits: -1
+    case CAP_DPI_X: return 203;
+    case DRV_GRAPHIC_DELETE: ++trace.graphicDeletes; return 1;
+    case DRV_CLOSE: return 0x1FFFF;  // the low 16 bits: -1
     case DRV_JOB_START: {
       WriteArgs w{"^XA", -1};
       CallService(*block, HOST_WRITE, &w);
@@ -80,8 +72,7 @@ std::int32_t Dispatch(RequestBlock* block) {
       for (const FontSpec& f : fonts) EnumerateItem(*block, *e, &f);
       return 0;
     }
-    default:
-      return PassOn(*block);
+    default: return PassOn(*block);
   }
 }
 
@@ -185,9 +176,7 @@ TEST_F(Travel, ClientCallsLeaveTheirNumberAndArgumentInTheBlock) {
   block.number = DRV_PRINT_COPIES;
   RenderArgs render{0, 0, 31, 1};
   EXPECT_EQ(ClientCall(block, CLIENT_RENDER_LABEL, &render), 0);  // no client: 0
-  block.client = [](RequestBlock* b) -> std::int32_t {
-    return b->number == CLIENT_LABEL_COUNT ? 0x10005 : 0;
-  };
+  block.client = [](RequestBlock* b) -> std::int32_t { return b->number == CLIENT_LABEL_COUNT ? 0x10005 : 0; };
   EXPECT_EQ(ClientCall(block, CLIENT_LABEL_COUNT, &render), 5);
   EXPECT_EQ(block.number, CLIENT_LABEL_COUNT);
   EXPECT_EQ(block.args, &render);

@@ -4,8 +4,7 @@ namespace testing_support {
 
 DialogAction DialogAction::SetText(int id, std::string text) {
   std::string what = "set text of " + std::to_string(id) + " to \"" + text + "\"";
-  return {[id, text = std::move(text)](zDialog& d) { return d.Has(id) && d.Item(id).Type(text); },
-          std::move(what)};
+  return {[id, text = std::move(text)](zDialog& d) { return d.Has(id) && d.Item(id).Type(text); }, std::move(what)};
 }
 
 DialogAction DialogAction::Press(int id) {
@@ -22,8 +21,7 @@ DialogAction DialogAction::Do(std::function<void(zDialog&)> step) {
 
 ScriptedAnswerer::ScriptedAnswerer() : kit::HeadlessBackend(noInput, quiet), installed_(*this) {}
 
-int ScriptedAnswerer::MessageBox(zWindow* owner, std::string_view text, std::string_view caption,
-                                 unsigned flags) {
+int ScriptedAnswerer::MessageBox(zWindow* owner, std::string_view text, std::string_view caption, unsigned flags) {
   int answer;
   if (!boxAnswers_.empty()) {
     answer = boxAnswers_.front();

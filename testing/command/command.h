@@ -66,8 +66,10 @@ inline ToolRun RunTool(std::vector<std::string> args, bool keepErrors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  if (keepErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+  if (keepErrors)
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

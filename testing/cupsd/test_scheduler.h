@@ -40,7 +40,9 @@ class TestScheduler {
 
   // The committed PPD of a 4 x 6 inch label printer at 203 dpi that passes
   // PDF through unchanged.
-  static std::filesystem::path LabelPpd() { return std::filesystem::path(VTX_SOURCE_DIR) / "testing/cupsd/label-203dpi.ppd"; }
+  static std::filesystem::path LabelPpd() {
+    return std::filesystem::path(VTX_SOURCE_DIR) / "testing/cupsd/label-203dpi.ppd";
+  }
 
   // logLevel: what the scheduler writes to its error_log ("debug" shows the
   // options each job's filters get).
@@ -64,12 +66,11 @@ class TestScheduler {
                                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                                           "</Policy>\n";
-    std::ofstream(dir_ / "cups-files.conf") << "FileDevice Yes\nServerRoot " << d << "\nRequestRoot " << d
-                                            << "/spool\nTempDir " << d << "/spool/tmp\nStateDir " << d
-                                            << "/state\nCacheDir " << d << "/cache\nErrorLog " << d
-                                            << "/error_log\nAccessLog " << d << "/access_log\nPageLog " << d
-                                            << "/page_log\nPrintcap " << d << "/printcap\n"
-                                            << "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
+    std::ofstream(dir_ / "cups-files.conf")
+        << "FileDevice Yes\nServerRoot " << d << "\nRequestRoot " << d << "/spool\nTempDir " << d
+        << "/spool/tmp\nStateDir " << d << "/state\nCacheDir " << d << "/cache\nErrorLog " << d
+        << "/error_log\nAccessLog " << d << "/access_log\nPageLog " << d << "/page_log\nPrintcap " << d << "/printcap\n"
+        << "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
     const std::string cupsd = Find("cupsd");
     if (cupsd.empty()) {
       ADD_FAILURE() << "cupsd is missing (Debian package cups)";
@@ -124,8 +125,10 @@ class TestScheduler {
       }
     }
     for (const Saved& s : saved_) {
-      if (s.had) ::setenv(s.name, s.value.c_str(), 1);
-      else ::unsetenv(s.name);
+      if (s.had)
+        ::setenv(s.name, s.value.c_str(), 1);
+      else
+        ::unsetenv(s.name);
     }
     if (running_) cupsSetServer(nullptr);
     std::error_code ec;
@@ -142,8 +145,8 @@ class TestScheduler {
   std::filesystem::path AddQueue(const std::string& name, const std::filesystem::path& ppd,
                                  const std::vector<std::string>& more = {}) {
     std::filesystem::path out = dir_ / "out" / (name + ".pdf");
-    std::vector<std::string> args = {Find("lpadmin"), "-p", name, "-E", "-v", "file://" + out.string(), "-P",
-                                     ppd.string()};
+    std::vector<std::string> args = {Find("lpadmin"),          "-p", name,        "-E", "-v",
+                                     "file://" + out.string(), "-P", ppd.string()};
     args.insert(args.end(), more.begin(), more.end());
     Run(args);
     return out;

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/hostfixture/host_fixture.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/files/files.h"
+#include "testing/hostfixture/host_fixture.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -54,8 +54,8 @@ class DesignTest : public HostTest {
 
   static Bytes ReadAll(const std::string& path) { return testing_support::ReadFileBytes(path); }
   static void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   PageGeometry geometry_{8000, 8000, 100, 100, 4000, 6000, 0, 0, 0, 0, 812, 1218, 0, 0};

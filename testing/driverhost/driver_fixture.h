@@ -110,8 +110,8 @@ class DriverTest : public ::testing::Test {
     if (answer) *answer = r;
     return host.TakeOutput();
   }
-  std::string Barcode(std::int16_t symbology, const char* data, std::uint16_t rotation = 0,
-                      std::int32_t options = 12, std::int16_t textMode = 1, std::int32_t* answer = nullptr) {
+  std::string Barcode(std::int16_t symbology, const char* data, std::uint16_t rotation = 0, std::int32_t options = 12,
+                      std::int16_t textMode = 1, std::int32_t* answer = nullptr) {
     BarcodeCase c;
     c.symbology = symbology;
     c.data = data;

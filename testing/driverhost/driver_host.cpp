@@ -119,8 +119,10 @@ std::int32_t DriverHost::Serve(RequestBlock& block) {
   switch (block.number) {
     case HOST_WRITE: {
       const auto* a = static_cast<const WriteArgs*>(block.args);
-      if (a->length < 0) out += a->bytes;
-      else out.append(a->bytes, static_cast<std::size_t>(a->length));
+      if (a->length < 0)
+        out += a->bytes;
+      else
+        out.append(a->bytes, static_cast<std::size_t>(a->length));
       return 1;
     }
     case HOST_GET_OPTION: {
@@ -136,8 +138,10 @@ std::int32_t DriverHost::Serve(RequestBlock& block) {
     }
     case HOST_PUT_OPTION: {
       const auto* a = static_cast<const OptionArgs*>(block.args);
-      if (useIni) win::WritePrivateProfileString(section, a->key, a->value, "VTX.INI");
-      else saved[a->key] = a->value;
+      if (useIni)
+        win::WritePrivateProfileString(section, a->key, a->value, "VTX.INI");
+      else
+        saved[a->key] = a->value;
       return 1;
     }
     case HOST_READ_REPLY: {
@@ -167,10 +171,8 @@ std::int32_t DriverHost::Serve(RequestBlock& block) {
     case HOST_LOAD_SETUP:
     case HOST_SAVE_SETUP:
     case HOST_GET_OPTION_LONG:
-    case HOST_PUT_OPTION_LONG:
-      return 0;  // the program keeps these in a printer's settings; no driver asks for them
-    default:
-      return DriverCallback(&block);
+    case HOST_PUT_OPTION_LONG: return 0;  // the program keeps these in a printer's settings; no driver asks for them
+    default: return DriverCallback(&block);
   }
 }
 

@@ -29,9 +29,9 @@ std::string Readable(std::string_view bytes);
 // One client call as the client received it.
 struct ClientCall {
   std::uint16_t number = 0;
-  std::intptr_t arg = 0;                  // the argument field as a number
-  std::optional<RenderArgs> render;       // CLIENT_RENDER_LABEL's record
-  std::optional<ClientRunArgs> run;       // a run record handed back
+  std::intptr_t arg = 0;             // the argument field as a number
+  std::optional<RenderArgs> render;  // CLIENT_RENDER_LABEL's record
+  std::optional<ClientRunArgs> run;  // a run record handed back
 };
 
 class DriverHost {
@@ -67,9 +67,9 @@ class DriverHost {
   // The file HOST_OUTPUT_FILE answers; empty: it answers 0.
   std::string outputFile;
 
-  std::string out;       // HOST_WRITE bytes
-  std::string reply;     // what HOST_READ_REPLY hands out
-  bool portOpen = true;  // else HOST_READ_REPLY answers -2
+  std::string out;                      // HOST_WRITE bytes
+  std::string reply;                    // what HOST_READ_REPLY hands out
+  bool portOpen = true;                 // else HOST_READ_REPLY answers -2
   std::vector<std::uint16_t> services;  // every number that reached the host, in order
   std::string TakeOutput();
 

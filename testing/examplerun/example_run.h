@@ -22,8 +22,7 @@ namespace testing_support {
 
 // [Options] of the example settings: comma-delimited data, counters never
 // saved back without a question's answer.
-inline constexpr std::string_view kExampleOptions =
-    "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n";
+inline constexpr std::string_view kExampleOptions = "[Options]\r\nDelimeter=44\r\nDefault Save Increments=0\r\n\r\n";
 
 class ExampleRun {
  public:

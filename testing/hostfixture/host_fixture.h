@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
+#include "print/settings/settings.h"
 #include "testing/fakedriver/fake_driver_access.h"
 #include "testing/windir/temp_windir.h"
 

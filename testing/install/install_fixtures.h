@@ -47,12 +47,16 @@ class ScopedEnv {
  public:
   ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    if (value) setenv(name_.c_str(), value->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (value)
+      setenv(name_.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (old_)
+      setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -78,7 +82,9 @@ class ScratchXdg {
 // "[argument]" a line, to record, whole once written.
 inline void WriteArgvStub(const std::filesystem::path& path, const std::filesystem::path& record) {
   std::ofstream(path) << "#!/bin/sh\n"
-                         "r='" << record.string() << "'\n"
+                         "r='"
+                      << record.string()
+                      << "'\n"
                          "for a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$r.part\"\n"
                          "mv \"$r.part\" \"$r\"\n";
   chmod(path.c_str(), 0755);

@@ -126,8 +126,8 @@ inline Picture ReadNetpbm(std::string_view data) {
   for (long y = 0; y < h; ++y) {
     for (long x = 0; x < w; ++x) {
       std::uint8_t* p = &pic.rgb[static_cast<std::size_t>(y * w + x) * 3];
-      const bool read = bitmap ? netpbm_detail::BitPixel(data, hd, at, x, y, p)
-                               : netpbm_detail::SampledPixel(data, hd, at, p);
+      const bool read =
+          bitmap ? netpbm_detail::BitPixel(data, hd, at, x, y, p) : netpbm_detail::SampledPixel(data, hd, at, p);
       if (!read) return {};
     }
   }

@@ -22,7 +22,10 @@ class TempWindowsDir {
     setenv("VTX_WINDIR", dir_.c_str(), 1);
   }
   ~TempWindowsDir() {
-    if (hadOld_) setenv("VTX_WINDIR", old_.c_str(), 1); else unsetenv("VTX_WINDIR");
+    if (hadOld_)
+      setenv("VTX_WINDIR", old_.c_str(), 1);
+    else
+      unsetenv("VTX_WINDIR");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

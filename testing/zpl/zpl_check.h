@@ -33,8 +33,8 @@ inline std::string MissingZplTool() {
 
 // Draws ZPL into png, a label of widthMm by heightMm at dpmm dots a
 // millimetre; empty on success, else what the renderer said.
-inline std::string RenderZpl(std::string_view zpl, const std::filesystem::path& png, double widthMm,
-                             double heightMm, int dpmm) {
+inline std::string RenderZpl(std::string_view zpl, const std::filesystem::path& png, double widthMm, double heightMm,
+                             int dpmm) {
   const std::filesystem::path in = png.string() + ".zpl";
   std::ofstream(in, std::ios::binary) << zpl;
   const std::string source = VTX_SOURCE_DIR;

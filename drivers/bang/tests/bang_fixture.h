@@ -25,8 +25,7 @@ constexpr const char* kBlazer2 = "Barcode Blazer 2";
 constexpr const char* kUpwriter = "Upwriter";
 
 // Font indices.
-constexpr std::int16_t k3x5 = 0, k5x7 = 1, k9x12 = 3, k18x23 = 5, k24x31 = 6, kUltraA = 7, kUltraB = 8,
-                       kPropUltraA = 9;
+constexpr std::int16_t k3x5 = 0, k5x7 = 1, k9x12 = 3, k18x23 = 5, k24x31 = 6, kUltraA = 7, kUltraB = 8, kPropUltraA = 9;
 
 // A printer font's spec with its sizes (dots in a text request,
 // thousandths in a fitting or measuring one).
@@ -146,7 +145,6 @@ class Bang : public drivertest::DriverTest {
     g.requestedLength = length;
     host.Send(DRV_FIT_PAGE, &args);
   }
-
 
  public:
   // The page limits and defaults the driver gives the print program.

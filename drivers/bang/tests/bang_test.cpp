@@ -54,11 +54,11 @@ TEST_F(Bang, EachModelAnswersWithItsListsAndLimits) {
       {kUpwriter, "11 fonts, 12 codes, up to 4250 by 5900, 4250 by 4000, 425 dots, param -1"},
   };
   const std::map<std::uint16_t, std::int32_t> alike = {
-      {CAP_FEATURES, 0},         {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},     {CAP_DPI_X, 100},
-      {CAP_DPI_Y, 100},          {CAP_STORED_FORMAT, 0},    {CAP_BARCODE_FEATURES, 0}, {CAP_REPLICATES, 1},
-      {CAP_FONTS_USABLE, 0},     {CAP_MAX_COPIES, 32000},   {CAP_GRAPHICS_STORED, 0},  {CAP_MAX_GRAPHICS, 1},
-      {CAP_ORIGIN_MODE, 3},      {CAP_FLIP_X, 0},           {CAP_FLIP_Y, 0},           {CAP_RECALL_MODE, 0},
-      {CAP_STATE_WORD5, 5},      {CAP_SEND_ALL_IMAGES, 0},  {CAP_KEEPS_PORT_INPUT, 0},
+      {CAP_FEATURES, 0},     {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},     {CAP_DPI_X, 100},
+      {CAP_DPI_Y, 100},      {CAP_STORED_FORMAT, 0},    {CAP_BARCODE_FEATURES, 0}, {CAP_REPLICATES, 1},
+      {CAP_FONTS_USABLE, 0}, {CAP_MAX_COPIES, 32000},   {CAP_GRAPHICS_STORED, 0},  {CAP_MAX_GRAPHICS, 1},
+      {CAP_ORIGIN_MODE, 3},  {CAP_FLIP_X, 0},           {CAP_FLIP_Y, 0},           {CAP_RECALL_MODE, 0},
+      {CAP_STATE_WORD5, 5},  {CAP_SEND_ALL_IMAGES, 0},  {CAP_KEEPS_PORT_INPUT, 0},
   };
   for (const auto& [name, summary] : models) {
     DriverHost model(Driver());
@@ -77,8 +77,8 @@ TEST_F(Bang, EachModelAnswersWithItsListsAndLimits) {
 // A listed font in one line: name, size, character classes, rotations and
 // spacing.
 std::string Listed(const FontSpec& f) {
-  return std::string(f.FaceName()) + " " + std::to_string(f.height) + "x" + std::to_string(f.averageWidth) + " classes " +
-         std::to_string(f.filter.classes) + "+'" + std::string(f.filter.ExtraChars()) + "' turns " +
+  return std::string(f.FaceName()) + " " + std::to_string(f.height) + "x" + std::to_string(f.averageWidth) +
+         " classes " + std::to_string(f.filter.classes) + "+'" + std::string(f.filter.ExtraChars()) + "' turns " +
          std::to_string(f.rotationCaps) + " spacing " + std::to_string(f.driverWord);
 }
 
@@ -205,9 +205,9 @@ TEST_F(Bang, NumbersOutsideTheirRangeTakeTheDefault) {
     const char* stored;
     int value;
   } rows[] = {
-      {"Dot Time (%):", "24", 100}, {"Dot Time (%):", "256", 100}, {"Dot Time (%):", "25", 25},
-      {"Dot Time (%):", "255", 255}, {"Dot Time (%):", "", 100},   {"Darkness:", "100", 10},
-      {"Darkness:", "0", 0},        {"Darkness:", "99", 99},      {"Darkness:", "-1", 10},
+      {"Dot Time (%):", "24", 100},  {"Dot Time (%):", "256", 100}, {"Dot Time (%):", "25", 25},
+      {"Dot Time (%):", "255", 255}, {"Dot Time (%):", "", 100},    {"Darkness:", "100", 10},
+      {"Darkness:", "0", 0},         {"Darkness:", "99", 99},       {"Darkness:", "-1", 10},
   };
   for (const auto& r : rows) {
     Reopen(kBlazer2, {{r.key, r.stored}});
@@ -224,13 +224,24 @@ TEST_F(Bang, LabelLengthFollowsMemoryHeadResolutionAndGraphics) {
   } rows[] = {
       {kBlazer1, {{"Print Head Width:", "4.25\""}, {"Installed Memory:", "64K"}}, 11810, 3000, 4250},
       {kUpwriter, {{"Installed Memory:", "128K"}, {"Use Graphics:", "Yes"}}, 12200, 4000, 4250},
-      {kBlazer2, {{"Print Head Width:", "8.5\""}, {"Dots Per Inch:", "200"}, {"Installed Memory:", "32K"}}, 330, 330,
+      {kBlazer2,
+       {{"Print Head Width:", "8.5\""}, {"Dots Per Inch:", "200"}, {"Installed Memory:", "32K"}},
+       330,
+       330,
        8600},
       {kBlazer2,
-       {{"Print Head Width:", "2.4\""}, {"Dots Per Inch:", "200"}, {"Installed Memory:", "32K"}, {"Use Graphics:", "No"}},
-       2560, 2560, 2400},
+       {{"Print Head Width:", "2.4\""},
+        {"Dots Per Inch:", "200"},
+        {"Installed Memory:", "32K"},
+        {"Use Graphics:", "No"}},
+       2560,
+       2560,
+       2400},
       // The Barcode Blazer 1 has no graphics option and keeps no memory for them.
-      {kBlazer1, {{"Print Head Width:", "1.5\""}, {"Installed Memory:", "32K"}, {"Use Graphics:", "Yes"}}, 17920, 3000,
+      {kBlazer1,
+       {{"Print Head Width:", "1.5\""}, {"Installed Memory:", "32K"}, {"Use Graphics:", "Yes"}},
+       17920,
+       3000,
        1500},
   };
   for (const auto& r : rows) {
@@ -289,11 +300,10 @@ TEST_F(Bang, OptionDialogListsTheModelsOptions) {
 // What the options left in the driver's state.
 std::string Settings(const bang::State& s) {
   return "head " + std::to_string(s.headDots) + ", material " + std::to_string(s.materialType) + ", " +
-         std::to_string(s.dpiX) + " dpi of " + std::to_string(s.dotPitchY) + ", dot time " +
-         std::to_string(s.dotTime) + ", pause " + std::to_string(s.pauseAfterPrint) + ", memory " +
-         std::to_string(s.memoryChoice) + ", reverse " + std::to_string(s.reverseImages) + ", darkness " +
-         std::to_string(s.darkness) + ", graphics " + std::to_string(s.useGraphics) + ", length " +
-         std::to_string(s.maxLength);
+         std::to_string(s.dpiX) + " dpi of " + std::to_string(s.dotPitchY) + ", dot time " + std::to_string(s.dotTime) +
+         ", pause " + std::to_string(s.pauseAfterPrint) + ", memory " + std::to_string(s.memoryChoice) + ", reverse " +
+         std::to_string(s.reverseImages) + ", darkness " + std::to_string(s.darkness) + ", graphics " +
+         std::to_string(s.useGraphics) + ", length " + std::to_string(s.maxLength);
 }
 
 // Every option saved in VTX.INI and read back: keys and choice texts byte for
@@ -302,9 +312,15 @@ std::string Settings(const bang::State& s) {
 TEST_F(Bang, OptionsRoundTripThroughVtxIni) {
   testing_support::TempWindowsDir windir;
   const std::vector<std::string> lines = {
-      "Print Head Width:=8.5\"",     "Material Type:=Tags with Notches", "Dots Per Inch:=200",
-      "Dot Time (%):=150",           "Pause After Printing:=Enabled",   "Installed Memory:=128K",
-      "Reverse graphic images?=Yes", "Darkness:=42",                    "Use Graphics:=No",
+      "Print Head Width:=8.5\"",
+      "Material Type:=Tags with Notches",
+      "Dots Per Inch:=200",
+      "Dot Time (%):=150",
+      "Pause After Printing:=Enabled",
+      "Installed Memory:=128K",
+      "Reverse graphic images?=Yes",
+      "Darkness:=42",
+      "Use Graphics:=No",
   };
   std::string ini = "[Barcode Blazer 2,LPT1:]\r\n";
   for (const std::string& line : lines) ini += line + "\r\n";
@@ -409,14 +425,18 @@ TEST_F(Bang, JobHeaderAndTrailerFollowMaterialAndPause) {
       {kBlazer2,
        {{"Material Type:", "Continuous"}},
        "!* 0 100 85 0\r\nEND\r\n! 0 100 85 0\r\nV DARKNESS 10\r\nV HIGHSPEED\r\nNOINDEX\r\nEND\r\n",
-       "! 0 100 85 3\r\nW 416\r\nP 100\r\n", "END\r\n"},
+       "! 0 100 85 3\r\nW 416\r\nP 100\r\n",
+       "END\r\n"},
       {kBlazer1,
        {{"Pause After Printing:", "Enabled"}, {"Material Type:", "Tags with Notches"}},
-       kJob1, "! 0 100 85 3\r\nW 416\r\nP 100\r\n", "INDEX\r\nHALT\r\nEND\r\n"},
+       kJob1,
+       "! 0 100 85 3\r\nW 416\r\nP 100\r\n",
+       "INDEX\r\nHALT\r\nEND\r\n"},
       {kUpwriter,
        {{"Print Head Width:", "8.5\""}, {"Dot Time (%):", "150"}, {"Darkness:", "25"}},
        "!* 0 150 85 0\r\nEND\r\n! 0 150 85 0\r\nV DARKNESS 25\r\nV HIGHSPEED\r\nEND\r\n",
-       "! 0 150 85 3\r\nW 864\r\nP 100\r\n", "INDEX\r\nEND\r\n"},
+       "! 0 150 85 3\r\nW 864\r\nP 100\r\n",
+       "INDEX\r\nEND\r\n"},
   };
   for (const Row& r : rows) {
     Reopen(r.model, r.options);
@@ -445,7 +465,8 @@ struct RunRow {
 };
 
 TEST_F(Bang, PrintRunSendsBatchesOfAtMost32000) {
-  const RunRow rows[] = {{32500, {32000, 500}}, {3, {3}}, {0, {}}, {40000, {32000, 8000}}, {65535, {32000, 32000, 1535}}};
+  const RunRow rows[] = {
+      {32500, {32000, 500}}, {3, {3}}, {0, {}}, {40000, {32000, 8000}}, {65535, {32000, 32000, 1535}}};
   for (const RunRow& r : rows) {
     Reopen(kBlazer2);
     FitPage(4000, 1000);

@@ -82,7 +82,7 @@ TEST_F(Checked, HostDrawnBarcodeComesBackFromTheRasterAndReads) {
     ASSERT_EQ(r.count, top + sent.height);
     const std::string label = File("label.pbm", LabelPbm(r, 52));
     std::string cut = Output({"pnmcut", "-left", std::to_string(left), "-top", std::to_string(top), "-width",
-                            std::to_string(sent.width), "-height", std::to_string(sent.height), label});
+                              std::to_string(sent.width), "-height", std::to_string(sent.height), label});
     if (std::string(reverse) == "Yes") cut = Output({"pamflip", "-lr", File("cut.pbm", cut)});
     EXPECT_EQ(Output({"pnmtoplainpnm", File("cut.pbm", cut)}), Output({"pnmtoplainpnm", sentPbm}))
         << "the picture sent, where the printer lays it";

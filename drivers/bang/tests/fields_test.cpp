@@ -275,8 +275,8 @@ TEST_F(Fields, Code128EscapesItsCaretAndControlBytes) {
 // left out elsewhere, so no data ends a line or starts one.
 TEST_F(Fields, LineEndsInFieldDataNeverEndALine) {
   struct Row {
-    std::int16_t font;        // a text in this font, or -1
-    std::int16_t symbology;   // else a bar code
+    std::int16_t font;       // a text in this font, or -1
+    std::int16_t symbology;  // else a bar code
     const char* data;
     std::string expected;
   } rows[] = {
@@ -286,8 +286,7 @@ TEST_F(Fields, LineEndsInFieldDataNeverEndALine) {
       {k5x7, 0, "\x01\x1B\x7F", "S 7(3,3,2,2) 100 87 \x01\x1B\x7F\r\n"},
       {-1, sym::kCode39, "AB\r\nEND\r\nC", "B CODE39(1:3)- 100 100 50 ABENDC\r\n"},
       {-1, sym::kUpcA, "0123\r\n4567890", "B UPCA(1:2)- 100 100 50 01234567890\r\n"},
-      {-1, sym::kUpcA, "0123456789\r\n012",
-       "B UPCA(1:2)- 100 100 50 01234567890\r\nB ADD2(1:2)- 193 100 50 12\r\n"},
+      {-1, sym::kUpcA, "0123456789\r\n012", "B UPCA(1:2)- 100 100 50 01234567890\r\nB ADD2(1:2)- 193 100 50 12\r\n"},
       {-1, sym::kCode128B, "A\r\nEND\r\n", "B 128B(1:2)- 100 100 50 A^13^10END^13^10\r\n"},
       {-1, sym::kCode128C, "\n", "B 128C(1:2)- 100 100 50 ^10\r\n"},
   };

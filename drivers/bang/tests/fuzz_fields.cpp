@@ -25,10 +25,8 @@ struct Setting {
   const char* choices[4];
 };
 const Setting kSettings[] = {
-    {"Print Head Width:", {"1.5\"", "2.4\"", "4.25\"", "8.5\""}},
-    {"Dots Per Inch:", {"100", "200", "100", "200"}},
-    {"Reverse graphic images?", {"No", "Yes", "No", "Yes"}},
-    {"Use Graphics:", {"Yes", "No", "Yes", "Yes"}},
+    {"Print Head Width:", {"1.5\"", "2.4\"", "4.25\"", "8.5\""}}, {"Dots Per Inch:", {"100", "200", "100", "200"}},
+    {"Reverse graphic images?", {"No", "Yes", "No", "Yes"}},      {"Use Graphics:", {"Yes", "No", "Yes", "Yes"}},
     {"Installed Memory:", {"32K", "64K", "128K", "64K"}},
 };
 unsigned chosen[std::size(kSettings)];

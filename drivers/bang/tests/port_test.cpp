@@ -12,9 +12,9 @@
 
 #include "drivers/bang/bang.h"
 #include "drivers/bang/tests/bang_fixture.h"
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"
+#include "print/settings/settings.h"
 #include "testing/answerer/answerer.h"
 #include "testing/files/files.h"
 #include "testing/pty/pty_pair.h"

@@ -83,11 +83,11 @@ TEST_F(Rasters, GraphicsAreCutAtTheLabelsEdges) {
     int blank;       // rows before the first image row
     int firstImage;  // the graphic's row that comes first
   } rows[] = {
-      {95, 50, 85, 80, 0},   // 80 rows down: 5 rows on the label
-      {5, 50, 40, 0, 10},    // 10 rows above the top offset
-      {15, 85, 85, 0, 0},    // exactly the label
-      {100, 10, 0, 0, 0},    // below the label
-      {0, 10, 0, 0, 0},      // wholly above the top offset
+      {95, 50, 85, 80, 0},  // 80 rows down: 5 rows on the label
+      {5, 50, 40, 0, 10},   // 10 rows above the top offset
+      {15, 85, 85, 0, 0},   // exactly the label
+      {100, 10, 0, 0, 0},   // below the label
+      {0, 10, 0, 0, 0},     // wholly above the top offset
   };
   for (const Row& r : rows) {
     InJob(kBlazer2);

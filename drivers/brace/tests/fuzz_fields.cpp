@@ -14,8 +14,8 @@
 
 namespace {
 
-const char* const kModels[] = {"TEC B-30", "TEC B-65", "TEC B-400 Series", "TEC B-600 Series", "C.Itoh CT-40",
-                               "C.Itoh CT-60"};
+const char* const kModels[] = {"TEC B-30",         "TEC B-65",     "TEC B-400 Series",
+                               "TEC B-600 Series", "C.Itoh CT-40", "C.Itoh CT-60"};
 
 struct Run {
   std::vector<std::uint8_t> state;

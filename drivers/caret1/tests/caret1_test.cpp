@@ -94,11 +94,20 @@ TEST_F(Caret1, BothModelsListTheirFontsSymbologiesAndCapabilities) {
       SpecArgs sa{&desc, 0};
       EXPECT_EQ(h.Send(CAP_BARCODE_USABLE, &sa), codes[i].usable);
     }
-    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_ORIGIN_MODE, 3}, {CAP_STATE_WORD5, 7}, {CAP_MAX_GRAPHICS, 60}, {CAP_RECALL_MODE, 7},
-             {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1}, {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},
-             {CAP_FEATURES, 0}, {CAP_GRAPHICS_STORED, 1}, {CAP_STORED_FORMAT, 0}, {CAP_FONTS_USABLE, 1},
-             {CAP_SEND_ALL_IMAGES, 0}, {CAP_KEEPS_PORT_INPUT, 0}}) {
+    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{{CAP_ORIGIN_MODE, 3},
+                                                                           {CAP_STATE_WORD5, 7},
+                                                                           {CAP_MAX_GRAPHICS, 60},
+                                                                           {CAP_RECALL_MODE, 7},
+                                                                           {CAP_MAX_COPIES, 9999},
+                                                                           {CAP_REPLICATES, 1},
+                                                                           {CAP_GRAPHIC_DOWNLOAD, 1},
+                                                                           {CAP_GRAPHIC_FILE, 0},
+                                                                           {CAP_FEATURES, 0},
+                                                                           {CAP_GRAPHICS_STORED, 1},
+                                                                           {CAP_STORED_FORMAT, 0},
+                                                                           {CAP_FONTS_USABLE, 1},
+                                                                           {CAP_SEND_ALL_IMAGES, 0},
+                                                                           {CAP_KEEPS_PORT_INPUT, 0}}) {
       EXPECT_EQ(h.Send(query), answer) << query;
     }
   }
@@ -111,10 +120,10 @@ TEST_F(Caret1, VariantAndDensityGiveResolutionWidthAndFontSizes) {
     int dpi, dotPitch, maxWidth;
     int font, height, width;
   } rows[] = {
-      {"Z-130", "High", 203, 49, 5060, k9x5, 52, 29},      {"Z-130", "High", 203, 49, 5060, 5, 365, 235},
-      {"Z-130", "High", 203, 49, 5060, kOcrB, 174, 98},    {"Z-130", "Low", 102, 98, 5060, k9x5, 105, 58},
-      {"Z-130RS", "High", 152, 66, 5060, k9x5, 71, 39},    {"Z-130RS", "High", 152, 66, 5060, kOcrA, 174, 99},
-      {"Z-130RS", "Low", 76, 132, 5060, kOcrB, 328, 171},  {"Z-220", "Low", 102, 98, 8500, k18x10, 213, 117},
+      {"Z-130", "High", 203, 49, 5060, k9x5, 52, 29},     {"Z-130", "High", 203, 49, 5060, 5, 365, 235},
+      {"Z-130", "High", 203, 49, 5060, kOcrB, 174, 98},   {"Z-130", "Low", 102, 98, 5060, k9x5, 105, 58},
+      {"Z-130RS", "High", 152, 66, 5060, k9x5, 71, 39},   {"Z-130RS", "High", 152, 66, 5060, kOcrA, 174, 99},
+      {"Z-130RS", "Low", 76, 132, 5060, kOcrB, 328, 171}, {"Z-220", "Low", 102, 98, 8500, k18x10, 213, 117},
       {"Z-220", "High", 203, 49, 8500, kOcrA, 158, 93},
   };
   for (const Row& r : rows) {
@@ -216,32 +225,50 @@ TEST_F(Caret1, WholeJobsByVariantAndDensity) {
     std::int32_t sizes[3][2];  // the texts' heights and widths in dots
     const char* bytes;
   } rows[] = {
-      {"Z-130", "High", 203, {{42, 23}, {10, 5}, {32, 18}},
+      {"Z-130",
+       "High",
+       203,
+       {{42, 23}, {10, 5}, {32, 18}},
        "^XA^IA0^PRC^MSY^JMA^XZ\r\n~DG7AAAAAAA,00001,001,  \r\nFF\r\n               \r\n^XA\r\n"
        "^CI0^FO203,378^ADN,36,20^FDAB^FS\r\n^FO203,196^AAN,9,5^FH^FDa_5Fb^FS\r\n^FO406,182^AHN,21,13^FD12^FS\r\n"
        "^FO203,100^GB204,0,10,B^FS\r\n^BY2,3.0^FS\r\n^FO203,509^B3N,N,100,Y,N^FDVTX1^FS\r\n"
        "^FO203,506^GB8,0,1,W^FS\r\n^FO203,506^XG7AAAAAAA,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n^XA\r\n^XZ\r\n"},
-      {"Z-130", "Low", 102, {{43, 23}, {10, 5}, {32, 18}},
+      {"Z-130",
+       "Low",
+       102,
+       {{43, 23}, {10, 5}, {32, 18}},
        "^XA^IA0^PRC^MSY^JMB^XZ\r\n~DG7AAAAAAA,00001,001,  \r\nFF\r\n               \r\n^XA\r\n"
        "^CI0^FO102,176^ADN,36,20^FDAB^FS\r\n^FO102,95^AAN,9,5^FH^FDa_5Fb^FS\r\n^FO204,81^AHN,21,13^FD12^FS\r\n"
        "^FO102,51^GB103,0,9,B^FS\r\n^BY2,3.0^FS\r\n^FO102,255^B3N,N,51,Y,N^FDVTX1^FS\r\n"
        "^FO102,255^GB8,0,1,W^FS\r\n^FO102,255^XG7AAAAAAA,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n^XA\r\n^XZ\r\n"},
-      {"Z-130RS", "High", 152, {{43, 24}, {10, 5}, {26, 15}},
+      {"Z-130RS",
+       "High",
+       152,
+       {{43, 24}, {10, 5}, {26, 15}},
        "^XA^IA0^PRC^MSY^JMA^XZ\r\n~DG7AAAAAAA,00001,001,  \r\nFF\r\n               \r\n^XA\r\n"
        "^CI0^FO152,276^ADN,36,20^FDAB^FS\r\n^FO152,145^AAN,9,5^FH^FDa_5Fb^FS\r\n^FO304,135^AHN,17,11^FD12^FS\r\n"
        "^FO152,76^GB153,0,9,B^FS\r\n^BY2,3.0^FS\r\n^FO152,380^B3N,N,76,Y,N^FDVTX1^FS\r\n"
        "^FO152,380^GB8,0,1,W^FS\r\n^FO152,380^XG7AAAAAAA,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n^XA\r\n^XZ\r\n"},
-      {"Z-130RS", "Low", 76, {{43, 24}, {10, 6}, {26, 15}},
+      {"Z-130RS",
+       "Low",
+       76,
+       {{43, 24}, {10, 6}, {26, 15}},
        "^XA^IA0^PRC^MSY^JMB^XZ\r\n~DG7AAAAAAA,00001,001,  \r\nFF\r\n               \r\n^XA\r\n"
        "^CI0^FO76,124^ADN,36,20^FDAB^FS\r\n^FO76,69^AAN,9,5^FH^FDa_5Fb^FS\r\n^FO152,59^AHN,17,11^FD12^FS\r\n"
        "^FO76,38^GB77,0,9,B^FS\r\n^BY2,3.0^FS\r\n^FO76,190^B3N,N,38,Y,N^FDVTX1^FS\r\n"
        "^FO76,190^GB8,0,1,W^FS\r\n^FO76,190^XG7AAAAAAA,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n^XA\r\n^XZ\r\n"},
-      {"Z-220", "High", 203, {{42, 23}, {10, 5}, {32, 18}},
+      {"Z-220",
+       "High",
+       203,
+       {{42, 23}, {10, 5}, {32, 18}},
        "^XA^IA0^PRB^MSY^JMA^XZ\r\n~DG7AAAAAAA,00001,001,  \r\nFF\r\n               \r\n^XA\r\n"
        "^CI0^FO203,378^ADN,36,20^FDAB^FS\r\n^FO203,196^AAN,9,5^FH^FDa_b^FS\r\n^FO406,182^AHN,21,13^FD12^FS\r\n"
        "^FO203,100^GB204,0,10,B^FS\r\n^BY2,3.0^FS\r\n^FO203,509^B3N,N,100,Y,N^FDVTX1^FS\r\n"
        "^FO203,506^GB8,0,1,W^FS\r\n^FO203,506^XG7AAAAAAA,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n^XA\r\n^XZ\r\n"},
-      {"Z-220", "Low", 102, {{43, 23}, {10, 5}, {32, 18}},
+      {"Z-220",
+       "Low",
+       102,
+       {{43, 23}, {10, 5}, {32, 18}},
        "^XA^IA0^PRB^MSY^JMB^XZ\r\n~DG7AAAAAAA,00001,001,  \r\nFF\r\n               \r\n^XA\r\n"
        "^CI0^FO102,176^ADN,36,20^FDAB^FS\r\n^FO102,95^AAN,9,5^FH^FDa_b^FS\r\n^FO204,81^AHN,21,13^FD12^FS\r\n"
        "^FO102,51^GB103,0,9,B^FS\r\n^BY2,3.0^FS\r\n^FO102,255^B3N,N,51,Y,N^FDVTX1^FS\r\n"
@@ -315,8 +342,7 @@ TEST_F(Caret1, JobHeaderByOptions) {
       // The length is in dots of the high density: 2000 x 102 / 1000, twice.
       {{{"Stock Type:", "Continuous"}, {"Dot Density:", "Low"}}, 2000, "^XA^IA0^PRA^MSY^JMB^LL408^XZ\r\n"},
       {{{"Stock Type:", "Continuous"}}, 3000, "^XA^IA0^PRA^MSY^JMA^LL609^XZ\r\n"},
-      {{{"Print Speed:", "Medium"}, {"Format During Printing:", "No/Use Overlay"}}, 5000,
-       "^XA^IA0^PRB^MSN^JMA^XZ\r\n"},
+      {{{"Print Speed:", "Medium"}, {"Format During Printing:", "No/Use Overlay"}}, 5000, "^XA^IA0^PRB^MSN^JMA^XZ\r\n"},
   };
   for (const Row& r : rows) {
     DriverHost h(Driver());
@@ -411,7 +437,7 @@ TEST_F(Caret1, ClientRunsStoreTheFormatAndPrintInBatches) {
   EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &run), 1);
   // The run begins each batch at job level, where no format is recalled.
   EXPECT_EQ(host.TakeOutput(), "^XA\r\n^PQ9999,0,1,Y^XZ\r\n^XA\r\n^PQ2001,0,1,Y^XZ\r\n");
-  const std::vector<std::uint16_t> batch = {CLIENT_BATCH_BEGIN, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
+  const std::vector<std::uint16_t> batch = {CLIENT_BATCH_BEGIN,  CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
                                             CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B, CLIENT_BATCH_END};
   std::vector<std::uint16_t> calls = {CLIENT_LABEL_COUNT};
   calls.insert(calls.end(), batch.begin(), batch.end());
@@ -534,7 +560,10 @@ TEST_F(Caret1, NationalSetsAndHostileText) {
       {"Z-130", "\x81", "^CI5^FO203,364^ADN,54,30^FH^FD_7E^FS\r\n"},
       {"Z-130", "\x81", "^FO203,364^ADN,54,30^FH^FD_7E^FS\r\n"},  // set 5 is still selected
       // Set 6 holds both 0x81 and 0xE1: '}' and '~'.
-      {"Z-130", "Gr\x81\xE1" "e", "^CI6^FO203,364^ADN,54,30^FH^FDGr}_7Ee^FS\r\n"},
+      {"Z-130",
+       "Gr\x81\xE1"
+       "e",
+       "^CI6^FO203,364^ADN,54,30^FH^FDGr}_7Ee^FS\r\n"},
       {"Z-130", "AB12", "^CI0^FO203,364^ADN,54,30^FDAB12^FS\r\n"},
       {"Z-130", "10", "^FO203,364^ADN,54,30^FH^FD10^FS\r\n"},  // '0' is in set 0's row
       {"Z-130", "A~B", "^FO203,364^ADN,54,30^FH^FDA_7EB^FS\r\n"},
@@ -566,7 +595,10 @@ TEST_F(Caret1, NationalSetsAndHostileText) {
 
 TEST_F(Caret1, EveryJobSelectsItsFirstCharacterSet) {
   InLabel();
-  EXPECT_EQ(Text18("Gr\x81\xE1" "e").substr(0, 4), "^CI6");
+  EXPECT_EQ(Text18("Gr\x81\xE1"
+                   "e")
+                .substr(0, 4),
+            "^CI6");
   LabelEnd();
   JobEnd();
   JobStart();
@@ -606,11 +638,11 @@ TEST_F(Caret1, FitsFontsToWholeCells) {
     std::int16_t driverWord;
     int answer;
   } rows[] = {
-      {k18x10, 300, 58, 315, 58, 3, 1},    // "18 X 10" lists 105 x 58: (52 + 300) / 105 = 3
+      {k18x10, 300, 58, 315, 58, 3, 1},      // "18 X 10" lists 105 x 58: (52 + 300) / 105 = 3
       {k18x10, 2000, 900, 1050, 580, 3, 1},  // clamped to ten cells
-      {k18x10, 10, 1, 105, 58, 3, 1},       // at least one
-      {k18x10, 105, 58, 105, 58, 3, 0},     // nothing changes
-      {k9x5, 104, 29, 104, 29, 2, 0},       // two cells of 52
+      {k18x10, 10, 1, 105, 58, 3, 1},        // at least one
+      {k18x10, 105, 58, 105, 58, 3, 0},      // nothing changes
+      {k9x5, 104, 29, 104, 29, 2, 0},        // two cells of 52
   };
   for (const Row& r : rows) {
     FontSpec desc;
@@ -660,7 +692,10 @@ TEST_F(Caret1, BarcodeCommandsBySymbology) {
       {sym::kCode128B, "A>B", "2.5", "^BCN,203,Y,N,N^FD>:A>0B^FS"},
       {sym::kCode128B, "a^~\x1E\x1F\x7F\x80\x81\x82\x83\x84", "2.5", "^BCN,203,Y,N,N^FD>:a><>=>=>1>1>4>8>3>2>6^FS"},
       {sym::kCode128A, "\x84\xC8", "2.5", "^BCN,203,Y,N,N^FD>9>7^FS"},
-      {sym::kCode128C, "\x81" "1234", "2.5", "^BCN,203,Y,N,N^FD>;>81234^FS"},
+      {sym::kCode128C,
+       "\x81"
+       "1234",
+       "2.5", "^BCN,203,Y,N,N^FD>;>81234^FS"},
       {sym::kCodabar, "A1234B", "2.0", "^BKN,N,203,Y,N,A,B^FD1234^FS"},
       {sym::kCodabar, "C12-34D", "2.0", "^BKN,N,203,Y,N,C,D^FD12-34^FS"},
       {sym::kCodabar, "1234", "2.0", "^BKN,N,203,Y,N,A,A^FD1234^FS"},
@@ -764,7 +799,8 @@ TEST_F(Caret1, HostileBarcodeData) {
     }
     const std::string out = Barcode(r.symbology, r.data);
     const std::string first = out.substr(0, out.find("\r\n", out.find("^FD")) + 2);
-    EXPECT_NE(first.find(std::string(r.field) + "\r\n"), std::string::npos) << r.variant << " " << r.data << ": " << out;
+    EXPECT_NE(first.find(std::string(r.field) + "\r\n"), std::string::npos)
+        << r.variant << " " << r.data << ": " << out;
     EXPECT_EQ(out.find("^XA"), std::string::npos) << out;
     EXPECT_EQ(out.find("~J"), std::string::npos) << out;
   }

@@ -60,8 +60,14 @@ void Field(std::vector<std::uint8_t>& state, Input& in) {
       font.index = static_cast<std::int16_t>(tag >> 3) - 4;
       font.height = c;
       font.averageWidth = d;
-      TextArgs args{data.c_str(), &font, a, b, static_cast<std::uint16_t>(tag >> 6), 0,
-                    static_cast<std::uint16_t>(c & 1 ? 100 : 0), static_cast<std::uint16_t>(d)};
+      TextArgs args{data.c_str(),
+                    &font,
+                    a,
+                    b,
+                    static_cast<std::uint16_t>(tag >> 6),
+                    0,
+                    static_cast<std::uint16_t>(c & 1 ? 100 : 0),
+                    static_cast<std::uint16_t>(d)};
       Send(state, DRV_TEXT, &args);
       break;
     }
@@ -74,8 +80,14 @@ void Field(std::vector<std::uint8_t>& state, Input& in) {
       desc.options = tag;
       desc.textMode = static_cast<std::int16_t>(c & 3);
       desc.checkDigitMode = static_cast<std::int16_t>(d & 1);
-      BarcodeArgs args{data.c_str(), &desc, a, b, static_cast<std::uint16_t>(tag >> 6), 0,
-                       static_cast<std::uint8_t>(d >> 8), static_cast<std::uint16_t>(c)};
+      BarcodeArgs args{data.c_str(),
+                       &desc,
+                       a,
+                       b,
+                       static_cast<std::uint16_t>(tag >> 6),
+                       0,
+                       static_cast<std::uint8_t>(d >> 8),
+                       static_cast<std::uint16_t>(c)};
       Send(state, DRV_BARCODE, &args);
       break;
     }

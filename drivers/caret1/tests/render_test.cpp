@@ -100,15 +100,14 @@ TEST_F(Render, SampleLabelOfEachVariantDrawsAndItsBarcodesDecode) {
 
 TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
   const fs::path zintPng = dir / "ean.png", zintPbm = dir / "ean.pbm";
-  ASSERT_EQ(testing_support::RunTool({"zint", "-b", "13", "-d", "501234567890", "--filetype=png", "-o",
-                                      zintPng.string()},
-                                     false)
+  ASSERT_EQ(testing_support::RunTool(
+                {"zint", "-b", "13", "-d", "501234567890", "--filetype=png", "-o", zintPng.string()}, false)
                 .exitCode,
             0)
       << "zint is missing: run scripts/setup";
-  testing_support::RunTool({"sh", "-c", "pngtopnm '" + zintPng.string() + "' | ppmtopgm | pgmtopbm -threshold > '" +
-                                            zintPbm.string() + "'"},
-                           false);
+  testing_support::RunTool(
+      {"sh", "-c", "pngtopnm '" + zintPng.string() + "' | ppmtopgm | pgmtopbm -threshold > '" + zintPbm.string() + "'"},
+      false);
   const Picture sent = testing_support::ReadNetpbm(testing_support::ReadFileText(zintPbm));
   ASSERT_GT(sent.width, 100);
   const std::vector<std::uint8_t> rows = sent.Rows();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drivers/caret2/caret2.h"
-#include "testing/driverhost/driver_fixture.h"
 #include "platform/profile/profile.h"
+#include "testing/driverhost/driver_fixture.h"
 #include "testing/windir/temp_windir.h"
 
 namespace {
@@ -89,11 +89,18 @@ TEST_F(Caret2, EveryModelListsItsFontsSymbologiesAndLimits) {
       EXPECT_EQ(desc.options & desc.optionCaps, desc.options) << sym::kNames[desc.symbology];
     }
     EXPECT_EQ(usable, m.usableBarcodes);
-    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_ORIGIN_MODE, 3}, {CAP_STATE_WORD5, 7}, {CAP_MAX_GRAPHICS, 60},
-             {CAP_RECALL_MODE, 7}, {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1},
-             {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0}, {CAP_FEATURES, 0},
-             {CAP_GRAPHICS_STORED, 1}, {CAP_STORED_FORMAT, 0}, {CAP_SEND_ALL_IMAGES, 0}}) {
+    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{{CAP_ORIGIN_MODE, 3},
+                                                                           {CAP_STATE_WORD5, 7},
+                                                                           {CAP_MAX_GRAPHICS, 60},
+                                                                           {CAP_RECALL_MODE, 7},
+                                                                           {CAP_MAX_COPIES, 9999},
+                                                                           {CAP_REPLICATES, 1},
+                                                                           {CAP_GRAPHIC_DOWNLOAD, 1},
+                                                                           {CAP_GRAPHIC_FILE, 0},
+                                                                           {CAP_FEATURES, 0},
+                                                                           {CAP_GRAPHICS_STORED, 1},
+                                                                           {CAP_STORED_FORMAT, 0},
+                                                                           {CAP_SEND_ALL_IMAGES, 0}}) {
       EXPECT_EQ(h.Send(query), answer) << query;
     }
   }
@@ -104,8 +111,11 @@ TEST_F(Caret2, ListedSizesAndBarcodeCapabilities) {
     const char* model;
     int font;
     int height, width;
-  } rows[] = {{"Zebra 140", 0, 60, 29}, {"Zebra 90", 0, 80, 39}, {"Zebra 91", 4, 250, 158},
-              {"Zebra 140", kSmooth, 129, 107}, {"Zebra 90a", 8, 1121, 71}};
+  } rows[] = {{"Zebra 140", 0, 60, 29},
+              {"Zebra 90", 0, 80, 39},
+              {"Zebra 91", 4, 250, 158},
+              {"Zebra 140", kSmooth, 129, 107},
+              {"Zebra 90a", 8, 1121, 71}};
   for (const Row& r : rows) {
     DriverHost h(Driver());
     ASSERT_EQ(h.Open(r.model), 1);
@@ -149,10 +159,12 @@ TEST_F(Caret2, JobStartsByModelAndOptions) {
     std::map<std::string, std::string> options;
     std::string bytes;
   } rows[] = {
-      {"Zebra Stripe 500", {{"Print Mode:", "Rewind"}, {"Print Darkness:", "Very Dark"}},
+      {"Zebra Stripe 500",
+       {{"Print Mode:", "Rewind"}, {"Print Darkness:", "Very Dark"}},
        "^XA^IA0^COY,0\r\n^MMR^MD10^XZ       \r\n"},
       {"Zebra 90", {}, "^XA^IA0^COY,0\r\n^XZ       \r\n"},
-      {"Zebra 140", {{"Network Printer Address:", "7"}},
+      {"Zebra 140",
+       {{"Network Printer Address:", "7"}},
        std::string("~NR~NC007^XA^IA0") + kDownloadFonts + "^COY,0\r\n^XZ       \r\n"},
   };
   for (const Row& r : rows) {
@@ -188,8 +200,7 @@ TEST_F(Caret2, LabelHeaderAndQuantity) {
     const char* cutter;
     const char* pause;
     const char* end;
-  } rows[] = {{"Yes", "No", "^PQ5,1,1,Y^XZ"}, {"No", "Yes", "^PQ5,0,1,N^PP^XZ"},
-              {"Yes", "Yes", "^PQ5,1,1,N^XZ"}};
+  } rows[] = {{"Yes", "No", "^PQ5,1,1,Y^XZ"}, {"No", "Yes", "^PQ5,0,1,N^PP^XZ"}, {"Yes", "Yes", "^PQ5,1,1,N^XZ"}};
   for (const Row& r : rows) {
     DriverHost h(Driver());
     h.options = {{"Cutter Enabled:", r.cutter}, {"Pause Enabled:", r.pause}};
@@ -210,8 +221,7 @@ TEST_F(Caret2, LabelHeaderAndQuantity) {
   geometry.requestedLength = 3000;
   LabelArgs l{1, 1, 1, &geometry};
   brady.Send(DRV_LABEL_BEGIN, &l);
-  EXPECT_EQ(brady.TakeOutput(), "\r\n^XA^PRA^FS\r\n^LL1218^FS\r\n^MSY^PF0^FS\r\n")
-      << "a ribbon save below 160 is off";
+  EXPECT_EQ(brady.TakeOutput(), "\r\n^XA^PRA^FS\r\n^LL1218^FS\r\n^MSY^PF0^FS\r\n") << "a ribbon save below 160 is off";
 }
 
 TEST_F(Caret2, OverlayJobStoresTheFormatAndRecallsItInEveryLabel) {
@@ -222,12 +232,11 @@ TEST_F(Caret2, OverlayJobStoresTheFormatAndRecallsItInEveryLabel) {
   host.TakeOutput();
   Format(DRV_FORMAT_BEGIN);
   std::string format = host.TakeOutput();
-  format += Text("AB12", k18x10, 203, 406, 69, 35, 0, 100, 0);   // constant: the format's
+  format += Text("AB12", k18x10, 203, 406, 69, 35, 0, 100, 0);       // constant: the format's
   format += Text("CD34", k18x10, 203, 609, 69, 35, 0, 100, 0xFFFF);  // variable: not here
   Format(DRV_FORMAT_END);
   format += host.TakeOutput();
-  EXPECT_EQ(format,
-            "\r\n^XA^PRB^FS\r\n^CI0^FO203,364^ADN,54,30^FDAB12^FS\r\n^ISQUILLFRG,N^FS\r\n^XZ");
+  EXPECT_EQ(format, "\r\n^XA^PRB^FS\r\n^CI0^FO203,364^ADN,54,30^FDAB12^FS\r\n^ISQUILLFRG,N^FS\r\n^XZ");
 
   Label(1);
   std::string page = host.TakeOutput();
@@ -308,8 +317,7 @@ TEST_F(Caret2, TextByRotationFontAndShade) {
   EXPECT_EQ(Text("A", kSmooth, 203, 406, 609, 203), "^COY,36\r\n^FO203,15^A0N,522,267^FDA^FS\r\n");
   EXPECT_EQ(Text("A", kSmooth, 203, 406, 609, 203), "^FO203,15^A0N,522,267^FDA^FS\r\n");
   // A counted text.
-  EXPECT_EQ(Text("0001", k18x10, 203, 406, 69, 35, 0, 100, 0x0002),
-            "^FO203,364^ADN,54,30^SN0001,2,Y^FS\r\n");
+  EXPECT_EQ(Text("0001", k18x10, 203, 406, 69, 35, 0, 100, 0x0002), "^FO203,364^ADN,54,30^SN0001,2,Y^FS\r\n");
   // A font index outside the model's list is refused like an unknown font.
   EXPECT_EQ(Text("AB", 12, 203, 406, 69, 35), "");
   EXPECT_EQ(Text("AB", -1, 203, 406, 69, 35), "");
@@ -338,8 +346,12 @@ TEST_F(Caret2, NationalSetsAndEscapes) {
     const char* bytes;
   } rows[] = {
       // Set 6 holds both 0x81 and 0xE1: they become '}' and '~'; '~' is escaped.
-      {"Gr\x81\xE1" "e", "^CI6^FO203,364^ADN,54,30^FH^FDGr}_7ee^FS\r\n"},
-      {"Gr\x81\xE1" "e", "^FO203,364^ADN,54,30^FH^FDGr}_7ee^FS\r\n"},
+      {"Gr\x81\xE1"
+       "e",
+       "^CI6^FO203,364^ADN,54,30^FH^FDGr}_7ee^FS\r\n"},
+      {"Gr\x81\xE1"
+       "e",
+       "^FO203,364^ADN,54,30^FH^FDGr}_7ee^FS\r\n"},
       {"AB12", "^CI0^FO203,364^ADN,54,30^FDAB12^FS\r\n"},
       // Field data never becomes commands: '^' is escaped too.
       {"A^PQ9", "^FO203,364^ADN,54,30^FH^FDA_5ePQ9^FS\r\n"},
@@ -362,8 +374,12 @@ TEST_F(Caret2, ControlBytesGoAsHexEscapes) {
     const char* text;
     const char* bytes;
   } texts[] = {
-      {"A\x01" "B\r\n", "^FO203,364^ADN,54,30^FH^FDA_01B_0d_0a^FS\r\n"},
-      {"\x1B\x1F\x7F" "a_", "^FO203,364^ADN,54,30^FH^FD_1b_1f_7fa_5f^FS\r\n"},
+      {"A\x01"
+       "B\r\n",
+       "^FO203,364^ADN,54,30^FH^FDA_01B_0d_0a^FS\r\n"},
+      {"\x1B\x1F\x7F"
+       "a_",
+       "^FO203,364^ADN,54,30^FH^FD_1b_1f_7fa_5f^FS\r\n"},
       {"tab\there", "^FO203,364^ADN,54,30^FH^FDtab_09here^FS\r\n"},
   };
   for (const TextRow& r : texts) EXPECT_EQ(Text(r.text, k18x10, 203, 406, 69, 35), r.bytes) << r.text;
@@ -377,7 +393,10 @@ TEST_F(Caret2, ControlBytesGoAsHexEscapes) {
       {sym::kCode39, "A_\x1B", "^FH^FDA_5f_1b^FS\r\n"},
       {sym::kCode128B, "a\x85\x7F", "^FH^FD>:a_85>1^FS\r\n"},
       {sym::kCode128B, "\x80\x81\x82\x83\x84", "^FD>:>4>8>3>2>6^FS\r\n"},
-      {sym::kCode128C, "\x81" "12", "^FD>;>812^FS\r\n"},
+      {sym::kCode128C,
+       "\x81"
+       "12",
+       "^FD>;>812^FS\r\n"},
       {sym::kCode93, "A\xC9", "^FH^FDA_c9^FS\r\n"},
       {sym::kInterleaved25, "12\r", "^FH^FD12_0d^FS\r\n"},
   };
@@ -393,7 +412,10 @@ TEST_F(Caret2, EveryJobSelectsItsFirstCharacterSet) {
   Open("Zebra 140");
   JobStart();
   Label(1);
-  Text("Gr\x81\xE1" "e", k18x10, 203, 406, 69, 35);
+  Text(
+      "Gr\x81\xE1"
+      "e",
+      k18x10, 203, 406, 69, 35);
   LabelEnd();
   host.Send(DRV_JOB_END);
   JobStart();
@@ -506,7 +528,10 @@ TEST_F(Caret2, BarcodeCommandsBySymbology) {
       {sym::kCode128A, "A\x01", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>93365^FS\r\n"},
       {sym::kCode128B, "AB>C", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:AB>0C^FS\r\n"},
       {sym::kCode128B, "a^~\x81", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>:a><>=>8^FS\r\n"},
-      {sym::kCode128C, "\x81" "1234", "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>;>81234^FS\r\n"},
+      {sym::kCode128C,
+       "\x81"
+       "1234",
+       "^BY3,2.5^FS\r\n^FO203,203^BCN,203,N,N,N^FD>;>81234^FS\r\n"},
       {sym::kCodabar, "A1234B", "^BY3,3.0^FS\r\n^FO203,203^BKN,N,203,Y,N,A,B^FD1234^FS\r\n"},
       {sym::kInterleaved25, "1234", "^BY3,3.0^FS\r\n^FO203,203^B2N,203,Y,N,N^FD1234^FS\r\n"},
       {sym::kCode39, "ABC", "^BY3,3.0^FS\r\n^FO203,203^B3N,N,203,Y,N^FDABC^FS\r\n"},
@@ -674,10 +699,10 @@ TEST_F(Caret2, OptionsRoundTripThroughVtxIni) {
   EXPECT_EQ(host.Send(CAP_STORED_FORMAT), 2);
   host.Close();
   const std::string ini = windir.Read("VTX.INI");
-  for (const char* line : {"Stock Type:=Continuous", "Print Speed:=Medium", "Ribbon Save Amount:=100",
-                           "Network Printer Address:=12", "Qty of Network Printers:=0",
-                           "Cutter Enabled:=No", "Format During Printing:=Yes/Use Overlay",
-                           "Printer Supports UPC Above:=Yes", "Use Spacing For OCR:=No"}) {
+  for (const char* line :
+       {"Stock Type:=Continuous", "Print Speed:=Medium", "Ribbon Save Amount:=100", "Network Printer Address:=12",
+        "Qty of Network Printers:=0", "Cutter Enabled:=No", "Format During Printing:=Yes/Use Overlay",
+        "Printer Supports UPC Above:=Yes", "Use Spacing For OCR:=No"}) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
   }
   DriverHost again(Driver());
@@ -723,8 +748,8 @@ TEST_F(Caret2, StoreFormatClientRun) {
   ClientRunArgs run;
   run.labelCount = 2;
   EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &run), 0);
-  EXPECT_EQ(host.TakeOutput(), std::string("^XA^IA0") + kDownloadFonts +
-                                   "^COY,0\r\n^XZ       \r\n\r\n^XA^ISQUILLFRG,N^FS\r\n^XZ");
+  EXPECT_EQ(host.TakeOutput(),
+            std::string("^XA^IA0") + kDownloadFonts + "^COY,0\r\n^XZ       \r\n\r\n^XA^ISQUILLFRG,N^FS\r\n^XZ");
   EXPECT_EQ(host.ClientNumbers(),
             (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
                                         CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL}));

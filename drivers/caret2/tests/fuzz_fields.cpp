@@ -7,11 +7,9 @@
 
 #include "protocol/protocol.h"
 
-
 namespace {
 
-const char* const kModelNames[] = {"Zebra 90", "Zebra 140", "Brady 300s", "Zebra Stripe 300",
-                                   "Zebra Stripe 500"};
+const char* const kModelNames[] = {"Zebra 90", "Zebra 140", "Brady 300s", "Zebra Stripe 300", "Zebra Stripe 500"};
 
 std::int32_t Host(RequestBlock* block) {
   if (block->number == HOST_GET_OPTION) {
@@ -66,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       desc.extent = word(9);
       desc.options = data[11];
       desc.textMode = data[11] % 4;
-      BarcodeArgs args{text.c_str(), &desc, word(1), word(2), data[3], 0, data[4],
-                       static_cast<std::uint16_t>(word(9))};
+      BarcodeArgs args{text.c_str(), &desc, word(1), word(2), data[3], 0, data[4], static_cast<std::uint16_t>(word(9))};
       Send(state, DRV_BARCODE, &args);
       break;
     }

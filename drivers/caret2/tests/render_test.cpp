@@ -100,15 +100,14 @@ TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
   const fs::path in = dir / "label.zpl", png = dir / "label.png", pgm = dir / "label.pgm";
   std::ofstream(in, std::ios::binary) << zpl;
   std::string log;
-  ASSERT_EQ(Shell("node " VTX_SOURCE_DIR "/drivers/caret2/tests/render_zpl.js " VTX_SOURCE_DIR
-                "/tools " + in.string() + " " + png.string() + " 101.6 203.2 8 2>&1",
-                &log),
+  ASSERT_EQ(Shell("node " VTX_SOURCE_DIR "/drivers/caret2/tests/render_zpl.js " VTX_SOURCE_DIR "/tools " + in.string() +
+                      " " + png.string() + " 101.6 203.2 8 2>&1",
+                  &log),
             0)
       << log;
   std::string decoded;
   ASSERT_EQ(Shell("zbarimg --nodbus -q " + png.string(), &decoded), 0) << decoded;
-  for (const char* line : {"CODE-128:VTX-1234", "CODE-39:CODE39", "EAN-13:1234567890128",
-                           "I2/5:1234567890"}) {
+  for (const char* line : {"CODE-128:VTX-1234", "CODE-39:CODE39", "EAN-13:1234567890128", "I2/5:1234567890"}) {
     EXPECT_NE(decoded.find(line), std::string::npos) << line << " in\n" << decoded;
   }
 
@@ -131,9 +130,8 @@ TEST_F(Render, SampleLabelDrawsAndItsBarcodesDecode) {
 
 TEST_F(Render, DownloadedGraphicIsTheBitmapSent) {
   const fs::path zintPng = dir / "ean.png", zintPbm = dir / "ean.pbm";
-  ASSERT_EQ(Shell("zint -b 13 -d 501234567890 --filetype=png -o " + zintPng.string() +
-                " >/dev/null && pngtopnm " + zintPng.string() + " | ppmtopgm | pgmtopbm -threshold > " +
-                zintPbm.string()),
+  ASSERT_EQ(Shell("zint -b 13 -d 501234567890 --filetype=png -o " + zintPng.string() + " >/dev/null && pngtopnm " +
+                  zintPng.string() + " | ppmtopgm | pgmtopbm -threshold > " + zintPbm.string()),
             0);
   const Picture sent = ReadNetpbm(testing_support::ReadFileText(zintPbm));
   const std::vector<std::uint8_t> sentRows = sent.Rows();

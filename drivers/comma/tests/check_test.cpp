@@ -28,8 +28,7 @@ using testing_support::Shell;
 
 TEST(CommaCheck, StoredPcxIsTheGraphicSentAndItsBarcodeDecodes) {
   for (const char* tool : {"zint", "zbarimg", "pngtopnm", "ppmtopgm", "pgmtopbm", "pcxtoppm", "pnmtopng"})
-    ASSERT_TRUE(testing_support::HaveTool(tool))
-        << tool << " is missing: run scripts/setup";
+    ASSERT_TRUE(testing_support::HaveTool(tool)) << tool << " is missing: run scripts/setup";
   const fs::path dir = ::testing::TempDir();
   const fs::path png = dir / "comma-code.png", pbm = dir / "comma-code.pbm";
   ASSERT_EQ(Shell("zint -b 20 -d 'VTX-0042' --notext --filetype=png -o " + png.string() + " >/dev/null && pngtopnm " +

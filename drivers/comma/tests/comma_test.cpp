@@ -116,12 +116,25 @@ TEST_F(Comma, ModelsListTheirFontsSymbologiesAndLimits) {
     EXPECT_EQ(g.requestedWidth, r.width);
     EXPECT_EQ(g.maxLength, 5000) << "128 kilobytes of memory";
     EXPECT_EQ(g.requestedLength, 4000);
-    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_DPI_X, 203}, {CAP_DPI_Y, 203}, {CAP_ORIGIN_MODE, 3}, {CAP_FLIP_X, 0}, {CAP_FLIP_Y, 0},
-             {CAP_STATE_WORD5, 5}, {CAP_MAX_GRAPHICS, 30}, {CAP_RECALL_MODE, 7}, {CAP_MAX_COPIES, 99},
-             {CAP_REPLICATES, 1}, {CAP_GRAPHIC_FILE, 1}, {CAP_GRAPHIC_DOWNLOAD, 0}, {CAP_FEATURES, 0},
-             {CAP_GRAPHICS_STORED, 1}, {CAP_STORED_FORMAT, 1}, {CAP_SEND_ALL_IMAGES, 0},
-             {CAP_FONTS_USABLE, 0}, {CAP_MODEL_PARAM, 0}, {CAP_KEEPS_PORT_INPUT, 0}}) {
+    for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{{CAP_DPI_X, 203},
+                                                                           {CAP_DPI_Y, 203},
+                                                                           {CAP_ORIGIN_MODE, 3},
+                                                                           {CAP_FLIP_X, 0},
+                                                                           {CAP_FLIP_Y, 0},
+                                                                           {CAP_STATE_WORD5, 5},
+                                                                           {CAP_MAX_GRAPHICS, 30},
+                                                                           {CAP_RECALL_MODE, 7},
+                                                                           {CAP_MAX_COPIES, 99},
+                                                                           {CAP_REPLICATES, 1},
+                                                                           {CAP_GRAPHIC_FILE, 1},
+                                                                           {CAP_GRAPHIC_DOWNLOAD, 0},
+                                                                           {CAP_FEATURES, 0},
+                                                                           {CAP_GRAPHICS_STORED, 1},
+                                                                           {CAP_STORED_FORMAT, 1},
+                                                                           {CAP_SEND_ALL_IMAGES, 0},
+                                                                           {CAP_FONTS_USABLE, 0},
+                                                                           {CAP_MODEL_PARAM, 0},
+                                                                           {CAP_KEEPS_PORT_INPUT, 0}}) {
       EXPECT_EQ(h.Send(query), answer) << query;
     }
   }
@@ -132,8 +145,11 @@ TEST_F(Comma, ModelsListTheirFontsSymbologiesAndLimits) {
   const struct {
     const char* name;
     int height, width, rotations, classes;
-  } expected[] = {{"8 X 12", 85, 49, 15, 31}, {"10 X 18", 119, 59, 15, 31}, {"12 X 20", 130, 69, 15, 31},
-                  {"14 X 24", 166, 78, 15, 31}, {"32 X 48", 393, 179, 5, 29}};
+  } expected[] = {{"8 X 12", 85, 49, 15, 31},
+                  {"10 X 18", 119, 59, 15, 31},
+                  {"12 X 20", 130, 69, 15, 31},
+                  {"14 X 24", 166, 78, 15, 31},
+                  {"32 X 48", 393, 179, 5, 29}};
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     EXPECT_EQ(fonts[i].FaceName(), expected[i].name);
     EXPECT_EQ(int(fonts[i].height), expected[i].height);
@@ -144,9 +160,9 @@ TEST_F(Comma, ModelsListTheirFontsSymbologiesAndLimits) {
   }
   const auto codes = List<BarcodeSpec>(host, DRV_ENUM_BARCODES);
   ASSERT_EQ(codes.size(), 11u);
-  const std::int16_t symbologies[] = {sym::kUpcA,   sym::kUpcE0,    sym::kEan8,     sym::kEan13,
-                                      sym::kInterleaved25, sym::kCode39, sym::kCode93, sym::kCode128B,
-                                      sym::kCode128C, sym::kCodabar, sym::kPostnet};
+  const std::int16_t symbologies[] = {sym::kUpcA,          sym::kUpcE0,   sym::kEan8,   sym::kEan13,
+                                      sym::kInterleaved25, sym::kCode39,  sym::kCode93, sym::kCode128B,
+                                      sym::kCode128C,      sym::kCodabar, sym::kPostnet};
   for (std::size_t i = 0; i < codes.size(); ++i) {
     EXPECT_EQ(codes[i].symbology, symbologies[i]);
     EXPECT_EQ(codes[i].flags, 0);
@@ -171,12 +187,12 @@ TEST_F(Comma, FontsFitToTheMultipliersOneToFourAndEight) {
     std::int32_t fittedHeight, fittedWidth;
     int answer;
   } rows[] = {
-      {0, 170, 49, 170, 49, 0},   // two cells high, one wide: already fitted
-      {0, 300, 49, 340, 49, 1},   // 4 cells
-      {0, 450, 49, 340, 49, 1},   // 5 becomes 4
-      {0, 600, 49, 680, 49, 1},   // 7 becomes 8
-      {0, 20, 10, 85, 49, 1},     // 0 becomes 1
-      {4, 393, 537, 393, 537, 0}, // 1 by 3
+      {0, 170, 49, 170, 49, 0},        // two cells high, one wide: already fitted
+      {0, 300, 49, 340, 49, 1},        // 4 cells
+      {0, 450, 49, 340, 49, 1},        // 5 becomes 4
+      {0, 600, 49, 680, 49, 1},        // 7 becomes 8
+      {0, 20, 10, 85, 49, 1},          // 0 becomes 1
+      {4, 393, 537, 393, 537, 0},      // 1 by 3
       {4, 1572, 1432, 1572, 1432, 0},  // 4 by 8
   };
   for (const Row& r : rows) {
@@ -260,8 +276,8 @@ TEST_F(Comma, OptionDialogShowsStoredValuesAndTheSpeedIsCheckedOnItsLow16Bits) {
     auto* t = static_cast<drv::OptionTable*>(table);
     count = t->count;
     EXPECT_EQ(std::int32_t{t->options[2].value}, 64) << "within the dialog's range 10 to 1024";
-    const char* labels[] = {"Darkness:", "Print speed:", "Memory available:", "Default label height:",
-                            "Output Method:"};
+    const char* labels[] = {
+        "Darkness:", "Print speed:", "Memory available:", "Default label height:", "Output Method:"};
     const char types[] = {'I', 'M', 'I', '3', 'M'};
     const int ranges[] = {1, 0, 3, 6, 0};
     for (int i = 0; i < 5; ++i) {
@@ -269,8 +285,10 @@ TEST_F(Comma, OptionDialogShowsStoredValuesAndTheSpeedIsCheckedOnItsLow16Bits) {
       EXPECT_EQ(t->options[i].type, types[i]);
       EXPECT_EQ(int(t->options[i].range), ranges[i]);
     }
-    EXPECT_EQ(std::string(t->options[1].choices, 40),
-              std::string("1 inch/sec\0" "1.5 inches/sec\0" "2 inches/sec\0\0", 40));
+    EXPECT_EQ(std::string(t->options[1].choices, 40), std::string("1 inch/sec\0"
+                                                                  "1.5 inches/sec\0"
+                                                                  "2 inches/sec\0\0",
+                                                                  40));
     t->options[1].value = 0x10002;  // 2 in its low 16 bits
     t->options[0].value = 8;
   };
@@ -330,7 +348,9 @@ TEST_F(Comma, JobStartSetsMemoryDarknessReferenceSpeedAndLength) {
     const char* bytes;
   } rows[] = {
       {kLp2142, {}, 4000, "\nN\nFK\"*\"\nGK\"*\"\nEK\"*\"\nM50,2,66\nD5\nZT\nR0,0\nS1\nQ816,16\n"},
-      {kLp2144, {{"Darkness:", "2"}, {"Print speed:", "1 inch/sec"}}, 2000,
+      {kLp2144,
+       {{"Darkness:", "2"}, {"Print speed:", "1 inch/sec"}},
+       2000,
        "\nN\nFK\"*\"\nGK\"*\"\nEK\"*\"\nM47,2,69\nD2\nZT\nR8,0\nS0\nQ410,16\n"},
       // A label longer than the memory holds leaves nothing for forms, never less.
       {kLp2144, {}, 20000, "\nN\nFK\"*\"\nGK\"*\"\nEK\"*\"\nM427,2,0\nD5\nZT\nR8,0\nS1\nQ4064,16\n"},
@@ -373,18 +393,17 @@ TEST_F(Comma, DirectPrintingStoresTheFormAndRecallsItInEveryLabel) {
   LabelEnd();
   JobEnd();
   job += host.TakeOutput();
-  EXPECT_EQ(Readable(job), Readable(kJobStart2144 +
-                                    "FS\"FORM\"\n"
-                                    "LO200,101,206,20\nLE200,101,8,20\nLO200,101,3,20\nLE200,101,8,20\n"
-                                    "A40,86,0,2,1,1,N,\"SHIP TO:\"\n"
-                                    "FE\n"
-                                    "\nN\nFR\"FORM\"\n"
-                                    "A40,136,0,2,1,1,N,\"Ada\"\n"
-                                    "B203,203,0,3,3,9,203,N,\"ORD-1\"\n"
-                                    "P1\n"
-                                    "\nN\nFR\"FORM\"\n"
-                                    "A40,136,0,2,1,1,N,\"Bob\"\n"
-                                    "P3\n"));
+  EXPECT_EQ(Readable(job), Readable(kJobStart2144 + "FS\"FORM\"\n"
+                                                    "LO200,101,206,20\nLE200,101,8,20\nLO200,101,3,20\nLE200,101,8,20\n"
+                                                    "A40,86,0,2,1,1,N,\"SHIP TO:\"\n"
+                                                    "FE\n"
+                                                    "\nN\nFR\"FORM\"\n"
+                                                    "A40,136,0,2,1,1,N,\"Ada\"\n"
+                                                    "B203,203,0,3,3,9,203,N,\"ORD-1\"\n"
+                                                    "P1\n"
+                                                    "\nN\nFR\"FORM\"\n"
+                                                    "A40,136,0,2,1,1,N,\"Bob\"\n"
+                                                    "P3\n"));
 }
 
 TEST_F(Comma, TheFormIsClosedByItsStateNotByThePageNumber) {
@@ -416,8 +435,8 @@ TEST_F(Comma, StandAloneOutputIsOneFormWithVariablesDeclaredBeforeUse) {
   Label(1);
   job += host.TakeOutput();
   job += Line("Ada", 40, 150, kVariableImage);
-  job += Code39("ORD-1", kVariableImage);   // not declared yet: declared here
-  job += Code39("FIXED", kConstantImage);   // a constant field keeps its data
+  job += Code39("ORD-1", kVariableImage);  // not declared yet: declared here
+  job += Code39("FIXED", kConstantImage);  // a constant field keeps its data
   job += Bar({200, 300, 600, 310, 0, 0, 100, kVariableImage});
   LabelEnd();
   Label(2);
@@ -464,10 +483,9 @@ TEST_F(Comma, PrintCopiesRunsBatchesOfNinetyNine) {
   run.labelCount = 2;
   EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &run), 1);
   EXPECT_EQ(host.TakeOutput(), "FS\"FORM\"\nFE\n\nN\nFR\"FORM\"\nP99\n\nN\nFR\"FORM\"\nP99\n\nN\nFR\"FORM\"\nP52\n");
-  std::vector<std::uint16_t> batch = {CLIENT_BATCH_BEGIN,  CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
-                                      CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B, CLIENT_SELECT_LABEL,
-                                      CLIENT_RENDER_LABEL, CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B,
-                                      CLIENT_BATCH_END};
+  std::vector<std::uint16_t> batch = {
+      CLIENT_BATCH_BEGIN,  CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL, CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B,
+      CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL, CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B, CLIENT_BATCH_END};
   std::vector<std::uint16_t> expected = {CLIENT_LABEL_COUNT};
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), batch.begin(), batch.end());
   EXPECT_EQ(host.ClientNumbers(), expected);
@@ -487,9 +505,9 @@ TEST_F(Comma, StoreFormatRendersEveryLabelIntoTheForm) {
   run.labelCount = 2;
   EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &run), 0);
   EXPECT_EQ(host.TakeOutput(), kJobStart2144) << "nothing rendered: no form yet";
-  EXPECT_EQ(host.ClientNumbers(), (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL,
-                                                              CLIENT_RENDER_LABEL, CLIENT_SELECT_LABEL,
-                                                              CLIENT_RENDER_LABEL}));
+  EXPECT_EQ(host.ClientNumbers(),
+            (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
+                                        CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL}));
   ASSERT_TRUE(host.clientLog[4].render);
   EXPECT_EQ(host.clientLog[4].render->firstMask, 0);
   EXPECT_EQ(host.clientLog[4].render->secondMask, 28);
@@ -543,7 +561,6 @@ TEST_F(Comma, RulesStartOnTheEightDotGrid) {
   host.TakeOutput();
   EXPECT_EQ(Bar({208, 101, 408, 121, 0, 0, 100}), "");
   EXPECT_EQ(Bar({208, 101, 408, 121, 0, 0, 100, kVariableImage}), "LO208,101,200,20\n");
-
 }
 
 TEST_F(Comma, RulesCutAtAPrintAreaOffTheGridStartAtItsEdge) {
@@ -625,7 +642,12 @@ TEST_F(Comma, BarcodesByTypeCodeRatioAddOnAndRotation) {
       {sym::kCode39, "A", 12, 3, 203, 2, "B203,609,2,3,3,9,203,N,\"A\"\n"},
       {sym::kCode39, "A", 12, 3, 203, 3, "B406,406,1,3,3,9,203,N,\"A\"\n"},
       {sym::kCode128B, "Ab-1", 12, 3, 203, 0, "B203,203,0,1,3,9,203,N,\"Ab-1\"\n"},
-      {sym::kCode128C, "\x81" "1234", 12, 3, 203, 0, "B203,203,0,1,3,9,203,N,\"\x81" "1234\"\n"},
+      {sym::kCode128C,
+       "\x81"
+       "1234",
+       12, 3, 203, 0,
+       "B203,203,0,1,3,9,203,N,\"\x81"
+       "1234\"\n"},
       {sym::kCodabar, "A1234B", 12, 3, 203, 0, "B203,203,0,K,3,9,203,N,\"A1234B\"\n"},
       {sym::kInterleaved25, "01234", 12, 3, 203, 0, "B203,203,0,2,3,9,203,N,\"01234\"\n"},
       {sym::kCode93, "CODE93", 12, 3, 203, 0, "B203,203,0,9,3,9,203,N,\"CODE93\"\n"},

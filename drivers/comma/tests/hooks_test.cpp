@@ -53,7 +53,10 @@ TEST_F(Hooks, FittingMovesXToTheEightDotGrid) {
   struct Row {
     std::int16_t symbology;
     std::int32_t narrow, fitted;
-  } rows[] = {{sym::kCode128B, 20, 20}, {sym::kUpcA, 20, 15}, {sym::kEan8, 16, 15}, {sym::kCode39, 70, 58},
+  } rows[] = {{sym::kCode128B, 20, 20},
+              {sym::kUpcA, 20, 15},
+              {sym::kEan8, 16, 15},
+              {sym::kCode39, 70, 58},
               {sym::kCode39, 2, 5}};
   for (const Row& r : rows) {
     drv::BarcodeFit b;
@@ -80,8 +83,8 @@ TEST_F(Hooks, BoxOutlinesAreFourRulesCentredOnTheEdges) {
   // and 396 to 404 dots, each drawn from the grid point 4 dots left.
   comma::CommaRuleBox(block, 985, 985, 1970, 1970, 40, 100);
   const auto rule = [](const char* lo, const char* at, const char* h) {
-    return std::string("LO") + at + "," + lo + "\nLE" + at + ",8," + h + "\nLO" + at + ",4," + h + "\nLE" + at +
-           ",8," + h + "\n";
+    return std::string("LO") + at + "," + lo + "\nLE" + at + ",8," + h + "\nLO" + at + ",4," + h + "\nLE" + at + ",8," +
+           h + "\n";
   };
   EXPECT_EQ(out, "FS\"FORM\"\n" + rule("12,208", "392,196", "208") + rule("12,208", "192,196", "208") +
                      rule("212,8", "192,196", "8") + rule("212,8", "192,396", "8"));

@@ -38,12 +38,9 @@ struct ModelRow {
 };
 
 const ModelRow kModelRows[] = {
-    {"Sato 4638 Mark II", 4090, 14000, 7000, 203, 0, 166, 83},
-    {"Sato 4760", 5980, 24000, 10200, 203, 0, 166, 83},
-    {"Sato 8400", 5000, 14000, 7000, 203, 2, 166, 83},
-    {"Sato 8400S", 5000, 14000, 7000, 203, 0, 166, 83},
-    {"Sato 8450", 5000, 14000, 7000, 300, 2, 163, 79},
-    {"Unimark U420", 5000, 14000, 7000, 203, 0, 166, 83},
+    {"Sato 4638 Mark II", 4090, 14000, 7000, 203, 0, 166, 83}, {"Sato 4760", 5980, 24000, 10200, 203, 0, 166, 83},
+    {"Sato 8400", 5000, 14000, 7000, 203, 2, 166, 83},         {"Sato 8400S", 5000, 14000, 7000, 203, 0, 166, 83},
+    {"Sato 8450", 5000, 14000, 7000, 300, 2, 163, 79},         {"Unimark U420", 5000, 14000, 7000, 203, 0, 166, 83},
     {"Unimark U522", 5000, 14000, 7000, 300, 0, 163, 79},
 };
 
@@ -80,13 +77,13 @@ TEST_F(EscTest, EveryModelListsItsFontsSymbologiesAndLimits) {
     EXPECT_EQ(g.requestedWidth, m.maxWidth);
     EXPECT_EQ(g.requestedLength, m.defaultLength);
     for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_DPI_X, m.dpi}, {CAP_DPI_Y, m.dpi}, {CAP_MODEL_PARAM, m.modelParam},
-             {CAP_ORIGIN_MODE, 3}, {CAP_FLIP_X, 0}, {CAP_FLIP_Y, 0}, {CAP_STATE_WORD5, 7},
-             {CAP_MAX_GRAPHICS, 60}, {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},
-             {CAP_FONTS_USABLE, 0}, {CAP_FEATURES, 0}, {CAP_BARCODE_FEATURES, 29},
-             {CAP_STORED_FORMAT, 2}, {CAP_SEND_ALL_IMAGES, 0}, {CAP_GRAPHICS_STORED, 0},
-             {CAP_RECALL_MODE, 0}, {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1},
-             {CAP_KEEPS_PORT_INPUT, 0}}) {
+             {CAP_DPI_X, m.dpi},         {CAP_DPI_Y, m.dpi},       {CAP_MODEL_PARAM, m.modelParam},
+             {CAP_ORIGIN_MODE, 3},       {CAP_FLIP_X, 0},          {CAP_FLIP_Y, 0},
+             {CAP_STATE_WORD5, 7},       {CAP_MAX_GRAPHICS, 60},   {CAP_GRAPHIC_DOWNLOAD, 1},
+             {CAP_GRAPHIC_FILE, 0},      {CAP_FONTS_USABLE, 0},    {CAP_FEATURES, 0},
+             {CAP_BARCODE_FEATURES, 29}, {CAP_STORED_FORMAT, 2},   {CAP_SEND_ALL_IMAGES, 0},
+             {CAP_GRAPHICS_STORED, 0},   {CAP_RECALL_MODE, 0},     {CAP_MAX_COPIES, 9999},
+             {CAP_REPLICATES, 1},        {CAP_KEEPS_PORT_INPUT, 0}}) {
       EXPECT_EQ(h.Send(query), answer) << query;
     }
   }
@@ -95,8 +92,8 @@ TEST_F(EscTest, EveryModelListsItsFontsSymbologiesAndLimits) {
 TEST_F(EscTest, ListedSymbologiesAndTheirCapabilities) {
   Open("Sato 4638 Mark II");
   const auto codes = List<BarcodeSpec>(host, DRV_ENUM_BARCODES);
-  const std::int16_t order[] = {sym::kUpcA,   sym::kUpcE0,    sym::kEan8,     sym::kEan13,   sym::kInterleaved25,
-                                sym::kMsi,    sym::kCode39,   sym::kCode93,   sym::kCode128A, sym::kCode128B,
+  const std::int16_t order[] = {sym::kUpcA,     sym::kUpcE0,   sym::kEan8,   sym::kEan13,    sym::kInterleaved25,
+                                sym::kMsi,      sym::kCode39,  sym::kCode93, sym::kCode128A, sym::kCode128B,
                                 sym::kCode128C, sym::kCodabar, sym::kPostnet};
   for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(int(codes[i].symbology), order[i]) << i;
   EXPECT_EQ(int(codes[0].rotationCaps), 0x780F);
@@ -369,7 +366,10 @@ TEST_F(EscTest, EditedOptionsAreListedAppliedAndSaved) {
   OptionsDialogArgs dialog{0, "VTX.INI"};
   host.Send(DRV_EDIT_OPTIONS, &dialog);
   EXPECT_EQ(count, 10);
-  EXPECT_EQ(dpiChoices, std::string("100\0" "150\0" "300\0\0", 13));
+  EXPECT_EQ(dpiChoices, std::string("100\0"
+                                    "150\0"
+                                    "300\0\0",
+                                    13));
   EXPECT_EQ(St().vectorSpacing, 0);
   EXPECT_EQ(St().dpiChoice, 2);
   EXPECT_EQ(host.saved["Vector Font Spacing:"], "Fixed");
@@ -407,7 +407,8 @@ TEST_F(EscTest, JobOnThe4638StoresTheOverlayAndFillsEachLabel) {
   EXPECT_EQ(format,
             "<ESC>U<ESC>L0304<ESC>V0378<ESC>H0221ABC"
             "<ESC>V0203<ESC>H0221<ESC>FW10H0204"
-            "<ESC>&<ESC><NUL>00<ESC>Z<ETX>" + kLabelTail);
+            "<ESC>&<ESC><NUL>00<ESC>Z<ETX>" +
+                kLabelTail);
 
   std::string page = Page();
   page += T("ABC", kSmall, 203, 406, 41, 21, 0, 100, 0);  // constant: the overlay's
@@ -427,7 +428,8 @@ TEST_F(EscTest, JobOnThe4638StoresTheOverlayAndFillsEachLabel) {
             "<ESC>U<ESC>L0304<ESC>V0581<ESC>H0221DEF"
             "<ESC>V0203<ESC>H0221<ESC>FW10H0204"
             "<ESC>V0304<ESC>H0221<ESC>B3021010012345678905"
-            "<ESC>Q1<ESC><NUL>00<ESC>Z<ETX>" + kLabelTail);
+            "<ESC>Q1<ESC><NUL>00<ESC>Z<ETX>" +
+                kLabelTail);
   EXPECT_EQ(End(), kJobTail + "<STX><ESC>A<ESC>*&<ESC>Z<ETX>");
 }
 
@@ -451,7 +453,8 @@ TEST_F(EscTest, JobOnThe4760WithDarknessAndTheEndOfBatchCut) {
             "<STX><ESC>A<ESC>AX"
             "<ESC>U<ESC>L0304<ESC>V0327<ESC>H0203ABC"
             "<ESC>V0152<ESC>H0203<ESC>FW11H0204"
-            "<ESC>Q1<ESC>Z<ETX>" + kLabelTail)
+            "<ESC>Q1<ESC>Z<ETX>" +
+                kLabelTail)
       << "no cut bytes on the 4760";
   EXPECT_EQ(End(), kJobTail +
                        "<STX><ESC>A<ESC><NUL>01"
@@ -476,7 +479,8 @@ TEST_F(EscTest, JobOnThe8450WithTheDensityGroupAndTheOverlayAfter) {
   EXPECT_EQ(page,
             "<STX><ESC>A<ESC>AR"
             "<ESC>$A,66,60,0<ESC>V0551<ESC>H0600<ESC>$=AB"
-            "<ESC>/<ESC>Q1<ESC><NUL>01<ESC>Z<ETX>" + kLabelTail);
+            "<ESC>/<ESC>Q1<ESC><NUL>01<ESC>Z<ETX>" +
+                kLabelTail);
   EXPECT_EQ(End(), kJobTail + "<STX><ESC>A<ESC>*&<ESC>Z<ETX>");
 }
 
@@ -488,14 +492,22 @@ TEST_F(EscTest, JobStartByModelAndOptions) {
     const char* bytes;
   } rows[] = {
       {"Sato 4638 Mark II", {}, 8000, "<STX><ESC>A<ESC>A10L203102<ESC>CS5<ESC>*&<ESC>Z<ETX><STX><ESC>A"},
-      {"Sato 4638 Mark II", {{"Sensor Type:", "None"}}, 20000,
+      {"Sato 4638 Mark II",
+       {{"Sensor Type:", "None"}},
+       20000,
        "<STX><ESC>A<ESC>A10T356102<ESC>CS5<ESC>*&<ESC>Z<ETX><STX><ESC>A"},
       {"Sato 4760", {}, 500, "<STX><ESC>A<ESC>A10L030102<ESC>CS5<ESC>*&<ESC>Z<ETX><STX><ESC>A"},
-      {"Sato 8400", {{"Print Darkness:", "Dark"}}, 6000,
+      {"Sato 8400",
+       {{"Print Darkness:", "Dark"}},
+       6000,
        "<STX><ESC>A<ESC>#E5<ESC>Z<ETX><STX><ESC>A<ESC>CS3<ESC>*&<ESC>Z<ETX><STX><ESC>A"},
-      {"Unimark U522", {{"Dots Per Inch:", "100"}}, 6000,
+      {"Unimark U522",
+       {{"Dots Per Inch:", "100"}},
+       6000,
        "<STX><ESC>A<ESC>CS3<ESC>*&<ESC>Z<ETX><STX><ESC>A<ESC>#D3<ESC>Z<ETX><STX><ESC>A"},
-      {"Sato 8450", {{"Dots Per Inch:", "150"}, {"Store STX/ETX:", "No"}}, 6000,
+      {"Sato 8450",
+       {{"Dots Per Inch:", "150"}, {"Store STX/ETX:", "No"}},
+       6000,
        "<ESC>A<ESC>CS3<ESC>*&<ESC>Z<ESC>A<ESC>#D2<ESC>Z<ESC>A"},
   };
   for (const Row& r : rows) {
@@ -639,7 +651,8 @@ TEST_F(EscTest, StoreFormatRunDownloadsTheOverlayForEachLabel) {
   EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &run), 0);
   EXPECT_EQ(Readable(host.TakeOutput()),
             "<STX><ESC>A<ESC>CS3<ESC>*&<ESC>Z<ETX><STX><ESC>A"
-            "<ESC>&<ESC><NUL>00<ESC>Z<ETX>" + kLabelTail);
+            "<ESC>&<ESC><NUL>00<ESC>Z<ETX>" +
+                kLabelTail);
   EXPECT_EQ(host.ClientNumbers(),
             (std::vector<std::uint16_t>{CLIENT_SELECT_LABEL, CLIENT_PREPARE_FORMAT, CLIENT_RENDER_LABEL,
                                         CLIENT_SELECT_LABEL, CLIENT_PREPARE_FORMAT, CLIENT_RENDER_LABEL}));
@@ -664,8 +677,8 @@ TEST_F(EscTest, PrintCopiesRunsOneBatchOrOneLabelABatch) {
     const char* overlay;
     int batches;
     const char* quantity;
-  } rows[] = {{"No", "Before Images", 1, "<ESC>Q25"}, {"Yes", "Before Images", 25, "<ESC>Q1"},
-              {"No", "No", 1, "<ESC>Q25"}};
+  } rows[] = {
+      {"No", "Before Images", 1, "<ESC>Q25"}, {"Yes", "Before Images", 25, "<ESC>Q1"}, {"No", "No", 1, "<ESC>Q25"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.wait) + " " + r.overlay);
     DriverHost h(Driver());

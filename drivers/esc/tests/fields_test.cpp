@@ -42,10 +42,8 @@ TEST_F(EscTest, TextByFontRotationAndMagnification) {
       {"AB", kOcrA, 203, 406, 34, 17, 0, 100, "<ESC>OA<ESC>L0101<ESC>V0384<ESC>H0221AB"},
       // The vector example: 44 dots a character, 40 high, the top 32 above.
       {"ABC", kStandardVector, 203, 406, 41, 21, 0, 100, "<ESC>$A,44,40,0<ESC>V0374<ESC>H0221<ESC>$=ABC"},
-      {"AB", kStandardVector, 203, 406, 41, 21, 1, 100,
-       "<ESC>%1<ESC>$A,44,40,0<ESC>V0406<ESC>H0189<ESC>$=AB<ESC>%0"},
-      {"AB", kItalicVector, 203, 406, 41, 21, 3, 100,
-       "<ESC>%3<ESC>$A,44,40,8<ESC>V0406<ESC>H0253<ESC>$=AB<ESC>%0"},
+      {"AB", kStandardVector, 203, 406, 41, 21, 1, 100, "<ESC>%1<ESC>$A,44,40,0<ESC>V0406<ESC>H0189<ESC>$=AB<ESC>%0"},
+      {"AB", kItalicVector, 203, 406, 41, 21, 3, 100, "<ESC>%3<ESC>$A,44,40,8<ESC>V0406<ESC>H0253<ESC>$=AB<ESC>%0"},
   };
   for (const TextRow& r : rows) {
     EXPECT_EQ(T(r.text, r.font, r.x, r.y, r.height, r.width, r.rotation, r.shade), r.bytes)
@@ -136,8 +134,7 @@ TEST_F(EscTest, LargeReverseAreasGoIn999DotTiles) {
   EXPECT_EQ(strokes, 12u);
   const std::size_t reverse = out.find("<ESC>V0000<ESC>H0000<ESC>(");
   ASSERT_NE(reverse, std::string::npos) << out;
-  EXPECT_EQ(out.substr(out.find("<ESC>V1188"), reverse - out.find("<ESC>V1188")),
-            "<ESC>V1188<ESC>H0000<ESC>FW12H2000");
+  EXPECT_EQ(out.substr(out.find("<ESC>V1188"), reverse - out.find("<ESC>V1188")), "<ESC>V1188<ESC>H0000<ESC>FW12H2000");
   EXPECT_EQ(out.substr(reverse),
             "<ESC>V0000<ESC>H0000<ESC>(999,999<ESC>V0000<ESC>H0999<ESC>(999,999<ESC>V0000<ESC>H1998<ESC>(002,999"
             "<ESC>V0999<ESC>H0000<ESC>(999,201<ESC>V0999<ESC>H0999<ESC>(999,201<ESC>V0999<ESC>H1998<ESC>(002,201");
@@ -152,10 +149,14 @@ TEST_F(EscTest, EachFieldGoesIntoItsPass) {
     std::uint16_t variation;
     bool text, box;  // written
   } rows[] = {
-      {"Before Images", true, kConstantImage, true, true},   {"Before Images", true, kVariableImage, false, false},
-      {"Before Images", false, kConstantImage, false, false}, {"Before Images", false, kVariableImage, true, true},
-      {"After Images", false, 0x8005, true, true},            {"No", false, kConstantImage, true, true},
-      {"No", false, kVariableImage, true, true},              {"No", true, kConstantImage, false, false},
+      {"Before Images", true, kConstantImage, true, true},
+      {"Before Images", true, kVariableImage, false, false},
+      {"Before Images", false, kConstantImage, false, false},
+      {"Before Images", false, kVariableImage, true, true},
+      {"After Images", false, 0x8005, true, true},
+      {"No", false, kConstantImage, true, true},
+      {"No", false, kVariableImage, true, true},
+      {"No", true, kConstantImage, false, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.overlay) + (r.format ? " format " : " label ") + std::to_string(r.variation));
@@ -233,7 +234,10 @@ TEST_F(EscTest, BarcodeCommandsBySymbology) {
       {sym::kCode39, "A", "<ESC>V0203<ESC>H0221<ESC>BD101203*A*", 2 | 8},
       {sym::kCode39, "A", "<ESC>V0203<ESC>H0221<ESC>D101203*A*", 2 | 8, 0, 1},
       {sym::kCode39, "A", "<ESC>V0203<ESC>H0221<ESC>BD103203*A*", 2 | 8, 0, 7},
-      {sym::kMsi, "1", "<ESC>V0203<ESC>H0221<ESC>DA03203" "1", 1 | 8},
+      {sym::kMsi, "1",
+       "<ESC>V0203<ESC>H0221<ESC>DA03203"
+       "1",
+       1 | 8},
       {sym::kCode93, "A", "<ESC>V0203<ESC>H0221<ESC>BC0320301A", 1 | 8},  // no ratio of its own
       {sym::kCode39, "A", "<ESC>V0203<ESC>H0221<ESC>B112203*A*", 12, 0, 15},
       // Turned: one dot less of bar, the anchor moved across.
@@ -261,21 +265,21 @@ TEST_F(EscTest, UpcAndEanAddOnsFollowAtTheEndOfTheSymbol) {
   // The symbol 203 dots wide: a 2-digit add-on 21 modules, a 5-digit one 48
   // modules before its end.
   const CodeRow rows[] = {
-      {sym::kUpcA, "0123456789012",
-       "<ESC>V0203<ESC>H0221<ESC>B3032030012345678905<ESC>V0203<ESC>H0361<ESC>BF0320312", 12, 0, 3, '5'},
+      {sym::kUpcA, "0123456789012", "<ESC>V0203<ESC>H0221<ESC>B3032030012345678905<ESC>V0203<ESC>H0361<ESC>BF0320312",
+       12, 0, 3, '5'},
       {sym::kUpcA, "0123456789012345",
        "<ESC>V0203<ESC>H0221<ESC>B3032030012345678905<ESC>V0203<ESC>H0280<ESC>BF0320312345", 12, 0, 3, '5'},
-      {sym::kEan8, "123456712",
-       "<ESC>V0203<ESC>H0221<ESC>B40320312345670<ESC>V0203<ESC>H0361<ESC>BF0320312", 12, 0, 3, '0'},
-      {sym::kUpcE0, "12345612345",
-       "<ESC>V0203<ESC>H0221<ESC>BE03203123456<ESC>V0203<ESC>H0280<ESC>BF0320312345"},
+      {sym::kEan8, "123456712", "<ESC>V0203<ESC>H0221<ESC>B40320312345670<ESC>V0203<ESC>H0361<ESC>BF0320312", 12, 0, 3,
+       '0'},
+      {sym::kUpcE0, "12345612345", "<ESC>V0203<ESC>H0221<ESC>BE03203123456<ESC>V0203<ESC>H0280<ESC>BF0320312345"},
       {sym::kUpcA, "0123456789012",
        "<ESC>V0406<ESC>H0018<ESC>%1<ESC>B3032020012345678905"
        "<ESC>%0<ESC>V0266<ESC>H0018<ESC>%1<ESC>BF0320212<ESC>%0",
        12, 1, 3, '5'},
       // One character more than the main part takes the 5-digit width.
       {sym::kEan13, "1234567890128",
-       "<ESC>V0203<ESC>H0221<ESC>B303203123456789012<ESC>V0203<ESC>H0280<ESC>BF03203" "8"},
+       "<ESC>V0203<ESC>H0221<ESC>B303203123456789012<ESC>V0203<ESC>H0280<ESC>BF03203"
+       "8"},
   };
   for (const CodeRow& r : rows) EXPECT_EQ(C(Case(r)), r.bytes) << r.data << " " << r.rotation;
 }
@@ -286,7 +290,10 @@ TEST_F(EscTest, Code128OnThe8400FamilyStartsAndEscapes) {
       {sym::kCode128A, "A\x01>", "<ESC>V0203<ESC>H0221<ESC>BG03203>GA>!>J"},
       {sym::kCode128A, "\x80\x81\x82\x83\x84", "<ESC>V0203<ESC>H0221<ESC>BG03203>G>B>F>A>@>E"},
       {sym::kCode128B, "Ab\x84", "<ESC>V0203<ESC>H0221<ESC>BG03203>HA>\">D"},
-      {sym::kCode128C, "\x81" "1234", "<ESC>V0203<ESC>H0221<ESC>BG03203>I>F1234"},
+      {sym::kCode128C,
+       "\x81"
+       "1234",
+       "<ESC>V0203<ESC>H0221<ESC>BG03203>I>F1234"},
   };
   for (const CodeRow& r : rows) EXPECT_EQ(C(Case(r)), r.bytes) << r.data;
 }
@@ -311,14 +318,26 @@ TEST_F(EscTest, HostileFieldDataStaysData) {
             "<ESC>U<ESC>L0304<ESC>V0378<ESC>H0221AQ9999Z\xE9")
       << "control characters leave a text; high codes stay";
   const CodeRow codes[] = {
-      {sym::kCode39, "A\x1B" "Z\x02", "<ESC>V0203<ESC>H0221<ESC>B103203*AZ*"},
+      {sym::kCode39,
+       "A\x1B"
+       "Z\x02",
+       "<ESC>V0203<ESC>H0221<ESC>B103203*AZ*"},
       // Set A on the 4638 is written raw: only the framing bytes go, and the
       // length counts what is written.
       {sym::kCode128A, "A\x1BZ\x01\x18", "<ESC>V0203<ESC>H0221<ESC>B9032031A03AZ<SOH>"},
-      {sym::kCode93, "\x02" "AB\x03\x05", "<ESC>V0203<ESC>H0221<ESC>BC0320302AB"},
-      {sym::kUpcA, "0123\x1B" "4567890", "<ESC>V0203<ESC>H0221<ESC>B3032030012345678905", 12, 0, 3, '5'},
+      {sym::kCode93,
+       "\x02"
+       "AB\x03\x05",
+       "<ESC>V0203<ESC>H0221<ESC>BC0320302AB"},
+      {sym::kUpcA,
+       "0123\x1B"
+       "4567890",
+       "<ESC>V0203<ESC>H0221<ESC>B3032030012345678905", 12, 0, 3, '5'},
       {sym::kUpcA, "01234567890", "<ESC>V0203<ESC>H0221<ESC>B303203001234567890", 12, 0, 3, 0x1B},
-      {sym::kCodabar, "A12\x18" "3B", "<ESC>V0203<ESC>H0221<ESC>B003203A123B"},
+      {sym::kCodabar,
+       "A12\x18"
+       "3B",
+       "<ESC>V0203<ESC>H0221<ESC>B003203A123B"},
   };
   for (const CodeRow& r : codes) EXPECT_EQ(C(Case(r)), r.bytes) << sym::kNames[r.symbology];
 
@@ -330,8 +349,14 @@ TEST_F(EscTest, HostileFieldDataStaysData) {
     const char* written;
   } family_rows[] = {
       {sym::kCode128A, "\x1B\x02\x03\x05\x18", ">G>;>\">#>%>8"},  // set A's own escape wins
-      {sym::kCode128B, "A\x1B" "B\x02", ">HAB"},
-      {sym::kCode128C, "12\x1B" "34", ">I1234"},
+      {sym::kCode128B,
+       "A\x1B"
+       "B\x02",
+       ">HAB"},
+      {sym::kCode128C,
+       "12\x1B"
+       "34",
+       ">I1234"},
   };
   for (const auto& r : family_rows) {
     EXPECT_EQ(CodeOn(family, r.symbology, r.data), std::string("<ESC>V0203<ESC>H0221<ESC>BG03203") + r.written);
@@ -346,8 +371,7 @@ TEST_F(EscTest, LongFieldDataIsCut) {
   const std::string code39 = C(Case({sym::kCode39, text.c_str(), ""}));
   EXPECT_EQ(code39, "<ESC>V0203<ESC>H0221<ESC>B103203*" + std::string(253, 'A') + "*");
   EXPECT_EQ(C(Case({sym::kCode93, text.c_str(), ""})), "<ESC>V0203<ESC>H0221<ESC>BC0320399" + std::string(99, 'A'));
-  EXPECT_EQ(C(Case({sym::kCode128B, text.c_str(), ""})),
-            "<ESC>V0203<ESC>H0221<ESC>B9032031B99" + std::string(99, 'A'));
+  EXPECT_EQ(C(Case({sym::kCode128B, text.c_str(), ""})), "<ESC>V0203<ESC>H0221<ESC>B9032031B99" + std::string(99, 'A'));
   EXPECT_EQ(C(Case({sym::kMsi, text.c_str(), ""})), "<ESC>V0203<ESC>H0221<ESC>BA03203" + std::string(255, 'A'));
 
   DriverHost family(Driver());
@@ -375,7 +399,8 @@ std::string Hex(const std::vector<std::uint8_t>& rows, int width, int height) {
   const int stride = GraphicRequest::RowBytesFor(static_cast<std::int16_t>(width));
   std::string out;
   for (int y = 0; y < height; ++y)
-    for (int i = 0; i < (width + 7) / 8; ++i) out += drv::Format("%02X", rows[static_cast<std::size_t>(y) * stride + i]);
+    for (int i = 0; i < (width + 7) / 8; ++i)
+      out += drv::Format("%02X", rows[static_cast<std::size_t>(y) * stride + i]);
   return out;
 }
 
@@ -399,8 +424,7 @@ TEST_F(EscTest, GraphicsAreHexRowsPaddedToWholeBlocks) {
   EXPECT_EQ(Readable(out), "<ESC>V0406<ESC>H0221<ESC>GH013004" + Hex(rows, 100, 30) + std::string(2 * 26, '0'));
   GraphicRequest exact = Graphic(8, 16);
   const std::vector<std::uint8_t> two = Rows(8, 16);
-  EXPECT_EQ(Readable(StoreGraphic(exact, two, exact.rowBytes)),
-            "<ESC>V0406<ESC>H0221<ESC>GH001002" + Hex(two, 8, 16));
+  EXPECT_EQ(Readable(StoreGraphic(exact, two, exact.rowBytes)), "<ESC>V0406<ESC>H0221<ESC>GH001002" + Hex(two, 8, 16));
   host.TakeOutput();
   host.Send(DRV_GRAPHIC_DELETE, &g);
   EXPECT_EQ(host.TakeOutput(), "") << "nothing is deleted";

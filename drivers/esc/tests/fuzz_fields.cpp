@@ -63,7 +63,8 @@ void OneField(Driver& d, Input& in) {
       font.height = in.Word();
       font.averageWidth = in.Word();
       const std::string text = in.Text();
-      TextArgs args{text.c_str(), &font, in.Word(), in.Word(), in.Byte(), 0, in.Byte(), static_cast<std::uint16_t>(in.Word())};
+      TextArgs args{text.c_str(), &font, in.Word(), in.Word(),
+                    in.Byte(),    0,     in.Byte(), static_cast<std::uint16_t>(in.Word())};
       d.Send(DRV_TEXT, &args);
       break;
     }
@@ -80,7 +81,8 @@ void OneField(Driver& d, Input& in) {
       desc.extent = in.Word();
       desc.options = in.Byte();
       const std::string data = in.Text();
-      BarcodeArgs args{data.c_str(), &desc, in.Word(), in.Word(), in.Byte(), 0, in.Byte(), static_cast<std::uint16_t>(in.Word())};
+      BarcodeArgs args{data.c_str(), &desc, in.Word(), in.Word(),
+                       in.Byte(),    0,     in.Byte(), static_cast<std::uint16_t>(in.Word())};
       d.Send(DRV_BARCODE, &args);
       break;
     }

@@ -98,8 +98,8 @@ void LogStock(RequestBlock& b, std::int32_t v) {
 }
 
 constexpr drv::OptionRow CountRow() {
-  drv::OptionRow row{1, drv::kAllSubTypes, "Count:", drv::kOptionNumber, {}, 0, 999, 5, 3,
-                     drv::Sets<&FakeState::count>};
+  drv::OptionRow row{1, drv::kAllSubTypes,           "Count:", drv::kOptionNumber, {}, 0, 999, 5,
+                     3, drv::Sets<&FakeState::count>};
   row.applyRange = true;  // defined as 0-999, used only from 10, else 0
   row.applyLow = 10;
   row.applyHigh = 999;
@@ -361,8 +361,9 @@ TEST_F(Framework, DotsBecomeThousandthsTruncatedTowardZero) {
   desc.options = 3;
   desc.textMode = 7;
   host.Send(DRV_BARCODE, &bc);
-  EXPECT_EQ(Calls(), "barcode 0,1000,1000 ratio 2 text 2 word 0 variable 0; "
-                     "barcode 0,1000,1000 ratio 0 text 0 word 0 variable 0; ");
+  EXPECT_EQ(Calls(),
+            "barcode 0,1000,1000 ratio 2 text 2 word 0 variable 0; "
+            "barcode 0,1000,1000 ratio 0 text 0 word 0 variable 0; ");
   PageGeometry g;
   g.maxWidth = 4000;
   g.maxLength = 30000;
@@ -415,8 +416,8 @@ TEST_F(Framework, EveryBarAndBarCodeCarriesItsOwnVariability) {
       host.Send(DRV_TEXT, &text);
       BarcodeArgs bc{"1", &desc, 0, 0, 0, 0, 0, word};
       host.Send(DRV_BARCODE, &bc);
-      EXPECT_EQ(Calls(), "barcode 0,0,0 ratio 2 text 0 word " + std::to_string(word) + " variable " +
-                             (word ? "1" : "0") + "; ");
+      EXPECT_EQ(Calls(),
+                "barcode 0,0,0 ratio 2 text 0 word " + std::to_string(word) + " variable " + (word ? "1" : "0") + "; ");
     }
   }
 }
@@ -559,7 +560,12 @@ TEST_F(Framework, OptionRowsDefineApplyAndKeepTheValueHanded) {
       {"Alpha", {{"Count:", "1200 or so"}}, {1, 1200, 0, 0}, 1, 0, 0, nullptr},
       {"Beta", {{"Speed:", "Faster"}, {"Margin:", "41000"}}, {1, 5, 2, 41000}, 1, 0, 2, nullptr},
       // Sub-type -1 has no bit: only the rows of every sub-type serve it.
-      {"Gamma", {{"Stock Type:", "Continuous"}, {"Speed:", "Fast"}}, {0, 5, 0, 0}, 0, 0, 0,
+      {"Gamma",
+       {{"Stock Type:", "Continuous"}, {"Speed:", "Fast"}},
+       {0, 5, 0, 0},
+       0,
+       0,
+       0,
        "init; stock=0; applied 0; applied 1; "},
   };
   for (const Row& r : rows) {
@@ -658,7 +664,10 @@ TEST_F(Framework, PrinterBytesAndRepliesGoThroughTheHost) {
   host.portOpen = false;
   host.Send(DRV_JOB_START);
   EXPECT_EQ(replyAnswer, -2);
-  EXPECT_EQ(drivertest::Readable(std::string("\x1b" "A\x02\0\r\n\x7f", 7)), "<ESC>A<STX><NUL><CR><LF>\n<0x7F>");
+  EXPECT_EQ(drivertest::Readable(std::string("\x1b"
+                                             "A\x02\0\r\n\x7f",
+                                             7)),
+            "<ESC>A<STX><NUL><CR><LF>\n<0x7F>");
 }
 
 // --- Text-run clipping ----------------------------------------------------------

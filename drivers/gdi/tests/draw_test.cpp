@@ -80,7 +80,8 @@ class GdiDraw : public drivertest::DriverTest {
     Box b{kSize, kSize, -1, -1};
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x)
-        if (Pixel(x, y) == c) b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+        if (Pixel(x, y) == c)
+          b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
     return b;
   }
   // Every pixel is one of the colours given.
@@ -151,7 +152,8 @@ TEST_F(GdiDraw, BelowHalfAShadeDrawsWhite) {
   const Case cases[] = {
       {"box", 49, [&](std::uint16_t shade) { Shape(DRV_BAR, 10, 10, 19, 19, 0, 0, shade); }},
       {"line", 0, [&](std::uint16_t shade) { Shape(DRV_LINE, 40, 40, 60, 70, 1, 12, shade); }},
-      {"text", 20, [&](std::uint16_t shade) {
+      {"text", 20,
+       [&](std::uint16_t shade) {
          font_.SetFaceName("Arial");
          font_.height = 200;
          font_.rotationCaps = 31;
@@ -229,10 +231,10 @@ TEST_F(GdiDraw, TextStandsOnItsBaseLineInEachRotation) {
     int left, top, right, bottom;
   };
   const Case cases[] = {
-      {0, 4, -38, 72, -1},   // right of it, above the base line
+      {0, 4, -38, 72, -1},    // right of it, above the base line
       {1, -38, -72, -1, -4},  // running up, the glyphs' tops to the left
-      {2, -72, 0, -4, 38},   // running left, upside down below
-      {3, 0, 4, 38, 72},    // running down, the tops to the right
+      {2, -72, 0, -4, 38},    // running left, upside down below
+      {3, 0, 4, 38, 72},      // running down, the tops to the right
   };
   for (const Case& c : cases) {
     Clear();
@@ -327,10 +329,10 @@ TEST_F(GdiDraw, BitmapsStretchToTheNearestDot) {
 }
 
 TEST_F(GdiDraw, ColoursOfTheSixteenCodes) {
-  const GdiColour table[16] = {{0, 0, 0},     {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
-                               {128, 0, 0},   {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
-                               {128, 128, 128}, {0, 0, 255}, {0, 255, 0},   {0, 255, 255},
-                               {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+  const GdiColour table[16] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
+                               {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
+                               {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+                               {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
   for (std::uint16_t code = 0; code < 16; ++code) {
     Clear({1, 2, 3});
     Shape(DRV_BAR, 0, 0, 0, 0, 0, code);

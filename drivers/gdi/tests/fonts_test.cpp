@@ -27,13 +27,10 @@ TEST(GdiFontScore, TallerFontsScoreTheirWholeHeight) {
     std::int32_t h, r, score;
   };
   const Case cases[] = {
-      {190, 200, 0},      // shorter by less than a tenth
-      {210, 200, 10},     // H x 10 / R, not (H - R) x 10 / R
-      {100, 200, 5},
-      {200, 200, 0},
-      {0, 200, 10},
-      {4000, 1, 40000},   // 32 bits: no wrap into a good score
-      {200, 0, 9999},     // a request of no height fits nothing
+      {190, 200, 0},                                                   // shorter by less than a tenth
+      {210, 200, 10},                                                  // H x 10 / R, not (H - R) x 10 / R
+      {100, 200, 5},   {200, 200, 0}, {0, 200, 10}, {4000, 1, 40000},  // 32 bits: no wrap into a good score
+      {200, 0, 9999},                                                  // a request of no height fits nothing
       {200, -5, 9999},
   };
   for (const Case& c : cases) EXPECT_EQ(GdiFontScore(c.h, c.r), c.score) << c.h << " for " << c.r;
@@ -182,7 +179,8 @@ TEST_F(GdiFonts, TheListIsOneTrueTypeFontOfEveryFamily) {
   ASSERT_NE(arial, list.end());
   EXPECT_EQ(+arial->family, 2) << "swiss";
   EXPECT_EQ(+arial->style, FontSpec::kVariablePitch);
-  const auto mono = std::find_if(list.begin(), list.end(), [](const FontSpec& f) { return f.FaceName() == "Courier New"; });
+  const auto mono =
+      std::find_if(list.begin(), list.end(), [](const FontSpec& f) { return f.FaceName() == "Courier New"; });
   ASSERT_NE(mono, list.end());
   EXPECT_EQ(+mono->family, 7) << "modern";
   EXPECT_EQ(+mono->style, 0) << "fixed pitch";
@@ -194,8 +192,7 @@ TEST_F(GdiFonts, FittingKeepsTheDesignsFaceOnItsStandIn) {
     std::int32_t style;
   };
   for (const Case& c : {Case{"Arial", FontSpec::kBold}, Case{"Times New Roman", FontSpec::kItalic},
-                        Case{"courier new", FontSpec::kUnderline | FontSpec::kStrikeOut},
-                        Case{"Liberation Sans", 0}}) {
+                        Case{"courier new", FontSpec::kUnderline | FontSpec::kStrikeOut}, Case{"Liberation Sans", 0}}) {
     FontSpec spec;
     spec.SetFaceName(c.face);
     spec.height = 300;

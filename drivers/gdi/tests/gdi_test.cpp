@@ -125,11 +125,11 @@ TEST_F(Gdi, CapabilityAnswers) {
       {520, 2, 2},
       {CAP_RECALL_MODE, 3, 3},
       // Left to the print program's defaults:
-      {CAP_SCALE_X, 203, 300},         // asks CAP_DPI_X
-      {CAP_BITMAP_DPI_Y, 203, 300},    // asks CAP_DPI_Y
-      {CAP_BARS, 1, 1},                // asks CAP_LINES
-      {CAP_RECTANGLES, 1, 1},          // asks CAP_LINES
-      {CAP_GRAPHICS, 1, 1},            // CAP_RASTER, then CAP_VECTOR, which asks CAP_DIAGONALS
+      {CAP_SCALE_X, 203, 300},       // asks CAP_DPI_X
+      {CAP_BITMAP_DPI_Y, 203, 300},  // asks CAP_DPI_Y
+      {CAP_BARS, 1, 1},              // asks CAP_LINES
+      {CAP_RECTANGLES, 1, 1},        // asks CAP_LINES
+      {CAP_GRAPHICS, 1, 1},          // CAP_RASTER, then CAP_VECTOR, which asks CAP_DIAGONALS
       {CAP_ORIGIN_MODE, 3, 3},
       {CAP_MAX_COPIES, 1, 1},
       {CAP_STORED_FORMAT, 0, 0},
@@ -185,8 +185,8 @@ TEST_F(Gdi, GeometryAndFitting) {
     EXPECT_EQ(dc->MarginLeft(), g.leftMargin) << c.what;
     EXPECT_EQ(dc->MarginTop(), g.topMargin) << c.what;
     // Fitting is the print program's: the requested size into the page.
-    for (const auto& [asked, fitted] : std::vector<std::pair<std::int32_t, std::int32_t>>{
-             {-5, 0}, {1000, 1000}, {c.width + 1, c.width}}) {
+    for (const auto& [asked, fitted] :
+         std::vector<std::pair<std::int32_t, std::int32_t>>{{-5, 0}, {1000, 1000}, {c.width + 1, c.width}}) {
       PageGeometry fit = g;
       fit.requestedWidth = asked;
       fit.requestedLength = asked;
@@ -267,12 +267,40 @@ bool Same(const RequestBlock& a, const RequestBlock& b) {
 
 TEST_F(Gdi, EveryUnlistedRequestGoesOnUnchanged) {
   ASSERT_EQ(host.Open("Zebra 4x6"), 1);
-  const std::set<std::uint16_t> listed = {
-      DRV_STATE_SIZE, DRV_OPEN, DRV_MEASURE_TEXT, DRV_FIT_FONT, DRV_CLOSE, DRV_JOB_START, DRV_JOB_END,
-      DRV_LABEL_BEGIN, DRV_LABEL_END, DRV_LINE, DRV_BAR, DRV_TEXT, DRV_ENUM_FONTS, DRV_GET_GEOMETRY, DRV_DRAW_BITMAP,
-      DRV_ENUM_MODELS, DRV_EDIT_OPTIONS, DRV_PRINT_COPIES, DRV_STORE_FORMAT, DRV_FINISH_RUN,
-      CAP_FEATURES, CAP_COLOR, CAP_LINES, CAP_DIAGONALS, CAP_BITMAPS, CAP_DRAWS_BITMAPS, CAP_OWN_PORT,
-      CAP_RASTER, 512, CAP_SCALED_TEXT, CAP_DPI_X, CAP_DPI_Y, 520, CAP_RECALL_MODE};
+  const std::set<std::uint16_t> listed = {DRV_STATE_SIZE,
+                                          DRV_OPEN,
+                                          DRV_MEASURE_TEXT,
+                                          DRV_FIT_FONT,
+                                          DRV_CLOSE,
+                                          DRV_JOB_START,
+                                          DRV_JOB_END,
+                                          DRV_LABEL_BEGIN,
+                                          DRV_LABEL_END,
+                                          DRV_LINE,
+                                          DRV_BAR,
+                                          DRV_TEXT,
+                                          DRV_ENUM_FONTS,
+                                          DRV_GET_GEOMETRY,
+                                          DRV_DRAW_BITMAP,
+                                          DRV_ENUM_MODELS,
+                                          DRV_EDIT_OPTIONS,
+                                          DRV_PRINT_COPIES,
+                                          DRV_STORE_FORMAT,
+                                          DRV_FINISH_RUN,
+                                          CAP_FEATURES,
+                                          CAP_COLOR,
+                                          CAP_LINES,
+                                          CAP_DIAGONALS,
+                                          CAP_BITMAPS,
+                                          CAP_DRAWS_BITMAPS,
+                                          CAP_OWN_PORT,
+                                          CAP_RASTER,
+                                          512,
+                                          CAP_SCALED_TEXT,
+                                          CAP_DPI_X,
+                                          CAP_DPI_Y,
+                                          520,
+                                          CAP_RECALL_MODE};
   int record = 0;
   for (std::uint32_t n = 0; n <= 1100; ++n) {
     const auto number = static_cast<std::uint16_t>(n);

@@ -38,7 +38,11 @@ struct Record {
 };
 constexpr Record kRecords[] = {
     {"Ada", "Ada", "A-100", "400638133393", "1"},
-    {"Ren\xE9" "e", "Ren\xC3\xA9" "e", "R-200", "501234567890", "0"},
+    {"Ren\xE9"
+     "e",
+     "Ren\xC3\xA9"
+     "e",
+     "R-200", "501234567890", "0"},
     {"Grace", "Grace", "G-300", "871234567890", "6"},
     {"Alan", "Alan", "T-400", "978020137962", "4"},
 };
@@ -135,7 +139,8 @@ TEST_F(GdiPrint, TwoLabelsAcrossToTheQueueAndToAFile) {
   const auto filed = testing_support::RenderPdf(file, 203, run_.Folder() / "compare-file");
   ASSERT_EQ(queued.size(), filed.size());
   for (std::size_t i = 0; i < queued.size(); ++i)
-    EXPECT_TRUE(testing_support::ReadFileText(queued[i]) == testing_support::ReadFileText(filed[i])) << "page " << i + 1;
+    EXPECT_TRUE(testing_support::ReadFileText(queued[i]) == testing_support::ReadFileText(filed[i]))
+        << "page " << i + 1;
 }
 
 TEST_F(GdiPrint, APrinterThatRefusesTheJobFailsIt) {

@@ -47,11 +47,11 @@ class Direct : public ::testing::Test {
 };
 
 TEST_F(Direct, NumbersInTenthsOfAPoint) {
-  const std::pair<std::int64_t, const char*> rows[] = {
-      {1234, "123.4"}, {-15, "-1.5"}, {-5, "-0.5"}, {0, "0.0"}, {7, "0.7"}, {-2147483648LL, "-214748364.8"}};
+  const std::pair<std::int64_t, const char*> rows[] = {{1234, "123.4"}, {-15, "-1.5"}, {-5, "-0.5"},
+                                                       {0, "0.0"},      {7, "0.7"},    {-2147483648LL, "-214748364.8"}};
   for (auto [v, text] : rows) EXPECT_EQ(ps::Tenths(v), text) << v;
-  const std::pair<std::int32_t, std::int32_t> tenths[] = {
-      {1000, 720}, {500, 360}, {501, 361}, {9, 6}, {-1, 0}, {-2, -0}, {-700, -503}, {99000, 71280}};
+  const std::pair<std::int32_t, std::int32_t> tenths[] = {{1000, 720}, {500, 360}, {501, 361},   {9, 6},
+                                                          {-1, 0},     {-2, -0},   {-700, -503}, {99000, 71280}};
   for (auto [v, t] : tenths) EXPECT_EQ(ps::PsToTenthPoints(block, v), t) << v;
 }
 

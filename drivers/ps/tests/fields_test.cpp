@@ -43,19 +43,24 @@ TEST_F(PsTest, EachSymbologyRewritesItsDataAndOptions) {
        "EAN-8's text moves the start as the others' does"},
       {sym::kUpcE, "01234500000", 1, 12, '5', kAtUpc + " (012345000005) << " + kSize + "/CD true >> /UPCE _barcode\r\n",
        ""},
-      {sym::kUpcE0, "123456", 0, 12, '5', kAt + " (123456) << " + kSize + "/CD true /HR false /E6 true >> /UPCE _barcode\r\n",
-       "six digits, no text"},
+      {sym::kUpcE0, "123456", 0, 12, '5',
+       kAt + " (123456) << " + kSize + "/CD true /HR false /E6 true >> /UPCE _barcode\r\n", "six digits, no text"},
       {sym::kCode128A, "AB\x01\x1A", 1, 12, 0, kAtBelow + " (~aABaz) << " + kSize + ">> /Code128 _barcode\r\n",
        "set A: control codes as letters"},
-      {sym::kCode128B, "a~b\x80\x84", 1, 12 | 32, 0, kAtBelow + " (~ba~~b~S~4) << " + kSize + ">> /Code128 _barcode\r\n",
+      {sym::kCode128B, "a~b\x80\x84", 1, 12 | 32, 0,
+       kAtBelow + " (~ba~~b~S~4) << " + kSize + ">> /Code128 _barcode\r\n",
        "the tilde doubled, the function characters as pairs, no add-on"},
-      {sym::kCode128C, "\x81" "123456", 1, 12, 0, kAtBelow + " (~c~1123456) << " + kSize + ">> /Code128 _barcode\r\n",
-       "UCC-128 as the host sends it"},
+      {sym::kCode128C,
+       "\x81"
+       "123456",
+       1, 12, 0, kAtBelow + " (~c~1123456) << " + kSize + ">> /Code128 _barcode\r\n", "UCC-128 as the host sends it"},
       {sym::kCodabar, "A123B", 1, 12, 0, kAtBelow + " (A123B) << " + kSize + ">> /Codabar _barcode\r\n", ""},
-      {sym::kInterleaved25, "0123", 1, 12, 0, kAtBelow + " (0123) << " + kSize + "/WR 3.0 >> /I2of5 _barcode\r\n", "3:1"},
+      {sym::kInterleaved25, "0123", 1, 12, 0, kAtBelow + " (0123) << " + kSize + "/WR 3.0 >> /I2of5 _barcode\r\n",
+       "3:1"},
       {sym::kInterleaved25, "0123", 1, 1 | 8, 0, kAtBelow + " (0123) << " + kSize + "/WR 2.0 >> /I2of5 _barcode\r\n",
        "2:1"},
-      {sym::kCode39, "AB-1", 2, 2 | 8, 0, kAt + " (AB-1) << " + kSize + "/WR 2.5 /HRA true /SS false >> /Code39 _barcode\r\n",
+      {sym::kCode39, "AB-1", 2, 2 | 8, 0,
+       kAt + " (AB-1) << " + kSize + "/WR 2.5 /HRA true /SS false >> /Code39 _barcode\r\n",
        "2.5:1 with the text above"},
       {sym::kCode39, "A~B", 0, 12, 0, kAt + " (A~~B) << " + kSize + "/WR 3.0 /HR false >> /Code39 _barcode\r\n", ""},
       {sym::kCode39, "AB", 1, 12, 0, kAtBelow + " (AB) << " + kSize + "/WR 3.0 /SS false >> /Code39 _barcode\r\n", ""},
@@ -66,7 +71,8 @@ TEST_F(PsTest, EachSymbologyRewritesItsDataAndOptions) {
   for (const CodeRow& r : rows) {
     SCOPED_TRACE(r.why);
     std::int32_t answer = 0;
-    EXPECT_EQ(C(r.symbology, r.data, r.textMode, r.options, static_cast<std::uint8_t>(r.encoderChar), &answer), r.bytes);
+    EXPECT_EQ(C(r.symbology, r.data, r.textMode, r.options, static_cast<std::uint8_t>(r.encoderChar), &answer),
+              r.bytes);
     EXPECT_EQ(answer, -1);
   }
 }
@@ -138,7 +144,10 @@ TEST_F(PsTest, HostileDataStaysInsideItsString) {
       {sym::kCode128A, "\x1B)", 0, "~a\\033\\)"},
       {sym::kCode39, "A)", 0, "A\\)"},
       {sym::kCode39, "A\x04", 0, "A\\004"},
-      {sym::kCode93, "A\xA9" "B\xDC", 0, "A~\\)B~\\\\"},
+      {sym::kCode93,
+       "A\xA9"
+       "B\xDC",
+       0, "A~\\)B~\\\\"},
       {sym::kCode93, "\x84\x80(", 0, "~\\004\x80\\("},
       {sym::kCode93, "(x)\\", 0, "\\(x\\)\\\\"},
       {sym::kCodabar, "A(1)B", 0, "A\\(1\\)B"},
@@ -154,8 +163,9 @@ TEST_F(PsTest, HostileDataStaysInsideItsString) {
     const std::string out = C(r.symbology, r.data, 1, 12, static_cast<std::uint8_t>(r.encoderChar));
     EXPECT_NE(out.find(" (" + r.written + ") <<"), std::string::npos) << r.symbology << ": " << out;
   }
-  EXPECT_EQ(T("a)b\\c(", kSans, 203, 406, 34), "  72.0 144.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n"
-                                               "(a\\)b\\\\c\\() show\r\n");
+  EXPECT_EQ(T("a)b\\c(", kSans, 203, 406, 34),
+            "  72.0 144.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n"
+            "(a\\)b\\\\c\\() show\r\n");
   EXPECT_EQ(T("\x03\x04\x14\r\n", kSans, 203, 406, 34), "  72.0 144.0 moveto\r\n(\\003\\004\\024\\015\\012) show\r\n");
 }
 
@@ -329,7 +339,8 @@ TEST_F(PsTest, DrivenCopiesRunInBatchesOfTheLargestCount) {
   args.copies = 20000;
   args.labelCount = 2;
   EXPECT_EQ(host.Send(DRV_PRINT_COPIES, &args), 1);
-  EXPECT_EQ(Taken(), "QF_Constant\r\n9999 _showpages\r\nQF_Constant\r\n9999 _showpages\r\nQF_Constant\r\n2 _showpages\r\n");
+  EXPECT_EQ(Taken(),
+            "QF_Constant\r\n9999 _showpages\r\nQF_Constant\r\n9999 _showpages\r\nQF_Constant\r\n2 _showpages\r\n");
   std::vector<std::uint16_t> batch;
   for (int i = 0; i < 2; ++i) {
     batch.insert(batch.end(), {CLIENT_SELECT_LABEL, CLIENT_PREPARE_LABEL, CLIENT_LABEL_STEP_A, CLIENT_RENDER_LABEL});
@@ -354,9 +365,9 @@ TEST_F(PsTest, TheDrivenStoredFormatHoldsEveryLabelsConstantFields) {
   args.labelCount = 2;
   EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &args), 0);
   EXPECT_EQ(Taken(), Header(144) + "/QF_Constant {\r\ninitmatrix\r\n\r\n} bind def\r\n");
-  EXPECT_EQ(host.ClientNumbers(), (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL,
-                                                               CLIENT_RENDER_LABEL, CLIENT_SELECT_LABEL,
-                                                               CLIENT_RENDER_LABEL}));
+  EXPECT_EQ(host.ClientNumbers(),
+            (std::vector<std::uint16_t>{CLIENT_FORMAT_READY, CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL,
+                                        CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL}));
   ASSERT_TRUE(host.clientLog[4].render);
   EXPECT_EQ(host.clientLog[4].render->firstMask, 0);
   EXPECT_EQ(host.clientLog[4].render->secondMask, 31);

@@ -91,7 +91,8 @@ void SendCode(Driver& d, const RawField& f, const std::string& data) {
   desc.moduleWidth = f.extra;
   desc.options = f.options;
   desc.textMode = static_cast<std::int16_t>(f.textMode % 4);
-  BarcodeArgs args{data.c_str(), &desc, f.x, f.y, f.rotation, 0, static_cast<std::uint8_t>(f.options >> 1), f.variation};
+  BarcodeArgs args{data.c_str(), &desc, f.x, f.y, f.rotation, 0, static_cast<std::uint8_t>(f.options >> 1),
+                   f.variation};
   d.Send(DRV_BARCODE, &args);
 }
 
@@ -142,8 +143,10 @@ void CheckStrings(const std::string& ps) {
   for (std::size_t i = 0; i < ps.size(); ++i) {
     if (ps[i] == '(') {
       for (++i; i < ps.size() && ps[i] != ')'; ++i) {
-        if (ps[i] == '\\') ++i;
-        else if (ps[i] == '(') std::abort();
+        if (ps[i] == '\\')
+          ++i;
+        else if (ps[i] == '(')
+          std::abort();
       }
       if (i >= ps.size()) std::abort();
     } else if (ps[i] == '<' && i + 1 < ps.size() && ps[i + 1] == '<') {

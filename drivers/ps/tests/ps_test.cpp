@@ -63,12 +63,14 @@ TEST_F(PsTest, BothModelsListTheirFontsSymbologiesAndAnswers) {
     EXPECT_EQ(g.requestedWidth, 5000);
     EXPECT_EQ(g.requestedLength, 3000);
     for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-             {CAP_FEATURES, 0},       {CAP_BARCODE_FEATURES, 0}, {CAP_BARS, 1},          {CAP_SCALED_TEXT, 1},
-             {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},   {CAP_DPI_X, 203},       {CAP_DPI_Y, 203},
-             {CAP_STORED_FORMAT, 1},  {CAP_SEND_ALL_IMAGES, 0},  {CAP_REPLICATES, 1},    {CAP_FONTS_USABLE, 0},
-             {CAP_MAX_COPIES, 9999},  {CAP_GRAPHICS_STORED, -1}, {CAP_MAX_GRAPHICS, 10}, {CAP_ORIGIN_MODE, 0},
-             {CAP_FLIP_X, 0},         {CAP_FLIP_Y, 1},           {CAP_RECALL_MODE, 0},   {CAP_MODEL_PARAM, -1},
-             {CAP_STATE_WORD5, 2},    {CAP_RESERVED, -1},        {CAP_KEEPS_PORT_INPUT, 0}}) {
+             {CAP_FEATURES, 0},        {CAP_BARCODE_FEATURES, 0}, {CAP_BARS, 1},
+             {CAP_SCALED_TEXT, 1},     {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},
+             {CAP_DPI_X, 203},         {CAP_DPI_Y, 203},          {CAP_STORED_FORMAT, 1},
+             {CAP_SEND_ALL_IMAGES, 0}, {CAP_REPLICATES, 1},       {CAP_FONTS_USABLE, 0},
+             {CAP_MAX_COPIES, 9999},   {CAP_GRAPHICS_STORED, -1}, {CAP_MAX_GRAPHICS, 10},
+             {CAP_ORIGIN_MODE, 0},     {CAP_FLIP_X, 0},           {CAP_FLIP_Y, 1},
+             {CAP_RECALL_MODE, 0},     {CAP_MODEL_PARAM, -1},     {CAP_STATE_WORD5, 2},
+             {CAP_RESERVED, -1},       {CAP_KEEPS_PORT_INPUT, 0}}) {
       EXPECT_EQ(h.Send(query), answer) << query;
     }
     FontSpec font = fonts[kSans];
@@ -194,7 +196,8 @@ TEST_F(PsTest, MeasuringFromTheWidthTables) {
     return host.Send(DRV_MEASURE_TEXT, &args);
   };
   EXPECT_EQ(width("\x14\x15"), width("\xF4\xF5"));
-  EXPECT_EQ(width("A A"), width("A\xFF" "A"));
+  EXPECT_EQ(width("A A"), width("A\xFF"
+                                "A"));
   EXPECT_GT(width("WWW"), width("iii"));
 }
 
@@ -300,18 +303,26 @@ TEST_F(PsTest, TheJobHeaderFollowsTheOptions) {
        2000,
        open + "/_FeedRate 85\r\n/_ImprintLevel 40\r\n/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n" + tail,
        "speed and darkness"},
-      {{{"Print Speed:", "Slow"}}, 2000, open + "/_FeedRate 50\r\n/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n" + tail, ""},
-      {{{"Print Darkness:", "Very Dark"}}, 2000,
-       open + "/_ImprintLevel 50\r\n/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n" + tail, ""},
-      {{{"Output Mode:", "Spooled"}}, 2000,
+      {{{"Print Speed:", "Slow"}},
+       2000,
+       open + "/_FeedRate 50\r\n/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n" + tail,
+       ""},
+      {{{"Print Darkness:", "Very Dark"}},
+       2000,
+       open + "/_ImprintLevel 50\r\n/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n" + tail,
+       ""},
+      {{{"Output Mode:", "Spooled"}},
+       2000,
        open + "/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n/OutputType (Spooled)\r\n/ManualFeed false\r\n"
               "/CutMedia 0\r\n>> setpagedevice\r\n",
        "spooled"},
-      {{{"Output Mode:", "Presentation"}}, 2000,
+      {{{"Output Mode:", "Presentation"}},
+       2000,
        open + "/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n/OutputType (Unspooled)\r\n/ManualFeed true\r\n"
               "/CutMedia 0\r\n>> setpagedevice\r\n",
        "presentation"},
-      {{{"Output Mode:", "Cutter"}}, 2000,
+      {{{"Output Mode:", "Cutter"}},
+       2000,
        open + "/PageSize [360 144]\r\n/ImagingBBox [0 0 359 143]\r\n/OutputType (Unspooled)\r\n/ManualFeed false\r\n"
               "/CutMedia 4\r\n>> setpagedevice\r\n",
        "cutter"},
@@ -360,29 +371,29 @@ TEST_F(PsTest, AWholeJobWithItsStoredFormatLabelAndMelody) {
   JobEnd();
   job += Taken();
   EXPECT_EQ(job, Header(144) +
-                         "/QF_Constant {\r\n"
-                         "initmatrix\r\n"
-                         "newpath\r\n"
-                         "0 setlinecap    0.7 setlinewidth  72.0 144.3 moveto\r\n"
-                         "  144.0 144.3 lineto\r\n"
-                         "  72.0 216.3 moveto\r\n"
-                         "  144.0 216.3 lineto\r\n"
-                         "  stroke\r\n"
-                         "  72.0 72.0 moveto\r\n"
-                         "/Sans12.00pt findfont 12 scalefont setfont\r\n"
-                         "(SHIP TO:) show\r\n"
-                         "\r\n} bind def\r\n"
-                         "QF_Constant\r\n"
-                         "  72.0 288.0 moveto\r\n"
-                         "/Sans12.00pt findfont 12 scalefont setfont\r\n"
-                         "(Ada \\(1\\)) show\r\n"
-                         "  65.6 134.0 moveto\r\n"
-                         " (~bORD-1) << /H 72.0 /NW 0.709 >> /Code128 _barcode\r\n"
-                         "5 _showpages\r\n"
-                         "QF_Constant\r\n"
-                         "1 _showpages\r\n"
-                         "(T100L4o4MNCCC) _play\r\n"
-                         "end\r\n");
+                     "/QF_Constant {\r\n"
+                     "initmatrix\r\n"
+                     "newpath\r\n"
+                     "0 setlinecap    0.7 setlinewidth  72.0 144.3 moveto\r\n"
+                     "  144.0 144.3 lineto\r\n"
+                     "  72.0 216.3 moveto\r\n"
+                     "  144.0 216.3 lineto\r\n"
+                     "  stroke\r\n"
+                     "  72.0 72.0 moveto\r\n"
+                     "/Sans12.00pt findfont 12 scalefont setfont\r\n"
+                     "(SHIP TO:) show\r\n"
+                     "\r\n} bind def\r\n"
+                     "QF_Constant\r\n"
+                     "  72.0 288.0 moveto\r\n"
+                     "/Sans12.00pt findfont 12 scalefont setfont\r\n"
+                     "(Ada \\(1\\)) show\r\n"
+                     "  65.6 134.0 moveto\r\n"
+                     " (~bORD-1) << /H 72.0 /NW 0.709 >> /Code128 _barcode\r\n"
+                     "5 _showpages\r\n"
+                     "QF_Constant\r\n"
+                     "1 _showpages\r\n"
+                     "(T100L4o4MNCCC) _play\r\n"
+                     "end\r\n");
 }
 
 TEST_F(PsTest, AStoredFormatEndsUnturned) {
@@ -403,8 +414,7 @@ TEST_F(PsTest, TheJobEndPlaysTheChosenMelody) {
       {"None", ""},
       {"3 Beeps", "(T100L4o4MNCCC) _play\r\n"},
       {"Lasers", lasers + lasers + lasers + lasers},
-      {"Happy Birthday",
-       "(T180o4MNL8CCL4DCFL2EL8CCL4DCGL2F) _play\r\n(L8CCL4o5Co4AFEL2DL8B-B-L4AFGL2F) _play\r\n"},
+      {"Happy Birthday", "(T180o4MNL8CCL4DCFL2EL8CCL4DCGL2F) _play\r\n(L8CCL4o5Co4AFEL2DL8B-B-L4AFGL2F) _play\r\n"},
       {"Beethoven", "(T150o4MSL8EEEMNL2CMSL8DDDo3L2B) _play\r\n"},
       {"Lullaby", "(T180o3MNL8EEL2GL8EEL2GL8EGL4o4Co3B.L8AL4AG) _play\r\n"},
   };
@@ -436,11 +446,14 @@ TEST_F(PsTest, EachBarIsOneLineThroughItsMiddle) {
        start + "  0.7 setlinewidth  72.0 144.3 moveto\r\n  144.0 144.3 lineto\r\n",
        "the corners in the other order"},
       {{203, 0, 205, 406, 0, 0, 100, kVariableImage},
-       start + "  0.7 setlinewidth  72.3 0.0 moveto\r\n  72.3 144.0 lineto\r\n", "higher than wide: down"},
+       start + "  0.7 setlinewidth  72.3 0.0 moveto\r\n  72.3 144.0 lineto\r\n",
+       "higher than wide: down"},
       {{0, 0, 203, 203, 0, 0, 100, kVariableImage},
-       start + "  72.1 setlinewidth  0.0 36.0 moveto\r\n  72.0 36.0 lineto\r\n", "square: across"},
+       start + "  72.1 setlinewidth  0.0 36.0 moveto\r\n  72.0 36.0 lineto\r\n",
+       "square: across"},
       {{203, 406, 406, 406, 0, 0, 100, kVariableImage},
-       start + "  0.1 setlinewidth  72.0 144.0 moveto\r\n  144.0 144.0 lineto\r\n", "no height: a tenth wide"},
+       start + "  0.1 setlinewidth  72.0 144.0 moveto\r\n  144.0 144.0 lineto\r\n",
+       "no height: a tenth wide"},
       {{203, 406, 406, 408, 0, 0, 100, kConstantImage}, "", "a constant bar is the stored format's"},
   };
   InJob();
@@ -458,14 +471,17 @@ TEST_F(PsTest, EachBarIsOneLineThroughItsMiddle) {
 
 TEST_F(PsTest, BarsOfOneWidthShareAPathAndTextStrokesIt) {
   InLabel();
-  EXPECT_EQ(B(203, 406, 406, 408), "newpath\r\n0 setlinecap    0.7 setlinewidth  72.0 144.3 moveto\r\n"
-                                   "  144.0 144.3 lineto\r\n");
+  EXPECT_EQ(B(203, 406, 406, 408),
+            "newpath\r\n0 setlinecap    0.7 setlinewidth  72.0 144.3 moveto\r\n"
+            "  144.0 144.3 lineto\r\n");
   EXPECT_EQ(B(203, 609, 406, 611), "  72.0 216.3 moveto\r\n  144.0 216.3 lineto\r\n");
-  EXPECT_EQ(B(203, 812, 406, 815), "  stroke\r\nnewpath\r\n  1.1 setlinewidth  72.0 288.5 moveto\r\n"
-                                   "  144.0 288.5 lineto\r\n")
+  EXPECT_EQ(B(203, 812, 406, 815),
+            "  stroke\r\nnewpath\r\n  1.1 setlinewidth  72.0 288.5 moveto\r\n"
+            "  144.0 288.5 lineto\r\n")
       << "another width strokes the path first";
-  EXPECT_EQ(T("A", kSans, 203, 203, 34), "  stroke\r\n  72.0 72.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n"
-                                         "(A) show\r\n");
+  EXPECT_EQ(T("A", kSans, 203, 203, 34),
+            "  stroke\r\n  72.0 72.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n"
+            "(A) show\r\n");
   LabelEnd();
   EXPECT_EQ(Taken(), "1 _showpages\r\n");
 }
@@ -475,11 +491,13 @@ TEST_F(PsTest, BarsOfOneWidthShareAPathAndTextStrokesIt) {
 TEST_F(PsTest, WhiteBarsDrawWhiteInAPathOfTheirOwn) {
   InLabel();
   B(203, 406, 406, 408);
-  EXPECT_EQ(B(203, 609, 406, 611, 10), "  stroke\r\n1 setgray\r\nnewpath\r\n  72.0 216.3 moveto\r\n  144.0 216.3 lineto\r\n"
-                                       "  stroke\r\n0 setgray\r\n");
+  EXPECT_EQ(B(203, 609, 406, 611, 10),
+            "  stroke\r\n1 setgray\r\nnewpath\r\n  72.0 216.3 moveto\r\n  144.0 216.3 lineto\r\n"
+            "  stroke\r\n0 setgray\r\n");
   EXPECT_EQ(B(203, 812, 406, 814), "newpath\r\n  72.0 288.3 moveto\r\n  144.0 288.3 lineto\r\n");
-  EXPECT_EQ(B(203, 609, 406, 611, 49), "  stroke\r\n1 setgray\r\nnewpath\r\n  72.0 216.3 moveto\r\n"
-                                       "  144.0 216.3 lineto\r\n  stroke\r\n0 setgray\r\n");
+  EXPECT_EQ(B(203, 609, 406, 611, 49),
+            "  stroke\r\n1 setgray\r\nnewpath\r\n  72.0 216.3 moveto\r\n"
+            "  144.0 216.3 lineto\r\n  stroke\r\n0 setgray\r\n");
   EXPECT_EQ(B(203, 609, 406, 611, 50), "newpath\r\n  72.0 216.3 moveto\r\n  144.0 216.3 lineto\r\n") << "50 is black";
 }
 
@@ -505,12 +523,13 @@ TEST_F(PsTest, TextSelectsTheFontOnceAndEscapesItsString) {
       {"x", kOcrA, 12, 0, at + "/OCRA5.00pt findfont 4 scalefont setfont\r\n(x) show\r\n", "4 points: 5 scaled"},
       {"x", kOcrB, 34, 0, at + "/OCRB12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n", ""},
       {"x", kSans, 0, 0, at + "/Sans6.00pt findfont 1 scalefont setfont\r\n(x) show\r\n", "no height: 1 point"},
-      {"x", kSans, 34, 1, "  90 rotate\r\n  144.0 -72.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n",
+      {"x", kSans, 34, 1,
+       "  90 rotate\r\n  144.0 -72.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n",
        "a quarter turn"},
-      {"x", kSans, 34, 2, "  180 rotate\r\n  -72.0 -144.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n",
-       ""},
-      {"x", kSans, 34, 3, "  270 rotate\r\n  -144.0 72.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n",
-       ""},
+      {"x", kSans, 34, 2,
+       "  180 rotate\r\n  -72.0 -144.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n", ""},
+      {"x", kSans, 34, 3,
+       "  270 rotate\r\n  -144.0 72.0 moveto\r\n/Sans12.00pt findfont 12 scalefont setfont\r\n(x) show\r\n", ""},
       {"{a\\b}\x04", kSans, 34, 0, at + "/Sans12.00pt findfont 12 scalefont setfont\r\n(\\{a\\\\b\\}\\004) show\r\n",
        "braces and backslashes escaped, a control byte in octal"},
       {"x", 5, 34, 0, "", "a font beyond the list"},
@@ -532,8 +551,9 @@ TEST_F(PsTest, TextWritesOnlyWhatChanged) {
   EXPECT_EQ(T("y", kOcrA, 203, 406, 34), "  72.0 144.0 moveto\r\n(y) show\r\n") << "the same font and size";
   EXPECT_EQ(T("z", kOcrA, 203, 406, 34, 3), "  270 rotate\r\n  -144.0 72.0 moveto\r\n(z) show\r\n");
   EXPECT_EQ(T("z", kOcrA, 203, 406, 34, 1), "  -180 rotate\r\n  144.0 -72.0 moveto\r\n(z) show\r\n");
-  EXPECT_EQ(T("z", kOcrA, 203, 406, 31, 1), "  144.0 -72.0 moveto\r\n/OCRA9.00pt findfont 11 scalefont setfont\r\n"
-                                            "(z) show\r\n");
+  EXPECT_EQ(T("z", kOcrA, 203, 406, 31, 1),
+            "  144.0 -72.0 moveto\r\n/OCRA9.00pt findfont 11 scalefont setfont\r\n"
+            "(z) show\r\n");
   EXPECT_EQ(T("c", kSans, 203, 406, 34, 1, kConstantImage), "") << "a constant text is the stored format's";
   LabelEnd();
   Format(DRV_FORMAT_BEGIN);

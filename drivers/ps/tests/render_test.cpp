@@ -66,7 +66,10 @@ TEST_F(Rendering, EveryPrinterSymbologyReadsBackAsItsData) {
       {sym::kUpcE0, "123456", 0, "UPC-E:01234565"},
       {sym::kCode128A, "ABC-123", 0, "CODE-128:ABC-123"},
       {sym::kCode128B, "Abc(1)\\~", 0, "CODE-128:Abc(1)\\~"},
-      {sym::kCode128C, "\x81" "0123456789", 0, "CODE-128:0123456789"},
+      {sym::kCode128C,
+       "\x81"
+       "0123456789",
+       0, "CODE-128:0123456789"},
       {sym::kCodabar, "A123456B", 0, "Codabar:A123456B"},
       {sym::kInterleaved25, "0123456789", 0, "I2/5:0123456789"},
       {sym::kCode39, "CODE-39", 0, "CODE-39:CODE-39"},
@@ -209,8 +212,9 @@ TEST_F(Rendering, AGraphicLargerThanOneStringRenders) {
 // text and bar code string is printed instead of drawn.
 TEST_F(Rendering, HostileDataComesOutOfTheInterpreterAsItself) {
   const fs::path capture = folder.path() / "capture.ps";
-  std::ofstream(capture) << "/show { (<S>) print print (</S>\\n) print } def\n"
-                            "/_barcode { pop dup type /dicttype eq { pop } if (<B>) print print (</B>\\n) print } def\n";
+  std::ofstream(capture)
+      << "/show { (<S>) print print (</S>\\n) print } def\n"
+         "/_barcode { pop dup type /dicttype eq { pop } if (<B>) print print (</B>\\n) print } def\n";
   struct Row {
     std::int16_t symbology;  // -1 a text
     std::string data;
@@ -223,7 +227,11 @@ TEST_F(Rendering, HostileDataComesOutOfTheInterpreterAsItself) {
       {sym::kCode128B, ") exitserver (", "~b) exitserver ("},
       {sym::kCode128B, "\\\\)", "~b\\\\)"},
       {sym::kCode39, "A)B\\", "A)B\\"},
-      {sym::kCode93, "A\xA9" "B\xDC" "C\x84", "A~)B~\\C~\x04"},
+      {sym::kCode93,
+       "A\xA9"
+       "B\xDC"
+       "C\x84",
+       "A~)B~\\C~\x04"},
       {sym::kCode93, ") quit (", ") quit ("},
       {sym::kCodabar, "A)1(B", "A)1(B"},
       {sym::kInterleaved25, "1)2", "1)2"},

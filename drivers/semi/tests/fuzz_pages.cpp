@@ -65,7 +65,8 @@ void SendField(Job& job, Input& in) {
       font.height = h * scale;
       font.averageWidth = w * scale;
       font.driverWord = static_cast<std::int16_t>(kind >> 4);
-      TextArgs args{data.c_str(), &font, x * scale, y * scale, rotation, 0, static_cast<std::uint16_t>(kind), variation};
+      TextArgs args{data.c_str(), &font, x * scale, y * scale, rotation, 0, static_cast<std::uint16_t>(kind),
+                    variation};
       job.Send(DRV_TEXT, &args);
       break;
     }

@@ -97,10 +97,10 @@ class Render : public ::testing::Test {
 
 TEST_F(Render, LogoBlocksRebuildTheSentBitmap) {
   const fs::path png = dir / "code.png", sentFile = dir / "sent.pbm";
-  ASSERT_EQ(Shell("zint -b 20 -d 'RJS-0001' --height=80 --filetype=png -o " + png.string() +
-                  " >/dev/null && pngtopnm " + png.string() + " | ppmtopgm | pgmtopbm -threshold > " +
-                  sentFile.string()),
-            0);
+  ASSERT_EQ(
+      Shell("zint -b 20 -d 'RJS-0001' --height=80 --filetype=png -o " + png.string() + " >/dev/null && pngtopnm " +
+            png.string() + " | ppmtopgm | pgmtopbm -threshold > " + sentFile.string()),
+      0);
   const Picture sent = ReadNetpbm(testing_support::ReadFileText(sentFile));
   ASSERT_GT(sent.width, 100);
   // More rows than one segment holds.

@@ -78,8 +78,8 @@ class Semi : public drivertest::DriverTest {
   // A bar code 1000 thousandths high (200 dots), 3-dot modules, ratio 3:1,
   // 1000 thousandths wide (200 dots).
   std::string Code(std::int16_t symbology, const char* data, std::int32_t x = 100, std::int32_t y = 200,
-                   std::uint16_t variation = kVariableImage, std::uint16_t rotation = 0,
-                   std::int32_t options = 12, std::int16_t module = 3, std::int32_t* answer = nullptr) {
+                   std::uint16_t variation = kVariableImage, std::uint16_t rotation = 0, std::int32_t options = 12,
+                   std::int16_t module = 3, std::int32_t* answer = nullptr) {
     BarcodeCase c;
     c.symbology = symbology;
     c.data = data;
@@ -121,9 +121,12 @@ TEST_F(Semi, ListsItsFontsSymbologiesAndAnswersItsQueries) {
     int index;
     const char* name;
     int height, width, rotations, classes;
-  } fontRows[] = {{0, "Tipton Gothic Monospace", 100, 50, 1, 31}, {3, "Tipton Gothic Prop. Italic", 100, 50, 1, 31},
-                  {4, "Rotatable", 50, 25, 15, 63},                {5, "Extra Small", 55, 30, 15, 31},
-                  {11, "OCR-A", 172, 80, 15, 31},                   {12, "Swiss Smooth", 172, 80, 15, 63}};
+  } fontRows[] = {{0, "Tipton Gothic Monospace", 100, 50, 1, 31},
+                  {3, "Tipton Gothic Prop. Italic", 100, 50, 1, 31},
+                  {4, "Rotatable", 50, 25, 15, 63},
+                  {5, "Extra Small", 55, 30, 15, 31},
+                  {11, "OCR-A", 172, 80, 15, 31},
+                  {12, "Swiss Smooth", 172, 80, 15, 63}};
   for (const FontRow& r : fontRows) {
     SCOPED_TRACE(r.name);
     const FontSpec& f = fonts[static_cast<std::size_t>(r.index)];
@@ -136,9 +139,9 @@ TEST_F(Semi, ListsItsFontsSymbologiesAndAnswersItsQueries) {
   }
   const auto codes = List<BarcodeSpec>(h, DRV_ENUM_BARCODES);
   ASSERT_EQ(codes.size(), 13u);
-  const std::int16_t order[] = {sym::kUpcA,     sym::kUpcE,     sym::kEan8,     sym::kEan13, sym::kInterleaved25,
-                                sym::kMsi,      sym::kCode39,   sym::kCode93,   sym::kCode128A, sym::kCode128B,
-                                sym::kCode128C, sym::kCodabar,  sym::kPostnet};
+  const std::int16_t order[] = {sym::kUpcA,     sym::kUpcE,    sym::kEan8,   sym::kEan13,    sym::kInterleaved25,
+                                sym::kMsi,      sym::kCode39,  sym::kCode93, sym::kCode128A, sym::kCode128B,
+                                sym::kCode128C, sym::kCodabar, sym::kPostnet};
   int usable = 0;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     EXPECT_EQ(int(codes[i].symbology), order[i]) << i;
@@ -151,11 +154,11 @@ TEST_F(Semi, ListsItsFontsSymbologiesAndAnswersItsQueries) {
   EXPECT_EQ(usable, 12) << "the printer counts every symbology but Postnet";
   EXPECT_EQ(int(codes[12].flags), 8) << "Postnet comes as lines";
   for (auto [query, answer] : std::vector<std::pair<std::uint16_t, int>>{
-           {CAP_DPI_X, 200}, {CAP_DPI_Y, 200}, {CAP_MAX_GRAPHICS, 60}, {CAP_ORIGIN_MODE, 3},
-           {CAP_FLIP_X, 0}, {CAP_FLIP_Y, 0}, {CAP_RECALL_MODE, 0}, {CAP_MODEL_PARAM, 1},
-           {CAP_STATE_WORD5, 7}, {CAP_FEATURES, 0}, {CAP_BARCODE_FEATURES, 0}, {CAP_GRAPHIC_DOWNLOAD, 1},
-           {CAP_GRAPHIC_FILE, 0}, {CAP_STORED_FORMAT, 0}, {CAP_GRAPHICS_STORED, 0}, {CAP_SEND_ALL_IMAGES, 0},
-           {CAP_KEEPS_PORT_INPUT, 0}, {CAP_MAX_COPIES, 255}, {CAP_REPLICATES, 1}, {CAP_FONTS_USABLE, 1}}) {
+           {CAP_DPI_X, 200},          {CAP_DPI_Y, 200},       {CAP_MAX_GRAPHICS, 60},    {CAP_ORIGIN_MODE, 3},
+           {CAP_FLIP_X, 0},           {CAP_FLIP_Y, 0},        {CAP_RECALL_MODE, 0},      {CAP_MODEL_PARAM, 1},
+           {CAP_STATE_WORD5, 7},      {CAP_FEATURES, 0},      {CAP_BARCODE_FEATURES, 0}, {CAP_GRAPHIC_DOWNLOAD, 1},
+           {CAP_GRAPHIC_FILE, 0},     {CAP_STORED_FORMAT, 0}, {CAP_GRAPHICS_STORED, 0},  {CAP_SEND_ALL_IMAGES, 0},
+           {CAP_KEEPS_PORT_INPUT, 0}, {CAP_MAX_COPIES, 255},  {CAP_REPLICATES, 1},       {CAP_FONTS_USABLE, 1}}) {
     EXPECT_EQ(h.Send(query), answer) << query;
   }
   PageGeometry g;
@@ -179,17 +182,12 @@ TEST_F(Semi, FitsFontsByIndexAndMeasuresProportionalOnes) {
     int answer;
   } rows[] = {
       {kMonospace, 1000, 500, 1, 1000, 500, 1, 0},  // spacing below 2 stays 1
-      {kMonospace, 1000, 500, 2, 1000, 500, 4, 1},
-      {kMonospace, 50, 3000, 4, 118, 2906, 4, 1},
-      {kMonospace, 5000, 10, 4, 3880, 50, 4, 1},
-      {kRotatable, 700, 123, 4, 700, 120, 4, 1},
-      {kRotatable, 700, 125, 4, 700, 130, 4, 1},
-      {kSwissSmooth, 20000, 10, 1, 11337, 30, 4, 1},
-      {kSmall, 200, 80, 4, 172, 80, 4, 1},
-      {kSmall, 10, 40, 4, 86, 40, 4, 1},
-      {kSmall, 2000, 1000, 4, 1376, 640, 4, 1},  // 16 cells at most
-      {kSmall, 172, 80, 4, 172, 80, 4, 0},
-      {13, 200, 80, 4, 200, 80, 4, 0},  // not a font of the model
+      {kMonospace, 1000, 500, 2, 1000, 500, 4, 1}, {kMonospace, 50, 3000, 4, 118, 2906, 4, 1},
+      {kMonospace, 5000, 10, 4, 3880, 50, 4, 1},   {kRotatable, 700, 123, 4, 700, 120, 4, 1},
+      {kRotatable, 700, 125, 4, 700, 130, 4, 1},   {kSwissSmooth, 20000, 10, 1, 11337, 30, 4, 1},
+      {kSmall, 200, 80, 4, 172, 80, 4, 1},         {kSmall, 10, 40, 4, 86, 40, 4, 1},
+      {kSmall, 2000, 1000, 4, 1376, 640, 4, 1},                                      // 16 cells at most
+      {kSmall, 172, 80, 4, 172, 80, 4, 0},         {13, 200, 80, 4, 200, 80, 4, 0},  // not a font of the model
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.font << " " << r.height << "x" << r.width);
@@ -214,7 +212,7 @@ TEST_F(Semi, FitsFontsByIndexAndMeasuresProportionalOnes) {
     const char* text;
     int answer, width;
   } measures[] = {
-      {kProportional, 50, "AB", 60, 60},            // 34 + 35 = 69
+      {kProportional, 50, "AB", 60, 60},             // 34 + 35 = 69
       {kSwissSmooth, 4320, "\xE9\xFF", 3410, 3410},  // codes from 128 on have widths of their own
       {kMonospace, 50, "AB", 0, 100},
   };
@@ -276,9 +274,9 @@ TEST_F(Semi, OptionsRoundTripThroughVtxIni) {
   EXPECT_EQ(host.Send(CAP_FONTS_USABLE), 0);
   host.Close();
   const std::string ini = windir.Read("VTX.INI");
-  for (const char* line : {"Printing Medium:=Thermal Paper", "Verification:=Enabled", "Assured Quality Level:=9",
-                           "Printer Model:=TR1", "Cutter Enabled:=Yes", "Character Set:=French",
-                           "Wait For Page Done:=Yes"}) {
+  for (const char* line :
+       {"Printing Medium:=Thermal Paper", "Verification:=Enabled", "Assured Quality Level:=9", "Printer Model:=TR1",
+        "Cutter Enabled:=Yes", "Character Set:=French", "Wait For Page Done:=Yes"}) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
   }
 
@@ -288,9 +286,9 @@ TEST_F(Semi, OptionsRoundTripThroughVtxIni) {
   ASSERT_EQ(fresh.Open(kModel), 1);
   fresh.Close();
   const std::string defaults = windir.Read("VTX.INI");
-  for (const char* line : {"Printing Medium:=Ribbon", "Verification:=Disabled", "Assured Quality Level:=0",
-                           "Printer Model:=260", "Cutter Enabled:=No", "Character Set:=Default",
-                           "Wait For Page Done:=No"}) {
+  for (const char* line :
+       {"Printing Medium:=Ribbon", "Verification:=Disabled", "Assured Quality Level:=0", "Printer Model:=260",
+        "Cutter Enabled:=No", "Character Set:=Default", "Wait For Page Done:=No"}) {
     EXPECT_NE(defaults.find(line), std::string::npos) << line << " in\n" << defaults;
   }
 }
@@ -467,7 +465,7 @@ TEST_F(Semi, SegmentsBreakAboveTheirCountedBytes) {
     std::int16_t after;
   } rows[] = {
       // The field that opens a segment is not counted into it.
-      {"box", 2983, false, 3000}, {"box", 2984, true, 0},   {"text", 2979, false, 3000},
+      {"box", 2983, false, 3000}, {"box", 2984, true, 0},      {"text", 2979, false, 3000},
       {"text", 2980, true, 0},    {"code", 2958, false, 3000}, {"code", 2959, true, 0},
   };
   for (const Row& r : rows) {
@@ -630,8 +628,9 @@ TEST_F(Semi, WhiteTextLiesBetweenAWhiteAndAClearBox) {
   OpenRjs();
   JobStart();
   Page(1);
-  EXPECT_EQ(Text1000("AB", kMonospace, 100, 200, kVariableImage, 0, 30),
-            "HBR;94;VBR;22;DWBX;0;0;201;101;\r\n" + kMono + "HBR;100;VBR;100;\"AB\";\r\nHBR;94;VBR;22;DCBX;0;0;201;101;\r\n");
+  EXPECT_EQ(
+      Text1000("AB", kMonospace, 100, 200, kVariableImage, 0, 30),
+      "HBR;94;VBR;22;DWBX;0;0;201;101;\r\n" + kMono + "HBR;100;VBR;100;\"AB\";\r\nHBR;94;VBR;22;DCBX;0;0;201;101;\r\n");
   // Proportional: twice the measured width ((34 + 35) / 10, doubled).
   EXPECT_EQ(Text("AB", kSwissSmooth, 100, 200, 200, 10, 0, 30),
             "HBR;100;VBR;22;DWBX;0;0;13;101;\r\nDSF;0;1;1;DCH;86;DCW;10;SFO;1;1;HBR;100;VBR;100;\"AB\";\r\n"
@@ -804,15 +803,17 @@ TEST_F(Semi, ReusedPagesEraseAndRewriteOnlyTheVariableFields) {
   // Later pages: the graphic again, the page re-used, each variable field
   // erased where its previous value lay (the text clipped away has nothing
   // to erase but keeps its place in the memory), no constant field.
-  EXPECT_EQ(out[1], graphic + "BRK;\\\r\n~^\"000\";1;0;400;0;\r\nRSPB;\r\nAPOF;\r\n"
-                              "HBR;100;VBR;100;DWBX;0;0;201;101;\r\n"
-                              "HBR;100;VBR;200;BSYM;1;1;BCSH;100;BNEW;3;BWEW;9;BCST;\"*B22*\";BSTP;\r\n"
-                              "HBR;94;VBR;222;DWBX;0;0;201;101;\r\n" +
+  EXPECT_EQ(out[1], graphic +
+                        "BRK;\\\r\n~^\"000\";1;0;400;0;\r\nRSPB;\r\nAPOF;\r\n"
+                        "HBR;100;VBR;100;DWBX;0;0;201;101;\r\n"
+                        "HBR;100;VBR;200;BSYM;1;1;BCSH;100;BNEW;3;BWEW;9;BCST;\"*B22*\";BSTP;\r\n"
+                        "HBR;94;VBR;222;DWBX;0;0;201;101;\r\n" +
                         kMono + "HBR;100;VBR;300;\"V22\";\r\n" + kEnd);
-  EXPECT_EQ(out[2], graphic + "BRK;\\\r\n~^\"000\";1;0;400;0;\r\nRSPB;\r\nAPOF;\r\n"
-                              "HBR;100;VBR;100;DWBX;0;0;201;101;\r\n"
-                              "HBR;100;VBR;200;BSYM;1;1;BCSH;100;BNEW;3;BWEW;9;BCST;\"*C333*\";BSTP;\r\n"
-                              "HBR;94;VBR;222;DWBX;0;0;301;101;\r\n" +
+  EXPECT_EQ(out[2], graphic +
+                        "BRK;\\\r\n~^\"000\";1;0;400;0;\r\nRSPB;\r\nAPOF;\r\n"
+                        "HBR;100;VBR;100;DWBX;0;0;201;101;\r\n"
+                        "HBR;100;VBR;200;BSYM;1;1;BCSH;100;BNEW;3;BWEW;9;BCST;\"*C333*\";BSTP;\r\n"
+                        "HBR;94;VBR;222;DWBX;0;0;301;101;\r\n" +
                         kMono + "HBR;100;VBR;300;\"V333\";\r\n" + kEnd);
   EXPECT_EQ(St().fieldIndex, 3);
   EXPECT_EQ(St().fieldLength[1], 0) << "the clipped text";
@@ -872,7 +873,8 @@ TEST_F(Semi, GraphicRowsGoInBlocksWithinSegments) {
   g.name = "2";
   const std::string out = StoreGraphic(g, rows, 14);
   // 100 dots: 13 bytes a row, the last holding 4 dots; 3000 / 13 = 230 rows.
-  ASSERT_EQ(out.rfind("HBR;40;VBR;10;LOGO;13;230;\r\n0;1;2;3;4;5;6;7;8;9;10;11;240;\r\n14;", 0), 0u) << out.substr(0, 80);
+  ASSERT_EQ(out.rfind("HBR;40;VBR;10;LOGO;13;230;\r\n0;1;2;3;4;5;6;7;8;9;10;11;240;\r\n14;", 0), 0u)
+      << out.substr(0, 80);
   const std::string second = "BRK;\\\r\n~^\"000\";1;0;400;0;\r\nRSPB;\r\nAPOF;\r\nHBR;40;VBR;125;LOGO;13;70;\r\n";
   EXPECT_EQ(Count(out, second), 1);
   EXPECT_EQ(Count(out, "\r\n") - Count(second, "\r\n") - 1, 300);

@@ -17,7 +17,8 @@ const std::string X = "\x02";
 class DplExample : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* design : {"SHIP.LBX", "STOCK.LBX"}) ASSERT_TRUE(run_.ForPrinter(design, "Intermec 4000")) << design;
+    for (const char* design : {"SHIP.LBX", "STOCK.LBX"})
+      ASSERT_TRUE(run_.ForPrinter(design, "Intermec 4000")) << design;
   }
 
   int Print(const std::string& args, std::string& output) { return run_.PrintToFile(args, output); }
@@ -40,9 +41,10 @@ class DplExample : public ::testing::Test {
     return label.find(text + "\r\n") != std::string::npos;
   }
 
-  testing_support::ExampleRun run_{"[Printers]\r\n"
-                                   "Printer 1=Intermec 4000,STXLBL.DLL,FILE:\r\n"
-                                   "Default=Intermec 4000,FILE:\r\n"};
+  testing_support::ExampleRun run_{
+      "[Printers]\r\n"
+      "Printer 1=Intermec 4000,STXLBL.DLL,FILE:\r\n"
+      "Default=Intermec 4000,FILE:\r\n"};
 };
 
 TEST_F(DplExample, ShippingLabelsCarryEveryRecordAndCounter) {

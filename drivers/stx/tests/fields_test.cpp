@@ -137,18 +137,28 @@ TEST_F(StxBarcodes, RecordsBySymbology) {
       {sym::kEan13, "123456789012", 0, 12, 0, "3f3310002000100123456789012\r\n"},
       {sym::kEan8, "1234567", 0, 12, 0, "3g33100020001001234567\r\n"},
       // Wide bars by ratio: 3 x 30 / 10 = 9, 3 x 25 / 10 = 7, 3 x 20 / 10 = 6.
-      {sym::kInterleaved25, "1234", 0, 12, 0, "3d9310002000100" "1234\r\n"},
+      {sym::kInterleaved25, "1234", 0, 12, 0,
+       "3d9310002000100"
+       "1234\r\n"},
       {sym::kCode39, "AB", 0, 2 | 8, 0, "3a7310002000100AB\r\n"},
       {sym::kCode39, "AB", 0, 1 | 8, 0, "3a6310002000100AB\r\n"},
       {sym::kCode39, "AB", 0, 12, 1, "3a9310002020100AB\r\n"},  // 2 down for the text below
-      {sym::kMsi, "1234", 0, 12, 0, "3k9310002000100" "1234\r\n"},
+      {sym::kMsi, "1234", 0, 12, 0,
+       "3k9310002000100"
+       "1234\r\n"},
       // Codabar's wide 9 is lowered to 8.
       {sym::kCodabar, "A1234B", 0, 12, 0, "3i8310002000100A1234B\r\n"},
       // A wide bar past 24 dots is capped, the narrow one 245 / 30.
-      {sym::kInterleaved25, "12", 0, 12, 0, "3dO810002000100" "12\r\n", 9},
+      {sym::kInterleaved25, "12", 0, 12, 0,
+       "3dO810002000100"
+       "12\r\n",
+       9},
       {sym::kCode93, "A\tB", 0, 12, 0, "3o3310002000100A^IB\r\n"},
       {sym::kCode128B, "AB\x84", 0, 12, 0, "3e3310002000100BAB&E\r\n"},
-      {sym::kCode128C, "\x84" "12", 0, 12, 0, "3e3310002000100C&F12\r\n"},
+      {sym::kCode128C,
+       "\x84"
+       "12",
+       0, 12, 0, "3e3310002000100C&F12\r\n"},
       {sym::kCode128A, "A\x01\x80\x81\x82\x83", 0, 12, 0, "3e3310002000100AAa&C&G&B&A\r\n"},
       // No DPL letter: nothing written.
       {sym::kPostnet, "12345", 0, 12, 0, ""},
@@ -165,17 +175,24 @@ TEST_F(StxBarcodes, AddOnsFollowTheDataLength) {
   const BarcodeRow rows[] = {
       // Two surplus digits: 'm' from the add-on offset 203 - 20 x 3 dots.
       {sym::kUpcA, "1234567890112", 0, 12, 0,
-       "3b331000200010012345678901\r\n3m3310002000030" "12\r\n"},
+       "3b331000200010012345678901\r\n3m3310002000030"
+       "12\r\n"},
       // Five: 'n', 203 - 47 x 3 dots.
       {sym::kUpcA, "1234567890112345", 0, 12, 0,
-       "3b331000200010012345678901\r\n3n3310002000070" "12345\r\n"},
+       "3b331000200010012345678901\r\n3n3310002000070"
+       "12345\r\n"},
       // With the text below, 7 modules more and the letters upper case.
       {sym::kUpcA, "1234567890112", 0, 12, 1,
-       "3B331000202011412345678901\r\n3M3310002020034" "12\r\n"},
+       "3B331000202011412345678901\r\n3M3310002020034"
+       "12\r\n"},
       // Any other surplus is no add-on: the data goes as it came.
       {sym::kUpcA, "123456789012", 0, 12, 0, "3b3310002000100123456789012\r\n"},
-      {sym::kUpcA, "12345", 0, 12, 0, "3b3310002000100" "12345\r\n"},
-      {sym::kEan8, "12345678", 0, 12, 0, "3g3310002000100" "12345678\r\n"},
+      {sym::kUpcA, "12345", 0, 12, 0,
+       "3b3310002000100"
+       "12345\r\n"},
+      {sym::kEan8, "12345678", 0, 12, 0,
+       "3g3310002000100"
+       "12345678\r\n"},
   };
   Check(rows);
   // A symbol width smaller than the add-on's share moves the add-on the
@@ -185,7 +202,9 @@ TEST_F(StxBarcodes, AddOnsFollowTheDataLength) {
   c.data = "1234567890112";
   c.textMode = 0;
   c.extent = 0;
-  EXPECT_EQ(Barcode(c), "3b331000200010012345678901\r\n3m3310002000129" "12\r\n");
+  EXPECT_EQ(Barcode(c),
+            "3b331000200010012345678901\r\n3m3310002000129"
+            "12\r\n");
 }
 
 TEST_F(StxBarcodes, ModelClassesOneAndTwoCorrectCode128AndTheAddOn) {
@@ -200,10 +219,14 @@ TEST_F(StxBarcodes, ModelClassesOneAndTwoCorrectCode128AndTheAddOn) {
         {sym::kCode128C, "1234", 0, 12, 0, "3e3310002000087C1234\r\n"},
         // The add-on correction: 3 modules (rotation 0), 5 (turned), -9 for EAN-8.
         {sym::kUpcA, "1234567890112", 0, 12, 1,
-         "3B331000202011412345678901\r\n3M3310002020029" "12\r\n"},
+         "3B331000202011412345678901\r\n3M3310002020029"
+         "12\r\n"},
         {sym::kUpcA, "1234567890112", 1, 12, 1,
-         "2B331000214009812345678901\r\n2M3310001260098" "12\r\n"},
-        {sym::kEan8, "123456712345", 0, 12, 0, "3g33100020001001234567\r\n3n3310002000083" "12345\r\n"},
+         "2B331000214009812345678901\r\n2M3310001260098"
+         "12\r\n"},
+        {sym::kEan8, "123456712345", 0, 12, 0,
+         "3g33100020001001234567\r\n3n3310002000083"
+         "12345\r\n"},
     };
     Check(rows);
   }
@@ -213,11 +236,19 @@ TEST_F(StxBarcodes, ModelClassesOneAndTwoCorrectCode128AndTheAddOn) {
 
 TEST_F(StxBarcodes, FramingBytesInFieldDataAreLeftOutOrEscaped) {
   InLabel(kClass0, kNoTopOffset);
-  const char* hostile = "A\rB\nC\x01" "D\x02" "E";
+  const char* hostile =
+      "A\rB\nC\x01"
+      "D\x02"
+      "E";
   EXPECT_EQ(Text(hostile, k9x13, 203, 406, 16, 9), "311100002000100ABCDE\r\n");
   const BarcodeRow rows[] = {
       {sym::kCode39, hostile, 0, 12, 0, "3a9310002000100ABCDE\r\n"},
-      {sym::kInterleaved25, "12\r\n" "34", 0, 12, 0, "3d9310002000100" "1234\r\n"},
+      {sym::kInterleaved25,
+       "12\r\n"
+       "34",
+       0, 12, 0,
+       "3d9310002000100"
+       "1234\r\n"},
       // Code 128 and Code 93 have their own letters for control codes.
       {sym::kCode128B, hostile, 0, 12, 0, "3e3310002000100BAmBjCaDbE\r\n"},
       {sym::kCode93, hostile, 0, 12, 0, "3o3310002000100A^MB^JC^AD^BE\r\n"},
@@ -234,8 +265,7 @@ TEST_F(StxBarcodes, FieldDataIsCutAt200CharactersKeepingPairsWhole) {
   EXPECT_EQ(Text(std::string(300, 'A').c_str(), k9x13, 203, 406, 16, 9), record + std::string(200, 'A') + "\r\n");
   std::string pairs;
   for (int i = 0; i < 99; ++i) pairs += "&C";
-  EXPECT_EQ(Barcode(sym::kCode128B, std::string(150, '\x80').c_str(), 0, 12, 0),
-            "3e3310002000100B" + pairs + "\r\n")
+  EXPECT_EQ(Barcode(sym::kCode128B, std::string(150, '\x80').c_str(), 0, 12, 0), "3e3310002000100B" + pairs + "\r\n")
       << "the subset letter and 99 pairs: a 100th pair would pass 200";
   std::string tabs;
   for (int i = 0; i < 100; ++i) tabs += "^I";

@@ -15,8 +15,8 @@
 namespace {
 
 const char* const kModels[] = {"Fargo Prodigy", "Intermec 4000", "Intermec 3100", "Avery Soabar SPX-360"};
-const char* const kKeys[] = {"Print Head Density:", "Horizontal Pixel Size:", "Vertical Pixel Size:",
-                             "Heat Value:", "Sensor Type:", "Wait For Page Done:", "Top Of Label Offset:"};
+const char* const kKeys[] = {"Print Head Density:", "Horizontal Pixel Size:", "Vertical Pixel Size:", "Heat Value:",
+                             "Sensor Type:",        "Wait For Page Done:",    "Top Of Label Offset:"};
 
 // The input, read from the front; zeros once it is used up.
 class Input {
@@ -82,8 +82,7 @@ void SendText(Input& in) {
   font.index = static_cast<std::int16_t>(in.Byte() % 17 - 1);
   font.height = in.Word();
   font.averageWidth = in.Word();
-  TextArgs args{text.c_str(), &font, in.Word(), in.Word(), in.Byte(), 0, 100,
-                static_cast<std::uint16_t>(in.Word())};
+  TextArgs args{text.c_str(), &font, in.Word(), in.Word(), in.Byte(), 0, 100, static_cast<std::uint16_t>(in.Word())};
   Send(DRV_TEXT, &args);
 }
 
@@ -114,7 +113,8 @@ void SendGraphic(Input& in, std::uint16_t first) {
   for (auto& b : row) b = in.Byte();
   Send(first, &g);
   g.bits = row.data();
-  for (int y = 0; y < g.height; ++y) Send(first == DRV_GRAPHIC_STORE_BEGIN ? DRV_GRAPHIC_STORE_ROW : DRV_GRAPHIC_ROW, &g);
+  for (int y = 0; y < g.height; ++y)
+    Send(first == DRV_GRAPHIC_STORE_BEGIN ? DRV_GRAPHIC_STORE_ROW : DRV_GRAPHIC_ROW, &g);
   Send(first == DRV_GRAPHIC_STORE_BEGIN ? DRV_GRAPHIC_STORE_END : DRV_GRAPHIC_END, &g);
   Send(DRV_GRAPHIC_DELETE, &g);
 }

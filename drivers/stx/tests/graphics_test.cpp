@@ -25,7 +25,6 @@ using testing_support::RunTool;
 
 class StxGraphics : public stxtest::Stx {
  protected:
-
   // Runs a tool; its standard output, or a failure when it is missing or fails.
   std::string Tool(std::vector<std::string> args) {
     const std::string name = args[0];
@@ -64,7 +63,8 @@ std::string DownloadAsPbm(const std::string& out, int height) {
     if (bytesPerRow >= 0 && n != bytesPerRow) return {};
     bytesPerRow = n;
     at += 6;
-    for (int i = 0; i < n; ++i, at += 2) bits.push_back(static_cast<std::uint8_t>(std::stoi(out.substr(at, 2), nullptr, 16)));
+    for (int i = 0; i < n; ++i, at += 2)
+      bits.push_back(static_cast<std::uint8_t>(std::stoi(out.substr(at, 2), nullptr, 16)));
   }
   if (out.substr(at) != "\r\nFFFF\r\n") return {};
   std::string pbm = "P4\n" + std::to_string(bytesPerRow * 8) + " " + std::to_string(height) + "\n";
@@ -98,8 +98,8 @@ TEST_F(StxGraphics, DownloadedRowsAreTheBitmapMirroredAndTheBarCodeReads) {
   ASSERT_FALSE(pbm.empty());
 
   const int pad = (sent.width + 7) / 8 * 8 - sent.width;
-  const fs::path padded = Write("padded.pbm", Tool({"pnmpad", "-white", "-right=" + std::to_string(pad),
-                                                     Write("sent.pbm", Pbm(sent)).string()}));
+  const fs::path padded = Write(
+      "padded.pbm", Tool({"pnmpad", "-white", "-right=" + std::to_string(pad), Write("sent.pbm", Pbm(sent)).string()}));
   const Picture expected = ReadNetpbm(Tool({"pamflip", "-lr", padded.string()}));
   const Picture got = ReadNetpbm(pbm);
   ASSERT_EQ(got.width, expected.width);

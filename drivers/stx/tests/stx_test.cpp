@@ -32,10 +32,10 @@ struct ModelRow {
 };
 
 const ModelRow kModelRows[] = {
-    {"Fargo Prodigy", 9, 4645, -1, 'E'},      {"Fargo Prodigy Plus", 15, 4100, 2, 'K'},
-    {"Fargo Allegro", 15, 4100, 1, 'A'},      {"Avery Soabar SPX-360", 9, 4645, 0, 'E'},
-    {"Intermec 3100", 15, 4100, 1, 'A'},      {"Intermec 4000", 15, 4100, 2, 'K'},
-    {"Unimark U300", 15, 4100, 2, 'K'},       {"Unimark U400", 9, 4645, 0, 'E'},
+    {"Fargo Prodigy", 9, 4645, -1, 'E'}, {"Fargo Prodigy Plus", 15, 4100, 2, 'K'},
+    {"Fargo Allegro", 15, 4100, 1, 'A'}, {"Avery Soabar SPX-360", 9, 4645, 0, 'E'},
+    {"Intermec 3100", 15, 4100, 1, 'A'}, {"Intermec 4000", 15, 4100, 2, 'K'},
+    {"Unimark U300", 15, 4100, 2, 'K'},  {"Unimark U400", 9, 4645, 0, 'E'},
     {"Unimark U500", 15, 4100, 2, 'K'},
 };
 
@@ -44,11 +44,11 @@ TEST_F(Stx, ModelTableGivesEachClassItsListsAndAnswers) {
   EXPECT_EQ(host.Send(DRV_STATE_SIZE), 1943);
   EXPECT_EQ(host.Open("fargo prodigy"), 0) << "model names match exactly";
   const std::vector<std::pair<std::uint16_t, int>> alike = {
-      {CAP_ORIGIN_MODE, 2}, {CAP_FLIP_X, 1}, {CAP_FLIP_Y, 0}, {CAP_STATE_WORD5, 7},
-      {CAP_MAX_GRAPHICS, 10}, {CAP_RECALL_MODE, 7}, {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1},
-      {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0}, {CAP_FEATURES, 0}, {CAP_GRAPHICS_STORED, 1},
-      {CAP_STORED_FORMAT, 0}, {CAP_SEND_ALL_IMAGES, 0}, {CAP_FONTS_USABLE, 1},
-      {CAP_KEEPS_PORT_INPUT, 0}, {CAP_DPI_X, 203}, {CAP_DPI_Y, 203}};
+      {CAP_ORIGIN_MODE, 2},      {CAP_FLIP_X, 1},          {CAP_FLIP_Y, 0},        {CAP_STATE_WORD5, 7},
+      {CAP_MAX_GRAPHICS, 10},    {CAP_RECALL_MODE, 7},     {CAP_MAX_COPIES, 9999}, {CAP_REPLICATES, 1},
+      {CAP_GRAPHIC_DOWNLOAD, 1}, {CAP_GRAPHIC_FILE, 0},    {CAP_FEATURES, 0},      {CAP_GRAPHICS_STORED, 1},
+      {CAP_STORED_FORMAT, 0},    {CAP_SEND_ALL_IMAGES, 0}, {CAP_FONTS_USABLE, 1},  {CAP_KEEPS_PORT_INPUT, 0},
+      {CAP_DPI_X, 203},          {CAP_DPI_Y, 203}};
   for (const ModelRow& m : kModelRows) {
     DriverHost model(Driver());
     ASSERT_EQ(model.Open(m.name), 1) << m.name;
@@ -59,8 +59,8 @@ TEST_F(Stx, ModelTableGivesEachClassItsListsAndAnswers) {
     PageGeometry limits;
     GeometryArgs request{&limits};
     model.Send(DRV_GET_GEOMETRY, &request);
-    EXPECT_EQ(std::vector<std::int32_t>({limits.maxWidth, limits.maxLength, limits.requestedWidth,
-                                         limits.requestedLength, limits.widthDots}),
+    EXPECT_EQ(std::vector<std::int32_t>(
+                  {limits.maxWidth, limits.maxLength, limits.requestedWidth, limits.requestedLength, limits.widthDots}),
               std::vector<std::int32_t>({m.maxWidth, 99990, 4500, 4500, m.maxWidth * 203 / 1000}))
         << m.name;
     model.Send(DRV_JOB_START);
@@ -144,9 +144,9 @@ TEST_F(Stx, FitsBitmapMultipliersAndScalablePointSizes) {
       {{{"Horizontal Pixel Size:", "Medium"}}, k6x7, 58, 90, 58, 60, 1},
       {{{"Horizontal Pixel Size:", "Medium"}}, k6x7, 58, 200, 58, 240, 1},
       {{{"Vertical Pixel Size:", "Large"}}, k6x7, 1300, 30, 1392, 30, 1},  // 3 x 58 x 8
-      {{}, kTriumvirate, 1000, 600, 1333, 799, 1},  // 72 points: 48 at twice the size
-      {{}, kTriumvirate, 100, 200, 83, 199, 1},     // 7 points lie halfway: 6
-      {{}, kTriumvirate, 1, 0, 83, 49, 1},          // the listed placeholder: 6 points
+      {{}, kTriumvirate, 1000, 600, 1333, 799, 1},                         // 72 points: 48 at twice the size
+      {{}, kTriumvirate, 100, 200, 83, 199, 1},                            // 7 points lie halfway: 6
+      {{}, kTriumvirate, 1, 0, 83, 49, 1},                                 // the listed placeholder: 6 points
       {{}, -1, 100, 45, 100, 45, 0},
       {{}, 15, 100, 45, 100, 45, 0},
   };
@@ -209,14 +209,19 @@ TEST_F(Stx, OptionsGiveTheResolutionAndTheTopOffset) {
       {kClass0, {}, 203, 203, 49, 49, 50},
       {kClass1, {}, 203, 203, 49, 49, 100},
       {kClass2, {}, 203, 203, 49, 49, 50},
-      {kClass0, {{"Print Head Density:", "150 DPI"}, {"Horizontal Pixel Size:", "Medium"},
-                 {"Vertical Pixel Size:", "Large"}}, 76, 51, 131, 196, 50},
+      {kClass0,
+       {{"Print Head Density:", "150 DPI"}, {"Horizontal Pixel Size:", "Medium"}, {"Vertical Pixel Size:", "Large"}},
+       76,
+       51,
+       131,
+       196,
+       50},
       {kClass0, {{"Horizontal Pixel Size:", "Medium"}, {"Vertical Pixel Size:", "Large"}}, 101, 67, 99, 149, 50},
       {kClass0, {{"Top Of Label Offset:", "300"}, {"Sensor Type:", "None"}}, 203, 203, 49, 49, 0},
       {kClass0, {{"Top Of Label Offset:", "300"}}, 203, 203, 49, 49, 650},
       {kClass1, {{"Top Of Label Offset:", "300"}}, 203, 203, 49, 49, 2000},
       {kClass1, {{"Top Of Label Offset:", "300"}, {"Sensor Type:", "Reflective"}}, 203, 203, 49, 49, 2000},
-      {kClass0, {{"Top Of Label Offset:", "200"}}, 203, 203, 49, 49, 0},  // below the printer's own 235
+      {kClass0, {{"Top Of Label Offset:", "200"}}, 203, 203, 49, 49, 0},   // below the printer's own 235
       {kClass0, {{"Top Of Label Offset:", "400"}}, 203, 203, 49, 49, 50},  // out of range: the default
   };
   for (const Row& r : rows) {
@@ -277,11 +282,11 @@ TEST_F(Stx, HeatValueAppliesZeroAndKeepsWhatItWasHanded) {
 TEST_F(Stx, OptionsRoundTripThroughVtxIni) {
   testing_support::TempWindowsDir windir;
   const char* lines[] = {
-      "Print Head Density:=150 DPI",      "Horizontal Pixel Size:=Medium",
-      "Vertical Pixel Size:=Large",       "Heat Value:=25",
-      "Print Speed (inch per sec):=4.5",  "Backfeed Amount:=12",
-      "Sensor Type:=Reflective",          "Format Label:=During print (5\")",
-      "Wait For Page Done:=Yes",          "Top Of Label Offset:=300",
+      "Print Head Density:=150 DPI",     "Horizontal Pixel Size:=Medium",
+      "Vertical Pixel Size:=Large",      "Heat Value:=25",
+      "Print Speed (inch per sec):=4.5", "Backfeed Amount:=12",
+      "Sensor Type:=Reflective",         "Format Label:=During print (5\")",
+      "Wait For Page Done:=Yes",         "Top Of Label Offset:=300",
   };
   std::string ini = "[Intermec 4000,LPT1:]\r\n";
   for (const char* line : lines) ini += std::string(line) + "\r\n";
@@ -365,18 +370,27 @@ TEST_F(Stx, JobStartByModelClassSensorAndLength) {
     std::string bytes;
   } rows[] = {
       {kClass0, {}, 4000, X + "c0000\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n"},
-      {kClass0, {{"Sensor Type:", "None"}}, 4000,
+      {kClass0,
+       {{"Sensor Type:", "None"}},
+       4000,
        X + "c0400\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n"},
       {kClass0, {}, 12000, X + "c0000\r\n" + X + "M3000\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n"},
-      {kClass1, {}, 4000,
+      {kClass1,
+       {},
+       4000,
        X + "c0000\r\n" + X + "e\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "s\r\n" + X + "O0110\r\n" + X + "qA\r\n"},
-      {kClass1, {{"Sensor Type:", "Reflective"}, {"Format Label:", "Before print (5\")"}, {"Backfeed Amount:", "12"}},
+      {kClass1,
+       {{"Sensor Type:", "Reflective"}, {"Format Label:", "Before print (5\")"}, {"Backfeed Amount:", "12"}},
        4000,
        X + "c0000\r\n" + X + "r\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "d\r\n" + X + "f012\r\n" + X + "O0110\r\n" +
            X + "qA\r\n"},
-      {kClass1, {{"Sensor Type:", "None"}}, 99990,
+      {kClass1,
+       {{"Sensor Type:", "None"}},
+       99990,
        X + "c9999\r\n" + X + "M9999\r\n" + X + "a\r\n" + X + "s\r\n" + X + "O0110\r\n" + X + "qA\r\n"},
-      {kClass2, {}, 4000,
+      {kClass2,
+       {},
+       4000,
        X + "c0000\r\n" + X + "e\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "s\r\n" + X + "O0240\r\n" + X + "qA\r\n"},
   };
   for (const Row& r : rows) {
@@ -410,7 +424,9 @@ TEST_F(Stx, LabelFormatHeaderQuantityAndEnd) {
       {kClass0, {}, 5, head0 + "Q0005\r\nW\r\nE\r\n"},
       {kClass0, {{"Format Label:", "During printing"}}, 1, head0 + "Q0001\r\nE\r\n"},
       {"Avery Soabar SPX-360", {}, 1, "~L\r\nD11\r\nH10\r\nPE\r\nSE\r\nQ0001\r\nW\r\nE\r\n"},
-      {kClass1, {{"Horizontal Pixel Size:", "Medium"}, {"Vertical Pixel Size:", "Large"}, {"Heat Value:", "7"}}, 2,
+      {kClass1,
+       {{"Horizontal Pixel Size:", "Medium"}, {"Vertical Pixel Size:", "Large"}, {"Heat Value:", "7"}},
+       2,
        X + "L\r\nD23\r\nH07\r\nPK\r\nSK\r\nQ0002\r\nE\r\n"},
       // Each copy after the first is a repeat of the printed label.
       {kClass0, {{"Wait For Page Done:", "Yes"}}, 3, head0 + "Q0001\r\nW\r\nE\r\n" + X + "G" + X + "G"},
@@ -444,32 +460,37 @@ TEST_F(Stx, WholeJobsOfEachModelClass) {
     const char* model;
     std::string bytes;
   } rows[] = {
-      {kClass0, X + "c0000\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n" + download +
-                    X + "L\r\nD11\r\nH10\r\nPE\r\nSE\r\nQ0001\r\n"
+      {kClass0, X + "c0000\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n" + download + X +
+                    "L\r\nD11\r\nH10\r\nPE\r\nSE\r\nQ0001\r\n"
                     "311100001950100AB12\r\n"
                     "3111000029501000001\r\n-05\r\n"
                     "3B331000397011412345678901\r\n"
-                    "3M3310003970034" "12\r\n"
+                    "3M3310003970034"
+                    "12\r\n"
                     "1X1100004950100L100001\r\n"
                     "1Y11000059501101a\r\n"
                     "W\r\nE\r\n" +
                     remove + X + "QCCLEAR\r\n"},
       {kClass1, X + "c0000\r\n" + X + "e\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "s\r\n" + X + "O0110\r\n" + X +
-                    "qA\r\n" + download + X + "L\r\nD11\r\nH10\r\nPK\r\nSK\r\nQ0001\r\n"
+                    "qA\r\n" + download + X +
+                    "L\r\nD11\r\nH10\r\nPK\r\nSK\r\nQ0001\r\n"
                     "311100001900100AB12\r\n"
                     "3111000029001000001\r\n-05\r\n"
                     "3B331000392011412345678901\r\n"
-                    "3M3310003920029" "12\r\n"
+                    "3M3310003920029"
+                    "12\r\n"
                     "1X1100004900100L100001\r\n"
                     "1Y11000059001101a\r\n"
                     "E\r\n" +
                     remove},
       {kClass2, X + "c0000\r\n" + X + "e\r\n" + X + "M1000\r\n" + X + "a\r\n" + X + "s\r\n" + X + "O0240\r\n" + X +
-                    "qA\r\n" + download + X + "L\r\nD11\r\nH10\r\nPA\r\nSA\r\nQ0001\r\n"
+                    "qA\r\n" + download + X +
+                    "L\r\nD11\r\nH10\r\nPA\r\nSA\r\nQ0001\r\n"
                     "311100001950100AB12\r\n"
                     "3111000029501000001\r\n-05\r\n"
                     "3B331000397011412345678901\r\n"
-                    "3M3310003970029" "12\r\n"
+                    "3M3310003970029"
+                    "12\r\n"
                     "1X1100004950100L100001\r\n"
                     "1Y11000059501101a\r\n"
                     "E\r\n" +
@@ -549,8 +570,7 @@ TEST_F(Stx, StoreFormatStartsTheJobAndTellsTheClient) {
   run.copies = 2;
   run.labelCount = 2;
   EXPECT_EQ(host.Send(DRV_STORE_FORMAT, &run), 0);
-  EXPECT_EQ(host.TakeOutput(),
-            X + "c0000\r\n" + X + "M1125\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n");
+  EXPECT_EQ(host.TakeOutput(), X + "c0000\r\n" + X + "M1125\r\n" + X + "a\r\n" + X + "O0240\r\n" + X + "QCCLEAR\r\n");
   EXPECT_EQ(host.ClientNumbers(), std::vector<std::uint16_t>{CLIENT_FORMAT_READY});
   ASSERT_TRUE(host.clientLog[0].run);
   EXPECT_EQ(host.clientLog[0].run->labelCount, 2);
@@ -594,8 +614,7 @@ TEST_F(Stx, PrintCopiesInBatchesOrAsRepeats) {
       if (r.labelCountAnswer) calls.push_back(CLIENT_FORMAT_READY);
       calls.push_back(CLIENT_BATCH_BEGIN);
       for (int i = 0; i < 2; ++i) {
-        calls.insert(calls.end(),
-                     {CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL, CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B});
+        calls.insert(calls.end(), {CLIENT_SELECT_LABEL, CLIENT_RENDER_LABEL, CLIENT_LABEL_STEP_A, CLIENT_LABEL_STEP_B});
       }
     }
     EXPECT_EQ(h.ClientNumbers(), calls) << r.copies;

@@ -8,12 +8,12 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <fstream>
 #include <memory>
@@ -101,8 +101,10 @@ class MediaTest : public ::testing::Test {
   // temporary folder for the private copies, and a PATH whose xdg-open only
   // records.
   MediaTest()
-      : xdg_(root_.path()), windir_("VTX_WINDIR", (root_ / "windir").string()),
-        tmp_("TMPDIR", (root_ / "tmp").string()), path_("PATH", (root_ / "bin").string() + ":" + std::getenv("PATH")) {
+      : xdg_(root_.path()),
+        windir_("VTX_WINDIR", (root_ / "windir").string()),
+        tmp_("TMPDIR", (root_ / "tmp").string()),
+        path_("PATH", (root_ / "bin").string() + ":" + std::getenv("PATH")) {
     fs::create_directories(root_ / "windir/dosdevices");
     fs::create_directories(root_ / "drive c");
     fs::create_directories(root_ / "tmp");
@@ -218,10 +220,10 @@ TEST_F(MediaTest, TwoDisksInstallThroughTheBootstrap) {
   // The installed vtxprint prints the shipping labels through its driver.
   fs::copy(kSource / "examples", root_ / "examples", fs::copy_options::recursive);
   fs::copy(kSource / "examples/settings", root_ / "settings", fs::copy_options::recursive);
-  const auto print = testing_support::RunCommand(
-      "cd '" + (root_ / "examples").string() + "' && printf '%s\\n' '" + (root_ / "out.zpl").string() +
-      "' | VTX_HEADLESS=1 VTX_WINDIR='" + (root_ / "settings").string() + "' '" + (Installed() / "vtxprint").string() +
-      "' SHIP /I=N 2>&1");
+  const auto print = testing_support::RunCommand("cd '" + (root_ / "examples").string() + "' && printf '%s\\n' '" +
+                                                 (root_ / "out.zpl").string() + "' | VTX_HEADLESS=1 VTX_WINDIR='" +
+                                                 (root_ / "settings").string() + "' '" +
+                                                 (Installed() / "vtxprint").string() + "' SHIP /I=N 2>&1");
   EXPECT_EQ(print.status, 0) << print.output;
   EXPECT_NE(ReadFileText(root_ / "out.zpl").find("^XZ"), std::string::npos);
 
@@ -237,9 +239,14 @@ TEST_F(MediaTest, TheBootstrapStartsBothProgramsWithArgumentVectors) {
   const fs::path gate = root_ / "gate";
   ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
   std::ofstream(root_ / "QFINST.EXE") << "#!/bin/sh\n"
-                                         "for a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << (root_ / "argv.part").string() << "'\n"
-                                         "mv '" << (root_ / "argv.part").string() << "' '" << (root_ / "argv").string() << "'\n"
-                                         "read x < '" << gate.string() << "'\n";
+                                         "for a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done > '"
+                                      << (root_ / "argv.part").string()
+                                      << "'\n"
+                                         "mv '"
+                                      << (root_ / "argv.part").string() << "' '" << (root_ / "argv").string()
+                                      << "'\n"
+                                         "read x < '"
+                                      << gate.string() << "'\n";
   ASSERT_EQ(RunTool({"mscompress", (root_ / "QFINST.EXE").string()}, true).exitCode, 0);
   fs::rename(root_ / "QFINST.EXE_", Disk(1) / "QFINST.EX_");
   Answer("");
@@ -279,9 +286,9 @@ TEST_F(MediaTest, TheBootstrapStartsBothProgramsWithArgumentVectors) {
 TEST_F(MediaTest, AFullDestinationIsReportedAndLeavesNoFile) {
   Answer("\n");
   const auto shown = RunSetup({1 << 20, false});  // 1 MB: libvtxshared.so does not fit
-  EXPECT_EQ(shown, (std::vector<std::string>{"Install Directory: c:\\vtx\\",
-                                             "Install Error: Error Writing " + (Installed() / "libvtxshared.so").string(),
-                                             kAbortNotice}));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Install Directory: c:\\vtx\\",
+                       "Install Error: Error Writing " + (Installed() / "libvtxshared.so").string(), kAbortNotice}));
   EXPECT_TRUE(InstalledFiles().empty());
 }
 
@@ -301,9 +308,9 @@ TEST_F(MediaTest, AReadOnlyDestinationIsReported) {
 TEST_F(MediaTest, AMissingListIsReported) {
   fs::remove(Disk(1) / "INSTALL.DAT");
   Answer("\n");
-  EXPECT_EQ(RunSetup(), (std::vector<std::string>{"Install Directory: c:\\vtx\\",
-                                                  "Install Error: INSTALL.DAT is missing or damaged: line 1",
-                                                  kAbortNotice}));
+  EXPECT_EQ(RunSetup(),
+            (std::vector<std::string>{"Install Directory: c:\\vtx\\",
+                                      "Install Error: INSTALL.DAT is missing or damaged: line 1", kAbortNotice}));
   EXPECT_TRUE(InstalledFiles().empty());
 }
 

@@ -141,8 +141,7 @@ std::optional<std::string> JoinFiles(std::string_view directory, const JoinEntry
 
 SetupEngine::SetupEngine(WizardState& state, std::string sourceDirectory, std::string installDirectory,
                          InstallingView& view)
-    : state_(state), source_(std::move(sourceDirectory)), installDirectory_(std::move(installDirectory)),
-      view_(view) {}
+    : state_(state), source_(std::move(sourceDirectory)), installDirectory_(std::move(installDirectory)), view_(view) {}
 
 bool SetupEngine::PumpAndCheck() {
   view_.Pump();
@@ -269,8 +268,10 @@ void SetupEngine::CopyOneFile() {
   // and starts again from its first byte.
   out.Discard();
   e.bytesDone = 0;
-  if (shortWrite) Fail("Error Writing " + destination.string());
-  else if (status == win::LzStatus::Damaged) view_.MessageBox("Error Expanding " + source.string(), kInstallError, win::MB_ICONINFORMATION);
+  if (shortWrite)
+    Fail("Error Writing " + destination.string());
+  else if (status == win::LzStatus::Damaged)
+    view_.MessageBox("Error Expanding " + source.string(), kInstallError, win::MB_ICONINFORMATION);
 }
 
 void SetupEngine::UpdateProgress() {
@@ -305,6 +306,5 @@ int SetupEngine::LowestPendingDisk() const {
 }
 
 bool SetupEngine::AllFilesDone() const {
-  return std::all_of(list_.files.begin(), list_.files.end(),
-                     [](const FileEntry& e) { return e.copied || e.skipped; });
+  return std::all_of(list_.files.begin(), list_.files.end(), [](const FileEntry& e) { return e.copied || e.skipped; });
 }

@@ -67,8 +67,7 @@ class SetupEngine {
   // The source directory is the setup program's command line, a plain
   // prefix of the compressed names; the install directory ends in "\" (as
   // CheckInstallPath leaves it).
-  SetupEngine(WizardState& state, std::string sourceDirectory, std::string installDirectory,
-              InstallingView& view);
+  SetupEngine(WizardState& state, std::string sourceDirectory, std::string installDirectory, InstallingView& view);
 
   // Reads the list, checks the directories, copies in passes with disk
   // prompts, joins; returns when done or when the state word no longer

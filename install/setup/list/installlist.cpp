@@ -77,8 +77,7 @@ int ParseJoinEntry(std::string_view text, JoinEntry& entry) {
 bool StaysInside(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return false;
   if (!path.empty() && IsSeparator(path.front())) return false;
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
     return false;
   std::size_t start = 0;
   while (start <= path.size()) {

@@ -19,9 +19,9 @@ struct FileEntry {
   // been written, and set to them when the copy completes. 64 bits, so that
   // no count of bytes written can overflow it.
   std::int64_t size = 0;
-  std::int64_t bytesDone = 0;  // bytes written so far
-  std::int16_t copied = 0;     // the copy ended without a short write
-  std::int16_t skipped = 0;    // passed over: it may not replace an existing file
+  std::int64_t bytesDone = 0;     // bytes written so far
+  std::int16_t copied = 0;        // the copy ended without a short write
+  std::int16_t skipped = 0;       // passed over: it may not replace an existing file
   std::int16_t keepExisting = 0;  // a ".FRM" file: installed only where none exists
 };
 

@@ -55,8 +55,8 @@ constexpr std::array<ControlTemplate, 9> kDirectory{{
 }};
 
 constexpr std::array<ControlTemplate, 9> kInstalling{{
-    {1029, ControlKind::Static,
-     "0                25                50                75            100", 75, 55, 178, 10, kLeft},
+    {1029, ControlKind::Static, "0                25                50                75            100", 75, 55, 178,
+     10, kLeft},
     {kFileGaugePlace, ControlKind::Static, "", 75, 30, 179, 21, kit::kBlackFrame},
     {kNoId, ControlKind::Static, kVersion, 5, 1, 255, 8, kCentre},
     {1001, ControlKind::Static, kNotice, 5, 110, 256, 9, kCentre},
@@ -75,8 +75,8 @@ constexpr std::array<ControlTemplate, 3> kSuccess{{
 
 constexpr std::array<ControlTemplate, 2> kAbort{{
     {kNoId, ControlKind::Static,
-     "Veltrascribe failed to install.  You must run install again before you may run Veltrascribe.", 8, 5,
-     115, 25, kCentre},
+     "Veltrascribe failed to install.  You must run install again before you may run Veltrascribe.", 8, 5, 115, 25,
+     kCentre},
     {1, ControlKind::Button, "OK", 40, 38, 50, 14, kDefault},
 }};
 

@@ -20,8 +20,7 @@ WizardState Next(WizardState s) {
 }
 
 WizardState Previous(WizardState s) {
-  return s > WizardState::Welcome && s <= WizardState::Success ? static_cast<WizardState>(static_cast<int>(s) - 1)
-                                                                : s;
+  return s > WizardState::Welcome && s <= WizardState::Success ? static_cast<WizardState>(static_cast<int>(s) - 1) : s;
 }
 
 // The installing step as the engine sees it: the kit's pump, boxes and
@@ -47,16 +46,11 @@ std::unique_ptr<SetupDialog> MakeStep(WizardState state, SetupFrame& frame, Wiza
                                       const std::string& sourceDirectory) {
   std::string& directory = frame.Globals().installDirectory;
   switch (state) {
-    case WizardState::Welcome:
-      return std::make_unique<WelcomeDialog>(frame, word);
-    case WizardState::InstallDirectory:
-      return std::make_unique<DirectoryDialog>(frame, word, directory);
-    case WizardState::Installing:
-      return std::make_unique<InstallingDialog>(frame, word, sourceDirectory, directory);
-    case WizardState::Success:
-      return std::make_unique<SuccessDialog>(frame, word, directory);
-    default:
-      return std::make_unique<AbortDialog>(frame, word);
+    case WizardState::Welcome: return std::make_unique<WelcomeDialog>(frame, word);
+    case WizardState::InstallDirectory: return std::make_unique<DirectoryDialog>(frame, word, directory);
+    case WizardState::Installing: return std::make_unique<InstallingDialog>(frame, word, sourceDirectory, directory);
+    case WizardState::Success: return std::make_unique<SuccessDialog>(frame, word, directory);
+    default: return std::make_unique<AbortDialog>(frame, word);
   }
 }
 
@@ -99,20 +93,13 @@ SetupDialog::SetupDialog(SetupFrame& frame, const kit::DialogTemplate& t, Wizard
 
 bool SetupDialog::OnCommand(int id, std::int64_t param) {
   switch (id) {
-    case setup::kContinue:
-      state_ = Next(state_);
-      break;
-    case setup::kExit:
-      state_ = WizardState::Abort;
-      break;
-    case setup::kBack:
-      state_ = Previous(state_);
-      break;
+    case setup::kContinue: state_ = Next(state_); break;
+    case setup::kExit: state_ = WizardState::Abort; break;
+    case setup::kBack: state_ = Previous(state_); break;
     case win::IDCANCEL:
       // Escape sends it: it closes only a dialog with a Cancel button.
       return Has(win::IDCANCEL) ? zDialog::OnCommand(id, param) : true;
-    default:
-      return zDialog::OnCommand(id, param);
+    default: return zDialog::OnCommand(id, param);
   }
   EndDialog(false);
   return true;

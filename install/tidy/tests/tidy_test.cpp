@@ -29,15 +29,15 @@ const ParseCase kParses[] = {
     {"/home/me/my temp_dir-1/vtxsetup000000/QFINST.EXE", 1, "QFINST"},  // above the folder: anything
     {"/tmp/vtxsetupAb3dE9/QF1NST.EX.E", 1, "QF1NST"},
     {"", 0, ""},
-    {"/tmp/vtxsetupAb3dE9/QFINST", 0, ""},        // no "."
-    {"/tmp/vtxsetupAb3dE9/.EXE", 0, ""},          // no module name
-    {"/tmp/vtxsetupAb3dE9/QF_INST.EXE", 0, ""},   // "_"
-    {"/tmp/vtxsetupAb3dE9/QF INST.EXE", 0, ""},   // a blank
-    {"/tmp/vtxsetup_b3dE9/QFINST.EXE", 0, ""},    // not a private folder's name
+    {"/tmp/vtxsetupAb3dE9/QFINST", 0, ""},       // no "."
+    {"/tmp/vtxsetupAb3dE9/.EXE", 0, ""},         // no module name
+    {"/tmp/vtxsetupAb3dE9/QF_INST.EXE", 0, ""},  // "_"
+    {"/tmp/vtxsetupAb3dE9/QF INST.EXE", 0, ""},  // a blank
+    {"/tmp/vtxsetup_b3dE9/QFINST.EXE", 0, ""},   // not a private folder's name
     {"/tmp/vtxsetupAb3dE/QFINST.EXE", 0, ""},
     {"/tmp/other/QFINST.EXE", 0, ""},
     {"/QFINST.EXE", 0, ""},
-    {"vtxsetupAb3dE9/QFINST.EXE", 0, ""},          // relative
+    {"vtxsetupAb3dE9/QFINST.EXE", 0, ""},  // relative
     {"/tmp/vtxsetupAb3dE9/../QFINST.EXE", 0, ""},
 };
 
@@ -145,8 +145,8 @@ TEST_F(TidyRunTest, AnythingButTheBootstrapsCopyAndProcessDeletesNothing) {
   close(pipe[0]);
   close(pipe[1]);
   EXPECT_EQ(Finish(win::SpawnProgram({VTX_TIDY, copy_.string()})), 0);  // none at all
-  EXPECT_EQ(Finish(Start(copy_, 99)), 0);                                // not open
-  fs::permissions(folder_, fs::perms(0755));  // another's folder
+  EXPECT_EQ(Finish(Start(copy_, 99)), 0);                               // not open
+  fs::permissions(folder_, fs::perms(0755));                            // another's folder
   EXPECT_EQ(Finish(Start(copy_, setup.pidfd.Get())), 0);
   EXPECT_TRUE(fs::exists(copy_));
 }

@@ -157,7 +157,7 @@ TEST_F(AppTest, UpdatePaintsAWindowAndWhatLiesInItAtOnceOuterFirst) {
   EXPECT_EQ(log, "inner frame pane ");
   EXPECT_EQ(PumpMessages(nullptr), 0);
   EXPECT_EQ(log, "inner frame pane other ");  // nothing twice
-  frame.Update();  // nothing pending
+  frame.Update();                             // nothing pending
   EXPECT_EQ(log, "inner frame pane other ");
 }
 

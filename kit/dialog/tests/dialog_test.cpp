@@ -149,10 +149,12 @@ TEST_F(DialogTest, ModalRunFocusesTheFirstControlThatCanHoldTheFocus) {
     int focused;
   } runs[] = {
       {"the combo box", [](Form&) {}, 1218},
-      {"past a disabled combo box", [](Form& f) {
+      {"past a disabled combo box",
+       [](Form& f) {
          f.Item(1218).Enable(false);
          f.Item(1050).SetText("12");
-       }, 1050},
+       },
+       1050},
       {"the control given the focus", [](Form& f) { f.SetFocusItem(3); }, 3},
       {"not a hidden one", [](Form& f) { f.SetFocusItem(1222); }, 1218},
   };

@@ -48,8 +48,8 @@ TEST(BitmapTest, ReadsTheBmpFilesImageMagickWrites) {
   for (const BmpCase& c : cases) {
     std::vector<zColour> pixels;
     const std::vector<std::uint8_t> ppm = Picture(c.colours, pixels);
-    std::ofstream(dir / "in.ppm", std::ios::binary).write(reinterpret_cast<const char*>(ppm.data()),
-                                                          static_cast<std::streamsize>(ppm.size()));
+    std::ofstream(dir / "in.ppm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
     const std::string cmd = "convert '" + (dir / "in.ppm").string() + "' -compress none -type " + c.type + " BMP3:'" +
                             (dir / "out.bmp").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -59,7 +59,8 @@ TEST(BitmapTest, ReadsTheBmpFilesImageMagickWrites) {
     std::optional<zBitmap> b = zBitmap::FromBmp(bmp);
     ASSERT_TRUE(b) << c.bits;
     ASSERT_EQ(b->Size(), (zSize{7, 5}));
-    for (int i = 0; i < 35; ++i) EXPECT_EQ(b->Pixel(i % 7, i / 7), pixels[static_cast<std::size_t>(i)]) << c.bits << " " << i;
+    for (int i = 0; i < 35; ++i)
+      EXPECT_EQ(b->Pixel(i % 7, i / 7), pixels[static_cast<std::size_t>(i)]) << c.bits << " " << i;
 
     if (c.bits == 24) {
       // The same rows stored top first, with a negative height.
@@ -71,7 +72,9 @@ TEST(BitmapTest, ReadsTheBmpFilesImageMagickWrites) {
         topDown.insert(topDown.end(), from, from + static_cast<std::ptrdiff_t>(row));
       }
       const std::int32_t negative = -5;
-      for (int k = 0; k < 4; ++k) topDown[22 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(negative) >> (8 * k));
+      for (int k = 0; k < 4; ++k)
+        topDown[22 + static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(negative) >> (8 * k));
       std::optional<zBitmap> t = zBitmap::FromBmp(topDown);
       ASSERT_TRUE(t);
       EXPECT_EQ(*t, *b);

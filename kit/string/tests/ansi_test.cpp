@@ -41,7 +41,12 @@ TEST(AnsiTest, EveryByteMapsAsGlibcMapsItAndBack) {
 }
 
 TEST(AnsiTest, TextWithoutACodeOrBrokenUtf8IsRefused) {
-  EXPECT_EQ(kit::Utf8ToAnsi("Stra\xC3\x9F" "e \xE2\x82\xAC" "5"), "Stra\xDF" "e \x80" "5");
+  EXPECT_EQ(kit::Utf8ToAnsi("Stra\xC3\x9F"
+                            "e \xE2\x82\xAC"
+                            "5"),
+            "Stra\xDF"
+            "e \x80"
+            "5");
   const char* refused[] = {
       "\xE2\x82",          // cut short
       "\x80",              // a continuation byte alone

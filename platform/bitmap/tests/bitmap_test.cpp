@@ -44,8 +44,7 @@ Picture ToPicture(const win::Bitmap& b) {
 std::string PaddingBits(const win::Bitmap& b) {
   std::string s;
   for (int y = 0; y < b.Height(); ++y)
-    for (std::size_t x = b.Width(); x < b.RowBytes() * 8; ++x)
-      s += ((b.Row(y)[x / 8] >> (7 - x % 8)) & 1) ? '1' : '0';
+    for (std::size_t x = b.Width(); x < b.RowBytes() * 8; ++x) s += ((b.Row(y)[x / 8] >> (7 - x % 8)) & 1) ? '1' : '0';
   return s;
 }
 
@@ -64,8 +63,7 @@ TEST(BitmapLayout, RowsAreWholeWordsMostSignificantBitFirst) {
   EXPECT_EQ(bm.bmWidthBytes, 4);
   EXPECT_EQ(bm.bmPlanes, 1);
   EXPECT_EQ(bm.bmBitsPixel, 1);
-  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(h.Get())),
-            (Picture{"#........#..........", "###################."}));
+  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(h.Get())), (Picture{"#........#..........", "###################."}));
 
   // SetPixel touches exactly its bit.
   win::Bitmap b = *win::BitmapFromHandle(h.Get());
@@ -78,14 +76,13 @@ TEST(BitmapLayout, RowsAreWholeWordsMostSignificantBitFirst) {
 TEST(BitmapLayout, RowBytesAndSizes) {
   struct Row {
     int width, height, planes, bpp;
-    int widthBytes;  // (width * bpp + 15) / 16 * 2
+    int widthBytes;    // (width * bpp + 15) / 16 * 2
     std::size_t size;  // height * widthBytes * planes
   };
   const std::vector<Row> rows = {
-      {1, 1, 1, 1, 2, 2},        {16, 1, 1, 1, 2, 2},   {17, 3, 1, 1, 4, 12},
-      {20, 2, 1, 1, 4, 8},       {32, 1, 1, 1, 4, 4},   {33, 1, 1, 1, 6, 6},
-      {17, 3, 4, 1, 4, 48},      {3, 2, 1, 8, 4, 8},    {1, 1, 1, 24, 4, 4},
-      {5, 1, 1, 4, 4, 4},        {32767, 1, 1, 1, 4096, 4096},
+      {1, 1, 1, 1, 2, 2},  {16, 1, 1, 1, 2, 2}, {17, 3, 1, 1, 4, 12},         {20, 2, 1, 1, 4, 8},
+      {32, 1, 1, 1, 4, 4}, {33, 1, 1, 1, 6, 6}, {17, 3, 4, 1, 4, 48},         {3, 2, 1, 8, 4, 8},
+      {1, 1, 1, 24, 4, 4}, {5, 1, 1, 4, 4, 4},  {32767, 1, 1, 1, 4096, 4096},
   };
   for (const auto& r : rows) {
     // The pointer form reads exactly size bytes (AddressSanitizer checks it).
@@ -105,10 +102,8 @@ TEST(BitmapLayout, RowBytesAndSizes) {
     EXPECT_EQ(back[r.size], 0xEE);  // nothing past the bits
 
     // The span form wants the whole size.
-    EXPECT_TRUE(win::UniqueBitmap(win::CreateBitmap(r.width, r.height, r.planes, r.bpp,
-                                                    std::span(bits))));
-    EXPECT_FALSE(win::CreateBitmap(r.width, r.height, r.planes, r.bpp,
-                                   std::span(bits).first(r.size - 1)));
+    EXPECT_TRUE(win::UniqueBitmap(win::CreateBitmap(r.width, r.height, r.planes, r.bpp, std::span(bits))));
+    EXPECT_FALSE(win::CreateBitmap(r.width, r.height, r.planes, r.bpp, std::span(bits).first(r.size - 1)));
   }
 }
 
@@ -117,9 +112,17 @@ TEST(BitmapLayout, RefusesNonsenseSizes) {
     int width, height, planes, bpp;
   };
   const std::vector<Row> rows = {
-      {0, 1, 1, 1},     {1, 0, 1, 1},     {-1, 1, 1, 1},         {1, -5, 1, 1},
-      {32768, 1, 1, 1}, {1, 32768, 1, 1}, {1, 1, 0, 1},          {1, 1, 1, 0},
-      {1, 1, 33, 1},    {1, 1, 1, 33},    {-2147483647 - 1, 1, 1, 1},
+      {0, 1, 1, 1},
+      {1, 0, 1, 1},
+      {-1, 1, 1, 1},
+      {1, -5, 1, 1},
+      {32768, 1, 1, 1},
+      {1, 32768, 1, 1},
+      {1, 1, 0, 1},
+      {1, 1, 1, 0},
+      {1, 1, 33, 1},
+      {1, 1, 1, 33},
+      {-2147483647 - 1, 1, 1, 1},
       {32767, 32767, 32, 1},  // 4 GiB of bits
       {32767, 32767, 1, 8},   // 1 GiB
   };
@@ -213,9 +216,9 @@ TEST(BitmapHandles, OneTableForProgramAndLibraries) {
 struct StretchRow {
   const char* what;
   Picture src;
-  int xs, ys, ws, hs;    // source rectangle; ws = 0 means the whole source
-  Picture dst;           // the destination before
-  int xd, yd, wd, hd;    // destination rectangle; wd = 0 means the whole destination
+  int xs, ys, ws, hs;  // source rectangle; ws = 0 means the whole source
+  Picture dst;         // the destination before
+  int xd, yd, wd, hd;  // destination rectangle; wd = 0 means the whole destination
   std::uint32_t rop;
   Picture expected;
 };
@@ -225,17 +228,14 @@ TEST(Stretch, PixelRule) {
   using win::SRCCOPY;
   const std::vector<StretchRow> rows = {
       {"copy", {"#.", ".#"}, 0, 0, 0, 0, {"..", ".."}, 0, 0, 0, 0, SRCCOPY, {"#.", ".#"}},
-      {"invert", {"#..", ".#."}, 0, 0, 0, 0, {"...", "..."}, 0, 0, 0, 0, NOTSRCCOPY,
-       {".##", "#.#"}},
-      {"grow x2", {"#.", ".#"}, 0, 0, 0, 0, Picture(4, "...."), 0, 0, 0, 0, SRCCOPY,
-       {"##..", "##..", "..##", "..##"}},
+      {"invert", {"#..", ".#."}, 0, 0, 0, 0, {"...", "..."}, 0, 0, 0, 0, NOTSRCCOPY, {".##", "#.#"}},
+      {"grow x2", {"#.", ".#"}, 0, 0, 0, 0, Picture(4, "...."), 0, 0, 0, 0, SRCCOPY, {"##..", "##..", "..##", "..##"}},
       // Centre sampling: for 2 -> 3 the middle centre lies on the boundary
       // (1.5 * 2 / 3 = 1.0) and takes the right pixel.
       {"grow 2 to 3", {"#."}, 0, 0, 0, 0, {"..."}, 0, 0, 0, 0, SRCCOPY, {"#.."}},
       {"grow 3 to 4", {"#.#"}, 0, 0, 0, 0, {"...."}, 0, 0, 0, 0, SRCCOPY, {"#..#"}},
       {"grow 3 to 8", {"#.#"}, 0, 0, 0, 0, {"........"}, 0, 0, 0, 0, SRCCOPY, {"###..###"}},
-      {"grow 1 to 5 both ways", {"#"}, 0, 0, 0, 0, Picture(2, "....."), 0, 0, 0, 0, SRCCOPY,
-       Picture(2, "#####")},
+      {"grow 1 to 5 both ways", {"#"}, 0, 0, 0, 0, Picture(2, "....."), 0, 0, 0, 0, SRCCOPY, Picture(2, "#####")},
       // Shrinking: black wins.
       {"shrink 2 to 1, black wins", {".#", ".."}, 0, 0, 0, 0, {"."}, 0, 0, 0, 0, SRCCOPY, {"#"}},
       {"shrink 2 to 1, all white", {"..", ".."}, 0, 0, 0, 0, {"#"}, 0, 0, 0, 0, SRCCOPY, {"."}},
@@ -245,30 +245,56 @@ TEST(Stretch, PixelRule) {
       {"shrink 3 to 2, middle", {".#."}, 0, 0, 0, 0, {".."}, 0, 0, 0, 0, SRCCOPY, {".#"}},
       {"shrink 3 to 2, right", {"..#"}, 0, 0, 0, 0, {".."}, 0, 0, 0, 0, SRCCOPY, {".#"}},
       // A one-pixel line survives a reduction; inverted it becomes a dot row.
-      {"thin line kept", {".....", "#####", ".....", "....."}, 0, 0, 0, 0, {"..."}, 0, 0, 0, 0,
-       SRCCOPY, {"###"}},
-      {"thin line printed", {".....", "#####", ".....", "....."}, 0, 0, 0, 0, {"###"}, 0, 0, 0, 0,
-       NOTSRCCOPY, {"..."}},
-      {"grow x, shrink y", {"#.", "..", ".#", ".."}, 0, 0, 0, 0, Picture(2, "...."), 0, 0, 0, 0,
-       SRCCOPY, {"##..", "..##"}},
+      {"thin line kept", {".....", "#####", ".....", "....."}, 0, 0, 0, 0, {"..."}, 0, 0, 0, 0, SRCCOPY, {"###"}},
+      {"thin line printed", {".....", "#####", ".....", "....."}, 0, 0, 0, 0, {"###"}, 0, 0, 0, 0, NOTSRCCOPY, {"..."}},
+      {"grow x, shrink y",
+       {"#.", "..", ".#", ".."},
+       0,
+       0,
+       0,
+       0,
+       Picture(2, "...."),
+       0,
+       0,
+       0,
+       0,
+       SRCCOPY,
+       {"##..", "..##"}},
       // Negative source extents from the far corner: the half turn.
-      {"half turn", {"#..", "##.", "..."}, 2, 2, -3, -3, Picture(3, "..."), 0, 0, 3, 3, SRCCOPY,
-       {"...", ".##", "..#"}},
-      {"mirror x", {"#..", ".#."}, 2, 0, -3, 2, Picture(2, "..."), 0, 0, 3, 2, SRCCOPY,
-       {"..#", ".#."}},
-      {"mirror by destination", {"#..", ".#."}, 0, 0, 3, 2, Picture(2, "..."), 2, 0, -3, 2,
-       SRCCOPY, {"..#", ".#."}},
-      {"both negative: no mirror", {"#..", ".#."}, 2, 1, -3, -2, Picture(2, "..."), 2, 1, -3, -2,
-       SRCCOPY, {"#..", ".#."}},
-      {"half turn, inverted", {"#.", ".."}, 1, 1, -2, -2, Picture(2, "##"), 0, 0, 2, 2,
-       NOTSRCCOPY, {"##", "#."}},
+      {"half turn", {"#..", "##.", "..."}, 2, 2, -3, -3, Picture(3, "..."), 0, 0, 3, 3, SRCCOPY, {"...", ".##", "..#"}},
+      {"mirror x", {"#..", ".#."}, 2, 0, -3, 2, Picture(2, "..."), 0, 0, 3, 2, SRCCOPY, {"..#", ".#."}},
+      {"mirror by destination", {"#..", ".#."}, 0, 0, 3, 2, Picture(2, "..."), 2, 0, -3, 2, SRCCOPY, {"..#", ".#."}},
+      {"both negative: no mirror",
+       {"#..", ".#."},
+       2,
+       1,
+       -3,
+       -2,
+       Picture(2, "..."),
+       2,
+       1,
+       -3,
+       -2,
+       SRCCOPY,
+       {"#..", ".#."}},
+      {"half turn, inverted", {"#.", ".."}, 1, 1, -2, -2, Picture(2, "##"), 0, 0, 2, 2, NOTSRCCOPY, {"##", "#."}},
       {"mirror and grow", {"#."}, 1, 0, -2, 1, {"...."}, 0, 0, 4, 1, SRCCOPY, {"..##"}},
       // Part of a source into part of a destination; the rest stays.
-      {"sub-rectangles", {"#..#", "#.##", "#..#"}, 1, 1, 2, 1, Picture(3, "....."), 1, 1, 3, 1,
-       SRCCOPY, {".....", "..##.", "....."}},
+      {"sub-rectangles",
+       {"#..#", "#.##", "#..#"},
+       1,
+       1,
+       2,
+       1,
+       Picture(3, "....."),
+       1,
+       1,
+       3,
+       1,
+       SRCCOPY,
+       {".....", "..##.", "....."}},
       // Clipped at the destination's edges.
-      {"clip left top", {"#.", ".."}, 0, 0, 0, 0, Picture(2, "###"), -1, -1, 2, 2, SRCCOPY,
-       {".##", "###"}},
+      {"clip left top", {"#.", ".."}, 0, 0, 0, 0, Picture(2, "###"), -1, -1, 2, 2, SRCCOPY, {".##", "###"}},
       {"clip right", {"#..."}, 0, 0, 0, 0, {"###"}, 1, 0, 4, 1, SRCCOPY, {"##."}},
       {"clip mirrored", {"#..."}, 3, 0, -4, 1, {"###"}, 0, 0, 4, 1, SRCCOPY, {"..."}},
   };
@@ -279,8 +305,7 @@ TEST(Stretch, PixelRule) {
     const int hs = r.ws ? r.hs : src.Height();
     const int wd = r.wd ? r.wd : dst.Width();
     const int hd = r.wd ? r.hd : dst.Height();
-    ASSERT_TRUE(win::StretchBlt(dst, r.xd, r.yd, wd, hd, src, r.xs, r.ys, ws, hs, r.rop))
-        << r.what;
+    ASSERT_TRUE(win::StretchBlt(dst, r.xd, r.yd, wd, hd, src, r.xs, r.ys, ws, hs, r.rop)) << r.what;
     EXPECT_EQ(ToPicture(dst), r.expected) << r.what;
     EXPECT_EQ(PaddingBits(dst), std::string(PaddingBits(dst).size(), '0')) << r.what;
   }
@@ -304,10 +329,9 @@ TEST(Stretch, WidthsPastWordsKeepPadding) {
 
     // Padding set in the destination stays set.
     std::fill(to->Bits().begin(), to->Bits().end(), std::uint8_t{0xFF});
-    ASSERT_TRUE(win::StretchBlt(*to, 0, 0, width, 3, from, width - 1, 2, -width, -3,
-                                win::SRCCOPY));
+    ASSERT_TRUE(win::StretchBlt(*to, 0, 0, width, 3, from, width - 1, 2, -width, -3, win::SRCCOPY));
     EXPECT_EQ(PaddingBits(*to), std::string(PaddingBits(*to).size(), '1')) << width;
-    EXPECT_FALSE(to->Pixel(0, 2));          // source (width-1, 0)
+    EXPECT_FALSE(to->Pixel(0, 2));           // source (width-1, 0)
     EXPECT_FALSE(to->Pixel(width - 17, 0));  // source (16, 2)
   }
 }
@@ -335,9 +359,7 @@ TEST(Stretch, Refusals) {
   };
   for (const auto& r : rows) {
     win::Bitmap d = before;
-    EXPECT_EQ(win::StretchBlt(d, r.xd, r.yd, r.wd, r.hd, src, r.xs, r.ys, r.ws, r.hs, r.rop),
-              r.ok)
-        << r.what;
+    EXPECT_EQ(win::StretchBlt(d, r.xd, r.yd, r.wd, r.hd, src, r.xs, r.ys, r.ws, r.hs, r.rop), r.ok) << r.what;
     if (!r.ok) {
       EXPECT_EQ(d, before) << r.what;
     }
@@ -354,16 +376,13 @@ TEST(BitBlt, CopiesThroughHandles) {
   win::UniqueBitmap dst(win::AddBitmap(FromPicture({"....", "....", "....", "...."}, false)));
   ASSERT_TRUE(src && dst);
   ASSERT_TRUE(win::BitBlt(dst.Get(), 1, 1, 3, 3, src.Get(), 0, 0, win::SRCCOPY));
-  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(dst.Get())),
-            (Picture{"....", ".##.", "....", ".#.."}));
+  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(dst.Get())), (Picture{"....", ".##.", "....", ".#.."}));
   // Onto itself, moved right and down by one: the old pixels are read.
   ASSERT_TRUE(win::BitBlt(dst.Get(), 1, 1, 3, 3, dst.Get(), 0, 0, win::SRCCOPY));
-  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(dst.Get())),
-            (Picture{"....", "....", "..##", "...."}));
+  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(dst.Get())), (Picture{"....", "....", "..##", "...."}));
   // Half turn grown from 3 to 4 (steps 0, 1, 1, 2), inverted.
   ASSERT_TRUE(win::StretchBlt(dst.Get(), 0, 0, 4, 4, src.Get(), 2, 2, -3, -3, win::NOTSRCCOPY));
-  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(dst.Get())),
-            (Picture{"###.", "####", "####", "#..."}));
+  EXPECT_EQ(ToPicture(*win::BitmapFromHandle(dst.Get())), (Picture{"###.", "####", "####", "#..."}));
   EXPECT_FALSE(win::BitBlt(dst.Get(), 0, 0, 3, 3, win::HBITMAP{}, 0, 0, win::SRCCOPY));
   EXPECT_FALSE(win::StretchBlt(win::HBITMAP{}, 0, 0, 3, 3, src.Get(), 0, 0, 3, 3, win::SRCCOPY));
 }
@@ -372,8 +391,8 @@ TEST(BitBlt, CopiesThroughHandles) {
 // step to the destination step nearest its centre, floor((2i + 1) m / (2n)),
 // and ANDs it in; a growing axis takes the source step under each
 // destination centre.
-win::Bitmap Reference(const win::Bitmap& dstBefore, int xd, int yd, int wd, int hd,
-                      const win::Bitmap& src, int xs, int ys, int ws, int hs, bool invert) {
+win::Bitmap Reference(const win::Bitmap& dstBefore, int xd, int yd, int wd, int hd, const win::Bitmap& src, int xs,
+                      int ys, int ws, int hs, bool invert) {
   const int m[2] = {std::abs(wd), std::abs(hd)};
   const int n[2] = {std::abs(ws), std::abs(hs)};
   // For each axis: the destination step of every source step (shrinking) or
@@ -383,19 +402,15 @@ win::Bitmap Reference(const win::Bitmap& dstBefore, int xd, int yd, int wd, int 
     const bool grows = m[a] >= n[a];
     const long steps = grows ? m[a] : n[a];
     const long from = grows ? n[a] : m[a];  // the other side's count
-    for (long s = 0; s < steps; ++s)
-      map[a].push_back(static_cast<int>((2 * s + 1) * from / (2 * steps)));
+    for (long s = 0; s < steps; ++s) map[a].push_back(static_cast<int>((2 * s + 1) * from / (2 * steps)));
   }
   std::vector<std::vector<bool>> white(m[1], std::vector<bool>(m[0], true));
-  const auto srcPixel = [&](int i, int k) {
-    return src.Pixel(xs + (ws < 0 ? -i : i), ys + (hs < 0 ? -k : k));
-  };
+  const auto srcPixel = [&](int i, int k) { return src.Pixel(xs + (ws < 0 ? -i : i), ys + (hs < 0 ? -k : k)); };
   for (int k = 0; k < std::max(m[1], n[1]); ++k) {
     for (int i = 0; i < std::max(m[0], n[0]); ++i) {
       // (i, k) runs over source steps on shrinking axes, destination steps on
       // growing ones.
-      if ((m[0] >= n[0] ? i >= m[0] : i >= n[0]) || (m[1] >= n[1] ? k >= m[1] : k >= n[1]))
-        continue;
+      if ((m[0] >= n[0] ? i >= m[0] : i >= n[0]) || (m[1] >= n[1] ? k >= m[1] : k >= n[1])) continue;
       const int sx = m[0] >= n[0] ? map[0][i] : i;
       const int dx = m[0] >= n[0] ? i : map[0][i];
       const int sy = m[1] >= n[1] ? map[1][k] : k;
@@ -408,8 +423,7 @@ win::Bitmap Reference(const win::Bitmap& dstBefore, int xd, int yd, int wd, int 
     for (int dx = 0; dx < m[0]; ++dx) {
       const int x = xd + (wd < 0 ? -dx : dx);
       const int y = yd + (hd < 0 ? -dy : dy);
-      if (x >= 0 && x < dst.Width() && y >= 0 && y < dst.Height())
-        dst.SetPixel(x, y, white[dy][dx] != invert);
+      if (x >= 0 && x < dst.Width() && y >= 0 && y < dst.Height()) dst.SetPixel(x, y, white[dy][dx] != invert);
     }
   }
   return dst;
@@ -442,11 +456,10 @@ TEST(Stretch, AgreesWithTheRuleWrittenForward) {
     const int xd = in(-10, before->Width() + 10), yd = in(-5, before->Height() + 5);
     const bool invert = in(0, 1);
     win::Bitmap dst = *before;
-    ASSERT_TRUE(win::StretchBlt(dst, xd, yd, wd, hd, *src, xs, ys, ws, hs,
-                                invert ? win::NOTSRCCOPY : win::SRCCOPY));
+    ASSERT_TRUE(win::StretchBlt(dst, xd, yd, wd, hd, *src, xs, ys, ws, hs, invert ? win::NOTSRCCOPY : win::SRCCOPY));
     EXPECT_EQ(dst, Reference(*before, xd, yd, wd, hd, *src, xs, ys, ws, hs, invert))
-        << "round " << round << ": (" << xd << "," << yd << "," << wd << "," << hd << ") from ("
-        << xs << "," << ys << "," << ws << "," << hs << ")";
+        << "round " << round << ": (" << xd << "," << yd << "," << wd << "," << hd << ") from (" << xs << "," << ys
+        << "," << ws << "," << hs << ")";
   }
 }
 
@@ -493,21 +506,19 @@ win::Bitmap ThroughNetpbm(const win::Bitmap& b, const std::string& filter) {
 
 TEST(Stretch, HalfTurnAndInversionAgreeWithNetpbm) {
   std::mt19937 random(17);
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{
-           {1, 1}, {7, 3}, {16, 5}, {17, 4}, {31, 9}, {33, 2}, {40, 40}}) {
+  for (const auto& [w, h] :
+       std::vector<std::pair<int, int>>{{1, 1}, {7, 3}, {16, 5}, {17, 4}, {31, 9}, {33, 2}, {40, 40}}) {
     auto src = win::Bitmap::Create(w, h);
     ASSERT_TRUE(src);
     for (auto& byte : src->Bits()) byte = static_cast<std::uint8_t>(random());
 
     auto turned = win::Bitmap::Create(w, h);
     ASSERT_TRUE(win::StretchBlt(*turned, 0, 0, w, h, *src, w - 1, h - 1, -w, -h, win::SRCCOPY));
-    EXPECT_EQ(ToPicture(*turned), ToPicture(ThroughNetpbm(*src, "pamflip -r180")))
-        << w << "x" << h;
+    EXPECT_EQ(ToPicture(*turned), ToPicture(ThroughNetpbm(*src, "pamflip -r180"))) << w << "x" << h;
 
     auto inverted = win::Bitmap::Create(w, h);
     ASSERT_TRUE(win::StretchBlt(*inverted, 0, 0, w, h, *src, 0, 0, w, h, win::NOTSRCCOPY));
-    EXPECT_EQ(ToPicture(*inverted), ToPicture(ThroughNetpbm(*src, "pnminvert")))
-        << w << "x" << h;
+    EXPECT_EQ(ToPicture(*inverted), ToPicture(ThroughNetpbm(*src, "pnminvert"))) << w << "x" << h;
   }
 }
 

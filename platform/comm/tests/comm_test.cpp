@@ -49,8 +49,8 @@ class PtyPort : public ::testing::Test {
 
 TEST(CommNames, OnlyTableNamesOpen) {
   TempWindowsDir windir;
-  for (const char* name : {"COM1:/../x", "/dev/sda", "FILE:", "LPT1", "nul", "COM0:", "COM10:", "", "COM1",
-                           "LPT1:x", "AUX:", "CON:", "COM1 :", "dosdevices/com1"}) {
+  for (const char* name : {"COM1:/../x", "/dev/sda", "FILE:", "LPT1", "nul", "COM0:", "COM10:", "", "COM1", "LPT1:x",
+                           "AUX:", "CON:", "COM1 :", "dosdevices/com1"}) {
     EXPECT_EQ(win::OpenComm(name, 2048, 1024), win::IE_BADID) << name;
   }
 }

@@ -43,7 +43,8 @@ TEST(DesktopTest, ExecWordsAreQuotedByTheDesktopEntryRules) {
 }
 
 win::DesktopMenu Menu(const fs::path& program, std::vector<std::string> arguments) {
-  return {"Quillforge", "Quillforge",
+  return {"Quillforge",
+          "Quillforge",
           {{"Veltrascribe Print", program.string(), std::move(arguments)},
            {"Veltrascribe Help", "no-such-viewer-here", {"/x/VTX.HLP"}}}};
 }
@@ -67,7 +68,8 @@ TEST(DesktopTest, EntriesAreValidAndGioStartsTheProgramWithItsArguments) {
     EXPECT_EQ(check.exitCode, 0) << path << "\n" << check.output;
     EXPECT_EQ(check.output, "") << path;
   }
-  const fs::path entry = win::DesktopFolder(win::DesktopFile::Kind::Application) / "quillforge-veltrascribe-print.desktop";
+  const fs::path entry =
+      win::DesktopFolder(win::DesktopFile::Kind::Application) / "quillforge-veltrascribe-print.desktop";
   const auto launch = RunTool({"gio", "launch", entry.string()}, true);
   ASSERT_TRUE(launch.started) << "gio (Debian package libglib2.0-bin) is missing";
   EXPECT_EQ(launch.exitCode, 0) << launch.output;
@@ -103,8 +105,10 @@ TEST(DesktopTest, TheFilesAreThoseThatXdgDesktopMenuWrites) {
     for (const auto& file : win::DesktopMenuFiles(menu)) {
       if (file.kind == win::DesktopFile::Kind::Menu) continue;
       std::ofstream(root / "staging" / file.name) << file.text;
-      if (file.kind == win::DesktopFile::Kind::Directory) directory = (root / "staging" / file.name).string();
-      else command.push_back((root / "staging" / file.name).string());
+      if (file.kind == win::DesktopFile::Kind::Directory)
+        directory = (root / "staging" / file.name).string();
+      else
+        command.push_back((root / "staging" / file.name).string());
     }
     command.insert(command.begin() + 5, directory);
     const auto run = RunTool(command, true);

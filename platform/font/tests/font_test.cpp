@@ -9,8 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 

@@ -31,10 +31,14 @@ TEST(Library, LoadsAndFindsNamesWithoutCase) {
     const char* exported;  // the export it finds, or null
   };
   const std::vector<Row> rows = {
-      {"DISPATCH", "DISPATCH"},        {"dispatch", "DISPATCH"},  // upper case
-      {"Dispatch", "DISPATCH"},        {"LOWERCASE_ONLY", "lowercase_only"},  // lower case
-      {"MixedCase", "MixedCase"},      {"mixedcase", nullptr},  // neither case spelling
-      {"MIXEDCASE", nullptr},          {"missing", nullptr},
+      {"DISPATCH", "DISPATCH"},
+      {"dispatch", "DISPATCH"},  // upper case
+      {"Dispatch", "DISPATCH"},
+      {"LOWERCASE_ONLY", "lowercase_only"},  // lower case
+      {"MixedCase", "MixedCase"},
+      {"mixedcase", nullptr},  // neither case spelling
+      {"MIXEDCASE", nullptr},
+      {"missing", nullptr},
       {"", nullptr},
       // A name the library's dependencies export (dlsym alone would find it).
       {"malloc", nullptr},
@@ -94,9 +98,9 @@ TEST_F(DriverFolder, FindsDriverFiles) {
       {"CARET2LBL", "caret2lbl.so"},      // no suffix
       {"CARET2LBL.DRV", "caret2lbl.so"},  // any suffix
       {"caret2lbl.so", "caret2lbl.so"},
-      {"MIXED.DLL", "Mixed.So"},          // found by the case-free scan
-      {"Two.dll", "TWO.so"},              // first in name order
-      {"TEXT.DLL", "text.so"},            // found; loading it fails below
+      {"MIXED.DLL", "Mixed.So"},  // found by the case-free scan
+      {"Two.dll", "TWO.so"},      // first in name order
+      {"TEXT.DLL", "text.so"},    // found; loading it fails below
       {"", std::nullopt},
       {"..", std::nullopt},
       {"a/b.dll", std::nullopt},
@@ -104,10 +108,10 @@ TEST_F(DriverFolder, FindsDriverFiles) {
       {"C:X.DLL", std::nullopt},
       {"..\\OUTSIDE.DLL", std::nullopt},
       {"../outside.so", std::nullopt},
-      {"OUTSIDE.DLL", std::nullopt},      // only in the parent folder
+      {"OUTSIDE.DLL", std::nullopt},  // only in the parent folder
       {"CARET2LBL..DLL", std::nullopt},
-      {".DLL", std::nullopt},             // no base name
-      {"SUB.DLL", std::nullopt},          // a folder
+      {".DLL", std::nullopt},     // no base name
+      {"SUB.DLL", std::nullopt},  // a folder
       {"MISSING.DLL", std::nullopt},
       {"CARET\t2LBL.DLL", std::nullopt},
       {std::string("CARET2LBL\0.DLL", 14), std::nullopt},

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
 }
 
@@ -75,25 +74,25 @@ TEST_F(PathsTest, MapsDosPathsToFiles) {
     fs::path linux;
   };
   const std::vector<Row> rows = {
-      {"C:\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},    // case-free names
-      {"c:\\labels\\ship.dbf", c / "Labels/Ship.DBF"},    // lower-case letter, link c:
-      {"C:/Labels/Ship.DBF", c / "Labels/Ship.DBF"},      // slashes as well
-      {"d:\\X.TXT", d / "x.txt"},                         // link D:, relative target
+      {"C:\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},  // case-free names
+      {"c:\\labels\\ship.dbf", c / "Labels/Ship.DBF"},  // lower-case letter, link c:
+      {"C:/Labels/Ship.DBF", c / "Labels/Ship.DBF"},    // slashes as well
+      {"d:\\X.TXT", d / "x.txt"},                       // link D:, relative target
       {"D:\\X.TXT", d / "x.txt"},
       {"G:\\Y.TXT", d / "sub/y.txt"},
       {"C:\\Labels\\Missing\\SHIP.DBF", c / "Labels/Missing/SHIP.DBF"},  // kept after a miss
-      {"C:\\LABELS\\", c / "Labels/"},                    // trailing separator kept
-      {"C:\\LABELS\\\\SHIP.DBF", c / "Labels/Ship.DBF"},  // doubled separator
+      {"C:\\LABELS\\", c / "Labels/"},                                   // trailing separator kept
+      {"C:\\LABELS\\\\SHIP.DBF", c / "Labels/Ship.DBF"},                 // doubled separator
       {"C:", c},
-      {"C:\\", c},                                       // the drive itself
-      {"C:LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},      // drive-relative: from the root
-      {"C:\\Dup", c / "Dup"},                             // the exact name first
+      {"C:\\", c},                                    // the drive itself
+      {"C:LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},  // drive-relative: from the root
+      {"C:\\Dup", c / "Dup"},                         // the exact name first
       {"C:\\DUP", c / "DUP"},
-      {"C:\\dup", c / "DUP"},                             // else the first in name order
-      {"F:\\A\\B", tmp_ / "nowhere/A/B"},                 // dangling link: no fallback
+      {"C:\\dup", c / "DUP"},                                 // else the first in name order
+      {"F:\\A\\B", tmp_ / "nowhere/A/B"},                     // dangling link: no fallback
       {"E:" + upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},  // no link: "/"
-      {upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},     // rooted, no drive
-      {"C:\\..\\DRIVE_D\\X.TXT", c / "DRIVE_D/X.TXT"},           // ".." stays on the drive
+      {upperTmp + "\\DRIVE_C\\LABELS", c / "Labels"},         // rooted, no drive
+      {"C:\\..\\DRIVE_D\\X.TXT", c / "DRIVE_D/X.TXT"},        // ".." stays on the drive
       {"C:\\LABELS\\..\\..\\..\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},
       {"C:\\MISSING\\..\\.\\LABELS\\SHIP.DBF", c / "Labels/Ship.DBF"},
       {"\\..\\..", "/"},
@@ -112,12 +111,8 @@ TEST_F(PathsTest, RelativePathsStayRelative) {
     fs::path linux;
   };
   const std::vector<Row> rows = {
-      {"LABELS\\SHIP.DBF", "Labels/Ship.DBF"},
-      {"labels\\ship.dbf", "Labels/Ship.DBF"},
-      {".\\LABELS", "./Labels"},
-      {"..\\DRIVE_D\\X.TXT", "../drive_d/x.txt"},
-      {"NEW\\FILE.TXT", "NEW/FILE.TXT"},
-      {".", "."},
+      {"LABELS\\SHIP.DBF", "Labels/Ship.DBF"},    {"labels\\ship.dbf", "Labels/Ship.DBF"}, {".\\LABELS", "./Labels"},
+      {"..\\DRIVE_D\\X.TXT", "../drive_d/x.txt"}, {"NEW\\FILE.TXT", "NEW/FILE.TXT"},       {".", "."},
   };
   for (const auto& row : rows) {
     const fs::path mapped = win::LinuxPath(row.dos);
@@ -138,10 +133,10 @@ TEST_F(PathsTest, MapsLinuxPathsBackToDrives) {
       {tmp_ / "drive_c", "C:\\"},
       {tmp_ / "drive_c/", "C:\\"},
       {tmp_ / "drive_d/x.txt", "D:\\x.txt"},
-      {tmp_ / "drive_d/sub/y.txt", "G:\\y.txt"},      // the deepest drive holds it
-      {tmp_ / "alias/Labels", "C:\\Labels"},          // through another link
+      {tmp_ / "drive_d/sub/y.txt", "G:\\y.txt"},  // the deepest drive holds it
+      {tmp_ / "alias/Labels", "C:\\Labels"},      // through another link
       {tmp_ / "drive_c/./Labels/../Labels", "C:\\Labels"},
-      {"/usr/bin", "Z:\\usr\\bin"},                   // no drive: Z: is "/"
+      {"/usr/bin", "Z:\\usr\\bin"},  // no drive: Z: is "/"
       {"/", "Z:\\"},
       {tmp_ / "drive_cc", "Z:" + Dos(tmp_ / "drive_cc")},  // not inside drive_c
   };
@@ -151,8 +146,8 @@ TEST_F(PathsTest, MapsLinuxPathsBackToDrives) {
 }
 
 TEST_F(PathsTest, RoundTrips) {
-  for (const fs::path& p : {tmp_ / "drive_c/Labels/Ship.DBF", tmp_ / "drive_c/Dup",
-                            tmp_ / "drive_c/DUP", tmp_ / "drive_d/sub/y.txt", tmp_ / "drive_d"}) {
+  for (const fs::path& p : {tmp_ / "drive_c/Labels/Ship.DBF", tmp_ / "drive_c/Dup", tmp_ / "drive_c/DUP",
+                            tmp_ / "drive_d/sub/y.txt", tmp_ / "drive_d"}) {
     EXPECT_EQ(win::LinuxPath(win::DosPath(p)), p) << p;
   }
   for (const std::string dos : {"C:\\Labels\\Ship.DBF", "D:\\x.txt", "Z:\\usr\\bin"}) {
@@ -165,7 +160,7 @@ TEST_F(PathsTest, DriveZCanLinkElsewhere) {
   fs::create_directory_symlink(tmp_ / "drive_d", tmp_ / "win/dosdevices/z:");
   EXPECT_EQ(win::LinuxPath("Z:\\X.TXT"), tmp_ / "drive_d/x.txt");
   EXPECT_EQ(win::DosPath(tmp_ / "drive_d/x.txt"), "D:\\x.txt");  // D: before Z:
-  EXPECT_EQ(win::DosPath("/usr/bin"), "");  // no drive holds it
+  EXPECT_EQ(win::DosPath("/usr/bin"), "");                       // no drive holds it
 }
 
 TEST_F(PathsTest, WindowsDirectoryGivenRelative) {

@@ -22,7 +22,8 @@ class Recording final : public win::PrinterSystem {
   std::optional<win::PrinterFacts> Facts(std::string_view name) override { return cups_->Facts(name); }
   bool Submit(std::string_view name, const win::PrinterJob& job) override {
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, job.document)) > 0;) documents.back().append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, job.document)) > 0;)
+      documents.back().append(buffer, n);
     std::rewind(job.document);
     return cups_->Submit(name, job);
   }
@@ -95,8 +96,8 @@ TEST_F(CupsPrinters, MediaAndAttributesFromThePpd) {
 
 TEST_F(CupsPrinters, DefaultsSetOnTheQueue) {
   scheduler_.AddQueue("Label_203", TestScheduler::LabelPpd(),
-                      {"-o", "orientation-requested-default=4", "-o", "media-default=na_letter_8.5x11in",
-                       "-o", "printer-resolution-default=300dpi"});
+                      {"-o", "orientation-requested-default=4", "-o", "media-default=na_letter_8.5x11in", "-o",
+                       "printer-resolution-default=300dpi"});
   const std::optional<win::PrinterFacts> f = win::Printers().Facts("Label_203");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->orientation, win::kOrientationLandscape);

@@ -89,8 +89,8 @@ TEST(Printers, SettingsRecordsFromTheAttributes) {
   {
     PrinterFacts f = Destination("P", {Letter()}, 300);
     f.defaultMedium = {"custom_100x50mm", 10000, 5000};
-    cases.push_back({"a size outside the list", f, kAlways | DM_PAPERWIDTH | DM_PAPERLENGTH, 1, 0, 1000, 500, 300,
-                     300, 1});
+    cases.push_back(
+        {"a size outside the list", f, kAlways | DM_PAPERWIDTH | DM_PAPERLENGTH, 1, 0, 1000, 500, 300, 300, 1});
   }
   {
     PrinterFacts f = Destination("P", {}, 300);
@@ -107,8 +107,8 @@ TEST(Printers, SettingsRecordsFromTheAttributes) {
     f.orientation = win::kOrientationReversePortrait;
     f.resolutions = {{600, 300}, {300, 300}};
     f.resolution = {};
-    cases.push_back({"the first resolution when none is the default", f, kAlways | DM_PAPERSIZE, 1, 256, 0, 0, 600,
-                     300, 1});
+    cases.push_back(
+        {"the first resolution when none is the default", f, kAlways | DM_PAPERSIZE, 1, 256, 0, 0, 600, 300, 1});
   }
   {
     PrinterFacts f = Destination("P", {Letter()}, 600);
@@ -188,18 +188,18 @@ TEST(Printers, InformationContextAnswers) {
   };
   const std::vector<Case> cases = {
       // 8 by 10 inches of letter print at 300 dpi.
-      {"letter", Destination("P", {Letter()}, 300), win::kOrientationPortrait, 2400, 3000, 300, 300, 1, 2159, 2794,
-       250, 500},
-      {"letter landscape", Destination("P", {Letter()}, 300), win::kOrientationLandscape, 3000, 2400, 300, 300, 1,
-       2794, 2159, 500, 250},
+      {"letter", Destination("P", {Letter()}, 300), win::kOrientationPortrait, 2400, 3000, 300, 300, 1, 2159, 2794, 250,
+       500},
+      {"letter landscape", Destination("P", {Letter()}, 300), win::kOrientationLandscape, 3000, 2400, 300, 300, 1, 2794,
+       2159, 500, 250},
       // A4 less 5 mm on each side: 200 x 287 mm at 600 dpi.
-      {"A4", Destination("P", {A4()}, 600, true), win::kOrientationPortrait, 4724, 6779, 600, 600, 24, 2100, 2970,
-       197, 197},
+      {"A4", Destination("P", {A4()}, 600, true), win::kOrientationPortrait, 4724, 6779, 600, 600, 24, 2100, 2970, 197,
+       197},
       // The whole 4 x 6 inch label at 203 dpi.
       {"4 x 6 label", Destination("P", {Label4x6()}, 203), win::kOrientationPortrait, 812, 1218, 203, 203, 1, 1016,
        1524, 0, 0},
-      {"4 x 6 label landscape", Destination("P", {Label4x6()}, 203), win::kOrientationLandscape, 1218, 812, 203, 203,
-       1, 1524, 1016, 0, 0},
+      {"4 x 6 label landscape", Destination("P", {Label4x6()}, 203), win::kOrientationLandscape, 1218, 812, 203, 203, 1,
+       1524, 1016, 0, 0},
   };
   for (Case c : cases) {
     c.facts.orientation = c.orientation;
@@ -267,7 +267,7 @@ TEST(Printers, ADocumentOfTwoPagesAt203Dpi) {
     ASSERT_GE(dc->EndPage(), 0);
   }
   EXPECT_EQ(dc->EndPage(), win::SP_ERROR);  // no page open
-  EXPECT_FALSE(fs::exists(file));          // nothing until the document is whole
+  EXPECT_FALSE(fs::exists(file));           // nothing until the document is whole
   ASSERT_GE(dc->EndDoc(), 0);
   const testing_support::PdfInfo info = testing_support::ReadPdfInfo(file);
   EXPECT_EQ(info.pages, 2);
@@ -316,8 +316,9 @@ TEST(Printers, DocumentsGoToTheDestinationUnscaled) {
   const testing_support::SubmittedJob& job = fake.submitted()[0];
   EXPECT_EQ(job.printer, "Zebra");
   EXPECT_EQ(job.job.title, "Quillforge");
-  EXPECT_EQ(job.job.options, (std::vector<std::pair<std::string, std::string>>{
-                                 {"print-scaling", "none"}, {"media", "na_index-4x6_4x6in"}, {"printer-resolution", "203dpi"}}));
+  EXPECT_EQ(job.job.options,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"print-scaling", "none"}, {"media", "na_index-4x6_4x6in"}, {"printer-resolution", "203dpi"}}));
   TempDir dir;
   std::ofstream(dir.path() / "job.pdf", std::ios::binary) << job.document;
   EXPECT_EQ(testing_support::ReadPdfInfo(dir.path() / "job.pdf").size, "288 x 432");

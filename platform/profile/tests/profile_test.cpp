@@ -38,16 +38,16 @@ TEST(Profile, ReadsStringsWithWindowsRules) {
   win.Write("vtx.ini", kIni);  // found without regard to case
   const StringCase cases[] = {
       {"Options", "Delimeter", "x", 80, "59"},
-      {"OPTIONS", "delimeter", "x", 80, "59"},           // names ignore case
-      {"Options", "Delimiter", "x", 80, "x"},            // another spelling is another key
-      {"Options", "Snap Value", "", 80, "55zz"},          // blanks around '=' dropped
+      {"OPTIONS", "delimeter", "x", 80, "59"},    // names ignore case
+      {"Options", "Delimiter", "x", 80, "x"},     // another spelling is another key
+      {"Options", "Snap Value", "", 80, "55zz"},  // blanks around '=' dropped
       {"Options", "NetPath", "", 80, "N:\\SHARED\\"},
-      {"Options", "NetPath", "", 5, "N:\\S"},             // cut to the buffer
+      {"Options", "NetPath", "", 5, "N:\\S"},  // cut to the buffer
       {"Options", "NetPath", "", 1, ""},
-      {"Options", "Words", "", 80, "a=b=c"},             // split at the first '='
-      {"Options", "Empty", "d", 80, ""},                 // present but empty is not missing
+      {"Options", "Words", "", 80, "a=b=c"},  // split at the first '='
+      {"Options", "Empty", "d", 80, ""},      // present but empty is not missing
       {"Options", "Missing", "dflt", 80, "dflt"},
-      {"Options", "Missing", "dflt", 3, "df"},           // the default is cut too
+      {"Options", "Missing", "dflt", 3, "df"},            // the default is cut too
       {"Thermal A,LPT1:", "Stock Type:", "", 80, "Gap"},  // commas and colons in names
       {"thermal a,lpt1:", "STOCK TYPE:", "", 80, "Gap"},
       {"Thermal A,LPT1:", "Setup", "", 120, "1 2 3"},
@@ -67,14 +67,12 @@ TEST(Profile, ReadsIntegersAsLeadingDigitsIn16Bits) {
     int def;
     unsigned expected;
   } cases[] = {
-      {"Delimeter", 44, 59},
-      {"Snap Value", 100, 55},   // "55zz"
-      {"NetPath", 7, 0},         // no leading digit
-      {"Empty", 7, 7},           // empty value keeps the default
-      {"Missing", 9999, 9999},
-      {"Missing", -1, 65535},    // the default comes back as 16-bit unsigned
-      {"Big", 0, 70000 - 65536}, // 16-bit arithmetic
-      {"Negative", 3, 0},        // a sign is not a digit
+      {"Delimeter", 44, 59},     {"Snap Value", 100, 55},  // "55zz"
+      {"NetPath", 7, 0},                                   // no leading digit
+      {"Empty", 7, 7},                                     // empty value keeps the default
+      {"Missing", 9999, 9999},   {"Missing", -1, 65535},   // the default comes back as 16-bit unsigned
+      {"Big", 0, 70000 - 65536},                           // 16-bit arithmetic
+      {"Negative", 3, 0},                                  // a sign is not a digit
   };
   for (const auto& c : cases)
     EXPECT_EQ(win::GetPrivateProfileInt("Options", c.key, c.def, "VTX.INI"), c.expected) << c.key;
@@ -133,12 +131,12 @@ TEST(Profile, WriteThatCannotReachTheDiskAnswersFalse) {
 TEST(Profile, DevicesAreTheInstalledPrinters) {
   TempWindowsDir win;
   win.Write("WIN.INI", "[devices]\r\nOld Laser=HPPCL,LPT1:\r\n[ports]\r\nCOM1:=9600,n,8,1,x\r\n");
-  testing_support::FakePrinters printers({testing_support::Destination("Zebra", {}, 203),
-                                          testing_support::Destination("Office Laser/duplex", {}, 600)});
+  testing_support::FakePrinters printers(
+      {testing_support::Destination("Zebra", {}, 203), testing_support::Destination("Office Laser/duplex", {}, 600)});
   EXPECT_EQ(win::GetProfileKeys("Devices"), (std::vector<std::string>{"Zebra", "Office Laser/duplex"}));
   EXPECT_EQ(win::GetProfileString("devices", "office laser/DUPLEX", ",", 200), "CUPS,CUPS:");
   EXPECT_EQ(win::GetProfileString("devices", "Old Laser", ",", 200), ",");  // the file's is ignored
-  EXPECT_EQ(win::GetProfileString(" devices ", "Zebra", ",", 3), "CU");    // cut as any value
+  EXPECT_EQ(win::GetProfileString(" devices ", "Zebra", ",", 3), "CU");     // cut as any value
   // Every other section is the file's.
   EXPECT_EQ(win::GetProfileKeys("ports"), (std::vector<std::string>{"COM1:"}));
   EXPECT_TRUE(win::GetProfileKeys("windows").empty());

@@ -18,11 +18,9 @@ namespace {
 
 class SpawnTest : public ::testing::Test {
  protected:
-
   // Starts a shell script with further arguments ($1, $2, ...) and waits for
   // it; answers its exit status. The start is what is tested, not the shell.
-  int Run(const std::string& script, const std::vector<std::string>& extra,
-          const win::SpawnOptions& options = {}) {
+  int Run(const std::string& script, const std::vector<std::string>& extra, const win::SpawnOptions& options = {}) {
     std::vector<std::string> args{"/bin/sh", "-c", script, "sh"};
     args.insert(args.end(), extra.begin(), extra.end());
     const win::Spawned s = win::SpawnProgram(args, options);
@@ -37,7 +35,8 @@ class SpawnTest : public ::testing::Test {
 
 TEST_F(SpawnTest, ArgumentsReachTheProgramAsTheyAre) {
   const fs::path out = dir_ / "argv";
-  std::vector<std::string> args{out.string(), "two words", "\"quoted\"", "$HOME", "*", "", "a;b|c", "%f", "back\\slash"};
+  std::vector<std::string> args{out.string(), "two words", "\"quoted\"", "$HOME",      "*",
+                                "",           "a;b|c",     "%f",         "back\\slash"};
   ASSERT_EQ(Run("o=$1; shift; for a; do printf '[%s]\\n' \"$a\"; done > \"$o\"", args), 0);
   EXPECT_EQ(ReadFileText(out), "[two words]\n[\"quoted\"]\n[$HOME]\n[*]\n[]\n[a;b|c]\n[%f]\n[back\\slash]\n");
 }

@@ -18,8 +18,8 @@ constexpr std::uintmax_t kPcxReadLimit = kPcxHeaderSize + 32768;
 
 // Reads at most limit bytes of a regular file (a FIFO or a device named by a
 // design must not block the program); nothing when it cannot be opened.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path,
-                                                  std::uintmax_t limit, std::uintmax_t& size) {
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path, std::uintmax_t limit,
+                                                  std::uintmax_t& size) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   size = std::filesystem::file_size(path, ec);

@@ -86,8 +86,7 @@ struct PcxRun {
 // completes the line stays pending. Answers the bytes of source consumed, or
 // -2 when the source ended before the line was complete (the bytes decoded
 // so far are written). A run byte of 0xC0 (a count of 0) writes nothing.
-std::ptrdiff_t DecodePcxRow(PcxRun& pending, std::span<std::uint8_t> row,
-                            std::span<const std::uint8_t> source);
+std::ptrdiff_t DecodePcxRow(PcxRun& pending, std::span<std::uint8_t> row, std::span<const std::uint8_t> source);
 
 // The largest PCX stream a printer request can carry (its length is 16-bit).
 inline constexpr std::size_t kMaxPcxStream = 65535;

@@ -16,14 +16,10 @@ constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2;
 std::uint32_t U16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
 }
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-  return U16(b, at) | (U16(b, at + 2) << 16);
-}
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) { return U16(b, at) | (U16(b, at + 2) << 16); }
 
 // White when 0.299 R + 0.587 G + 0.114 B is at least half of 255.
-bool IsWhite(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  return 299 * r + 587 * g + 114 * b >= 127500;
-}
+bool IsWhite(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return 299 * r + 587 * g + 114 * b >= 127500; }
 
 struct BmpInfo {
   std::int64_t width = 0;
@@ -141,7 +137,10 @@ bool ReadInfoHeader(std::span<const std::uint8_t> header, BmpInfo& info, std::ui
       info.height > win::kMaxBitmapSide)
     return false;
   switch (info.bitsPixel) {
-    case 1: case 4: case 8: case 24: return true;
+    case 1:
+    case 4:
+    case 8:
+    case 24: return true;
     default: return false;
   }
 }
@@ -149,8 +148,8 @@ bool ReadInfoHeader(std::span<const std::uint8_t> header, BmpInfo& info, std::ui
 // Which palette entries are white. The palette follows the header at start
 // and must lie in the file; a shorter one than the header claims is read
 // as far as it goes before the pixels.
-bool ReadWhites(std::span<const std::uint8_t> file, std::size_t start, std::uint32_t dataOffset,
-                std::size_t entrySize, std::uint32_t paletteCount, BmpInfo& info) {
+bool ReadWhites(std::span<const std::uint8_t> file, std::size_t start, std::uint32_t dataOffset, std::size_t entrySize,
+                std::uint32_t paletteCount, BmpInfo& info) {
   const std::uint32_t most = 1u << info.bitsPixel;
   if (paletteCount == 0 || paletteCount > most) paletteCount = most;
   const std::size_t end = std::min<std::size_t>(file.size(), std::max<std::size_t>(dataOffset, start));
@@ -180,8 +179,8 @@ BitmapFileResult LoadBmp(std::span<const std::uint8_t> file) {
   std::uint32_t paletteCount = 0;
   std::size_t entrySize = 4;
   if (!ReadInfoHeader(header, info, paletteCount, entrySize)) return r;
-  const bool rle = (info.compression == kRle8 && info.bitsPixel == 8) ||
-                   (info.compression == kRle4 && info.bitsPixel == 4);
+  const bool rle =
+      (info.compression == kRle8 && info.bitsPixel == 8) || (info.compression == kRle4 && info.bitsPixel == 4);
   if (info.compression != kRgb && !rle) return r;
   if (rle && info.topDown) return r;
 

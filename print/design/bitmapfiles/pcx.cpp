@@ -28,8 +28,7 @@ std::int64_t EvenRowBytes(std::int64_t width) { return ((width + 7) / 8 + 1) / 2
 // Decodes height scan lines of bytesPerLine bytes into the rows of a new
 // bitmap; each row takes the first bytes of its scan line that fit. Stops
 // where the data end. Width, height and bytes per line are positive.
-std::optional<win::Bitmap> DecodePicture(std::span<const std::uint8_t> data, int width, int height,
-                                         int bytesPerLine) {
+std::optional<win::Bitmap> DecodePicture(std::span<const std::uint8_t> data, int width, int height, int bytesPerLine) {
   auto bitmap = win::Bitmap::Create(width, height);
   if (!bitmap) return std::nullopt;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(bytesPerLine));
@@ -65,8 +64,7 @@ std::optional<PcxHeader> ReadPcxHeader(std::span<const std::uint8_t> file) {
   return h;
 }
 
-std::ptrdiff_t DecodePcxRow(PcxRun& pending, std::span<std::uint8_t> row,
-                            std::span<const std::uint8_t> source) {
+std::ptrdiff_t DecodePcxRow(PcxRun& pending, std::span<std::uint8_t> row, std::span<const std::uint8_t> source) {
   std::size_t written = 0;
   if (row.empty()) return 0;
   while (pending.count > 0) {
@@ -105,8 +103,8 @@ BitmapFileResult LoadPcx(std::span<const std::uint8_t> file) {
   const auto bpp = h ? static_cast<std::int8_t>(h->bitsPerPixel) : 0;
   // A size below 1 or bytes per line below 1 would run the decoder past the
   // bitmap: refused with the unusable header.
-  if (!h || width <= 0 || height <= 0 || bpp > 8 || bpp < 0 ||
-      static_cast<std::int8_t>(h->manufacturer) < 0 || h->bytesPerLine <= 0) {
+  if (!h || width <= 0 || height <= 0 || bpp > 8 || bpp < 0 || static_cast<std::int8_t>(h->manufacturer) < 0 ||
+      h->bytesPerLine <= 0) {
     r.error = kPcxBadHeader;
     return r;
   }
@@ -114,8 +112,7 @@ BitmapFileResult LoadPcx(std::span<const std::uint8_t> file) {
     r.error = kPcxNotMonochrome;
     return r;
   }
-  const std::int64_t bitmapBytes =
-      std::max<std::int64_t>(EvenRowBytes(width), h->bytesPerLine) * height;
+  const std::int64_t bitmapBytes = std::max<std::int64_t>(EvenRowBytes(width), h->bytesPerLine) * height;
   const std::int64_t dataBytes = static_cast<std::int64_t>(file.size()) - std::int64_t{kPcxHeaderSize};
   if (dataBytes > kMaxPcxFileData || bitmapBytes > kMaxPcxBitmap) {
     r.error = kPcxTooLarge;
@@ -132,15 +129,14 @@ BitmapFileResult LoadPcx(std::span<const std::uint8_t> file) {
 
 std::optional<win::Bitmap> PictureFromPcx(std::span<const std::uint8_t> data) {
   // The size first: the header is read only when it is there.
-  if (data.size() < kPcxHeaderSize ||
-      static_cast<std::int64_t>(data.size() - kPcxHeaderSize) > kMaxPcxImageData)
+  if (data.size() < kPcxHeaderSize || static_cast<std::int64_t>(data.size() - kPcxHeaderSize) > kMaxPcxImageData)
     return std::nullopt;
   const auto h = ReadPcxHeader(data);
   const int width = h->Width();
   const int height = h->Height();
   const auto bpp = static_cast<std::int8_t>(h->bitsPerPixel);
-  if (width <= 0 || height <= 0 || bpp != 1 || h->planes != 1 ||
-      static_cast<std::int8_t>(h->manufacturer) < 0 || h->bytesPerLine <= 0)
+  if (width <= 0 || height <= 0 || bpp != 1 || h->planes != 1 || static_cast<std::int8_t>(h->manufacturer) < 0 ||
+      h->bytesPerLine <= 0)
     return std::nullopt;
   if (EvenRowBytes(width) * height > kMaxPcxBitmap) return std::nullopt;
   return DecodePicture(data.subspan(kPcxHeaderSize), width, height, h->bytesPerLine);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kit/string/zstring.h"
-#include "print/fielddata/datafile/datafile.h"
 #include "print/design/stream/stream.h"
+#include "print/fielddata/datafile/datafile.h"
 
 class sDatabaseField : public zStorable {
  public:

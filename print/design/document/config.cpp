@@ -211,6 +211,4 @@ void sConfig::SetModified(int16_t flag) {
   lastModified = flag;
 }
 
-int16_t IsDesignUsable(const sConfig* doc) {
-  return doc && doc->valid && Printer::IsValid(doc->driver.get()) ? 1 : 0;
-}
+int16_t IsDesignUsable(const sConfig* doc) { return doc && doc->valid && Printer::IsValid(doc->driver.get()) ? 1 : 0; }

@@ -85,7 +85,7 @@ class sConfig : public zStorable {
   int16_t modified = 0;
   int16_t refCount = 0;
   Ref<Printer> driver;
-  AttachedJob* printJob = nullptr;   // not owned
+  AttachedJob* printJob = nullptr;  // not owned
   int16_t valid = 1;
   zString auxTexts[2];
   int32_t pageHeight = 0, pageWidth = 0, labelHeight = 0, labelWidth = 0;

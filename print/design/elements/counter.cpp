@@ -102,12 +102,9 @@ int16_t sElement::ChangeFrequency() const {
       return f;
     }
     case kDate:
-    case kTime:
-      return 1;
-    case kCopy:
-      return copySource && !CopyLoops() ? CopySourceChangeFrequency(*copySource) : 0;
-    default:
-      return 0;
+    case kTime: return 1;
+    case kCopy: return copySource && !CopyLoops() ? CopySourceChangeFrequency(*copySource) : 0;
+    default: return 0;
   }
 }
 
@@ -168,10 +165,14 @@ void PrinterRepeats(IncrementInfo& info, int16_t F, bool typedOrRead) {
   if (F == 0) {
     info.repeatCount = Low16(info.pagesRemaining);
   } else if (F == 1) {
-    if (typedOrRead) info.repeatCount = static_cast<int16_t>((d - k - 1) / L);
-    else if (L % d == 0) info.repeatCount = Low16(info.pagesRemaining);
-    else if (d > L) info.repeatCount = static_cast<int16_t>((d - k) / L);
-    else info.repeatCount = 1;
+    if (typedOrRead)
+      info.repeatCount = static_cast<int16_t>((d - k - 1) / L);
+    else if (L % d == 0)
+      info.repeatCount = Low16(info.pagesRemaining);
+    else if (d > L)
+      info.repeatCount = static_cast<int16_t>((d - k) / L);
+    else
+      info.repeatCount = 1;
   } else if (F == 2) {
     info.repeatCount = typedOrRead ? 0 : static_cast<int16_t>((d - k) / L);
   }
@@ -191,8 +192,10 @@ bool PrinterCounts(sElement& last, int16_t usable, int16_t F, int32_t d, int32_t
 void PrinterStep(IncrementInfo& info, int16_t F, int32_t s) {
   const int32_t d = info.duplicates, L = info.labelsPerPage, k = info.duplicateIndex;
   if (F == 1) {
-    if (L % d == 0) info.step = static_cast<int16_t>((L / d) * s);
-    else info.step = static_cast<int16_t>(k + 1 > d - (L % d) ? 2 * s : s);
+    if (L % d == 0)
+      info.step = static_cast<int16_t>((L / d) * s);
+    else
+      info.step = static_cast<int16_t>(k + 1 > d - (L % d) ? 2 * s : s);
   } else if (F == 2) {
     info.step = static_cast<int16_t>(s * L);
   }

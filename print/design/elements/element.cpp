@@ -10,10 +10,10 @@
 #include "print/design/datasource/database.h"
 #include "print/design/document/config.h"
 #include "print/design/images/image.h"
-#include "protocol/recordops/recordops.h"
-#include "print/settings/settings.h"
 #include "print/fielddata/datetime/datetime.h"
 #include "print/resources/strings/strings.h"
+#include "print/settings/settings.h"
+#include "protocol/recordops/recordops.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ zString Filtered(const zString& text, const CharFilter& filter) {
 // Whether the copy sources reachable from image come back to an image on
 // the current path. Images found clean are remembered, so that shared
 // sources are walked once.
-bool CopyPathLoops(const sImage* image, std::vector<const sImage*>& path,
-                   std::vector<const sImage*>& clean) {
+bool CopyPathLoops(const sImage* image, std::vector<const sImage*>& path, std::vector<const sImage*>& clean) {
   if (std::find(path.begin(), path.end(), image) != path.end()) return true;
   if (std::find(clean.begin(), clean.end(), image) != clean.end()) return false;
   if (path.size() >= kMaxCopyDepth) return true;
@@ -112,8 +111,8 @@ zString sElement::CurrentText() {
     case kDate:
     case kTime: {
       std::array<char, 81> buffer{};
-      const int16_t n = origin == kDate ? FormatDateNow(buffer, 0, datePattern.view())
-                                        : FormatTimeNow(buffer, 0, timePattern.view());
+      const int16_t n =
+          origin == kDate ? FormatDateNow(buffer, 0, datePattern.view()) : FormatTimeNow(buffer, 0, timePattern.view());
       return zString(buffer.data(), static_cast<std::size_t>(std::clamp<int>(n, 0, 80)));
     }
     case kCopy: {
@@ -122,8 +121,7 @@ zString sElement::CurrentText() {
       ApplyLengthRules(text, lengthRules);
       return text;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -140,16 +138,14 @@ zString sElement::InitialText() {
       return text;
     }
     case kDate:
-    case kTime:
-      return CurrentText();
+    case kTime: return CurrentText();
     case kCopy: {
       zString text = copySource && !CopyLoops() ? CopySourceDisplayText(*copySource) : zString(kCopyFrom);
       text = Filtered(text, charFilter);
       ApplyLengthRules(text, lengthRules);
       return text;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -211,15 +207,11 @@ void sElement::RefreshFromRecord() {
 
 int16_t sElement::IsVariable() const {
   switch (origin) {
-    case kValue:
-      return (fromDataFile || fromKeyboard || isCounter) ? 1 : 0;
+    case kValue: return (fromDataFile || fromKeyboard || isCounter) ? 1 : 0;
     case kDate:
-    case kTime:
-      return 1;
-    case kCopy:
-      return copySource && !CopyLoops() ? CopySourceIsVariable(*copySource) : 0;
-    default:
-      return 0;
+    case kTime: return 1;
+    case kCopy: return copySource && !CopyLoops() ? CopySourceIsVariable(*copySource) : 0;
+    default: return 0;
   }
 }
 

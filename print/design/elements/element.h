@@ -19,13 +19,13 @@ class sImage;
 // The print engine's request for an image's printer-side increment: the
 // engine fills the first five fields, the image answers step and repeat.
 struct IncrementInfo {
-  int16_t duplicates = 1;     // d
-  int16_t labelsPerPage = 1;  // L
-  int32_t pagesRemaining = 1; // R, at least 1
-  int16_t duplicateIndex = 0; // k, 0-based
+  int16_t duplicates = 1;      // d
+  int16_t labelsPerPage = 1;   // L
+  int32_t pagesRemaining = 1;  // R, at least 1
+  int16_t duplicateIndex = 0;  // k, 0-based
   int16_t labelIndex = 0;
   int16_t step = 0;
-  int16_t repeatCount = 0;    // the low 16 bits of R on entry
+  int16_t repeatCount = 0;  // the low 16 bits of R on entry
 };
 
 // Step flags of the print engine.

@@ -29,8 +29,8 @@ void sEmbeddedBmp::Persist(zStoreStream& s) {
       s.SetError(zStoreStream::kFileError);  // nothing to store: the save fails
       return;
     }
-    const uint64_t size = uint64_t{static_cast<uint32_t>(info.bmHeight)} *
-                          static_cast<uint32_t>(info.bmWidthBytes) * info.bmPlanes;
+    const uint64_t size =
+        uint64_t{static_cast<uint32_t>(info.bmHeight)} * static_cast<uint32_t>(info.bmWidthBytes) * info.bmPlanes;
     std::vector<uint8_t> bits;
     if (size <= kMaxStoredBytes) {
       bits.resize(static_cast<std::size_t>(size));
@@ -51,8 +51,7 @@ void sEmbeddedBmp::Persist(zStoreStream& s) {
   uint8_t planes = 0, bitsPixel = 0;
   s.GetInt(width).GetInt(height).GetByte(planes).GetByte(bitsPixel).GetInt(rowBytes);
   if (!s.IsOk()) return;
-  if (height < 0 || rowBytes < 0 ||
-      int64_t{height} * rowBytes * planes > static_cast<int64_t>(kMaxStoredBytes)) {
+  if (height < 0 || rowBytes < 0 || int64_t{height} * rowBytes * planes > static_cast<int64_t>(kMaxStoredBytes)) {
     s.SetError(zStoreStream::kFileError);
     return;
   }

@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <memory>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "platform/paths/paths.h"
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/config.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
-#include "print/settings/settings.h"
 #include "print/printer/printer.h"
+#include "print/settings/settings.h"
 
 namespace {
 
@@ -103,9 +103,7 @@ void BitmapImage::Layout() {
 
 namespace {
 
-int32_t Held(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 #include "print/design/images/image.h"
 
 #include "print/design/document/config.h"
-#include "print/settings/settings.h"
 #include "print/printer/printer.h"
+#include "print/settings/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,9 +47,7 @@ zString sImage::LayoutText() {
   return (LayoutMode() & Settings::kPrinterLayout) ? elements.CurrentText() : elements.InitialText();
 }
 
-zString sImage::TextForLayout() {
-  return (LayoutMode() & Settings::kScreenLayout) ? DisplayText() : CurrentText();
-}
+zString sImage::TextForLayout() { return (LayoutMode() & Settings::kScreenLayout) ? DisplayText() : CurrentText(); }
 
 void sImage::SetBarcodeSpec(const BarcodeSpec& desc) {
   barcode = desc;

@@ -13,8 +13,8 @@
 #include "print/design/elements/element.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/stream/stream.h"
-#include "print/transform/transform.h"
 #include "print/fielddata/render/render.h"
+#include "print/transform/transform.h"
 #include "protocol/records.h"
 
 class sConfig;

@@ -6,9 +6,9 @@
 
 #include "print/design/document/config.h"
 #include "print/design/images/image.h"
-#include "protocol/recordops/recordops.h"
 #include "print/printer/printer.h"
 #include "print/resources/strings/strings.h"
+#include "protocol/recordops/recordops.h"
 #include "protocol/symbology.h"
 
 namespace {
@@ -39,7 +39,8 @@ void TextImage::AttachToDocument(sConfig* doc) {
   Printer* driver = Driver();
   if (Printer::IsValid(driver)) {
     const std::vector<FontSpec>& list = driver->BeginFontList();
-    FindClosestFont(font, [driver](FontSpec& f) { driver->FitFont(f); }, list);
+    FindClosestFont(
+        font, [driver](FontSpec& f) { driver->FitFont(f); }, list);
     driver->EndFontList();
   }
   Refit();
@@ -147,7 +148,8 @@ int16_t BarcodeImage::isError(zString* message) {
     if (!entry) return Fail(message, LoadString(kUnsupportedBarcodeString));
     // A symbol the record's 16-bit width cannot hold, or one the host must
     // draw into a bitmap of more than one 64 KB block, cannot be printed.
-    if (render.status == kRenderTooLarge || ((entry->flags & BarcodeSpec::kDrawnByHost) && BarcodeBitmapTooLarge(render)))
+    if (render.status == kRenderTooLarge ||
+        ((entry->flags & BarcodeSpec::kDrawnByHost) && BarcodeBitmapTooLarge(render)))
       return Fail(message, kBarcodeTooLargeText);
 
     if ((barcode.options & barcode.optionCaps) != barcode.options) {

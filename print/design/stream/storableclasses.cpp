@@ -23,30 +23,17 @@ void RegisterStorableClasses() {
   // One line per class, in the order of kStorableClassNames: the position is
   // the id.
   zClassRecord* const classes[] = {
-      &sConfig::Record(),
-      &sDatabase::Record(),
-      &sDatabaseField::Record(),
-      &sImage::Record(),
-      &LineImage::Record(),
-      &BackgroundImage::Record(),
-      &RectangleImage::Record(),
-      &TextImage::Record(),
-      &BarcodeImage::Record(),
-      &sElement::Record(),
-      &sElementCombo::Record(),
-      &sBmpHandler::Record(),
-      &sBmp::Record(),
-      &sEmbeddedBmp::Record(),
-      &sFileBmp::Record(),
-      &BitmapImage::Record(),
+      &sConfig::Record(),      &sDatabase::Record(),       &sDatabaseField::Record(), &sImage::Record(),
+      &LineImage::Record(),    &BackgroundImage::Record(), &RectangleImage::Record(), &TextImage::Record(),
+      &BarcodeImage::Record(), &sElement::Record(),        &sElementCombo::Record(),  &sBmpHandler::Record(),
+      &sBmp::Record(),         &sEmbeddedBmp::Record(),    &sFileBmp::Record(),       &BitmapImage::Record(),
   };
   static_assert(std::size(classes) == kStorableClassNames.size());
   for (std::size_t i = 0; i < std::size(classes); ++i) {
     zClassRecord::Register(*classes[i]);
     // A record out of place or registered too late would give every stored
     // class the wrong id: stop at start-up rather than misread files.
-    if (classes[i]->id != static_cast<int16_t>(i + 1) ||
-        std::string_view(classes[i]->name) != kStorableClassNames[i]) {
+    if (classes[i]->id != static_cast<int16_t>(i + 1) || std::string_view(classes[i]->name) != kStorableClassNames[i]) {
       std::fprintf(stderr, "storable class %s registered as %d\n", classes[i]->name, classes[i]->id);
       std::abort();
     }

@@ -40,7 +40,7 @@ inline constexpr std::array<const char*, 16> kStorableClassNames = {
 // What may stand at each place of a design file.
 inline constexpr ClassSet kDocumentClasses{kConfigClass};
 inline constexpr ClassSet kDataSourceClasses{kDatabaseClass};
-inline constexpr ClassSet kImageClasses{kImageClass,        kLineImageClass,   kBackgroundImageClass,
+inline constexpr ClassSet kImageClasses{kImageClass,          kLineImageClass, kBackgroundImageClass,
                                         kRectangleImageClass, kTextImageClass, kBarcodeImageClass,
                                         kBitmapImageClass};
 inline constexpr ClassSet kElementClasses{kElementClass};

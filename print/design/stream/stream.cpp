@@ -317,8 +317,7 @@ zStorable* zStoreStream::ReadReference(ClassSet allowed, Fits fits, std::unique_
                                     : ReadBackReference(ref.index, allowed, fits, owner);
 }
 
-zStorable* zStoreStream::ReadNewObject(int32_t index, ClassSet allowed, Fits fits,
-                                       std::unique_ptr<zStorable>* owner) {
+zStorable* zStoreStream::ReadNewObject(int32_t index, ClassSet allowed, Fits fits, std::unique_ptr<zStorable>* owner) {
   uint32_t length = 0;
   GetULong(length);
   if (error_ != kNoError) return nullptr;

@@ -43,8 +43,7 @@ class zStorable {
 struct zClassRecord {
   using Factory = std::unique_ptr<zStorable> (*)();
 
-  zClassRecord(const char* className, int16_t size, Factory make)
-      : name(className), objectSize(size), factory(make) {}
+  zClassRecord(const char* className, int16_t size, Factory make) : name(className), objectSize(size), factory(make) {}
   zClassRecord(const zClassRecord&) = delete;
   zClassRecord& operator=(const zClassRecord&) = delete;
 
@@ -230,24 +229,24 @@ class zStoreStream {
   uint64_t position_ = 0;
   uint64_t size_ = 0;
   int depth_ = 0;
-  std::vector<Entry> table_;                                 // reading
-  std::unordered_map<const zStorable*, int32_t> written_;   // writing
+  std::vector<Entry> table_;                               // reading
+  std::unordered_map<const zStorable*, int32_t> written_;  // writing
   std::vector<std::pair<const zClassRecord*, Maker>> makers_;
 };
 
 template <class T>
 zStoreStream& zStoreStream::GetPointer(std::unique_ptr<T>& out, ClassSet allowed) {
   std::unique_ptr<zStorable> owner;
-  zStorable* object =
-      ReadReference(allowed, [](const zStorable* p) { return dynamic_cast<const T*>(p) != nullptr; }, &owner);
+  zStorable* object = ReadReference(
+      allowed, [](const zStorable* p) { return dynamic_cast<const T*>(p) != nullptr; }, &owner);
   if (object) out.reset(dynamic_cast<T*>(owner.release()));
   return *this;
 }
 
 template <class T>
 zStoreStream& zStoreStream::GetPointer(T*& out, ClassSet allowed) {
-  zStorable* object =
-      ReadReference(allowed, [](const zStorable* p) { return dynamic_cast<const T*>(p) != nullptr; }, nullptr);
+  zStorable* object = ReadReference(
+      allowed, [](const zStorable* p) { return dynamic_cast<const T*>(p) != nullptr; }, nullptr);
   if (object) out = dynamic_cast<T*>(object);
   return *this;
 }

@@ -11,17 +11,17 @@
 #include "kit/string/zstring.h"
 
 struct CommandLineOptions {
-  uint16_t labelLimit = 0;      // /C=, 0 no limit
-  uint16_t duplicates = 1;      // /D=
-  int16_t saveCounters = 2;     // /I=: 1 yes, 0 no, 2 not given
-  int16_t keepKeyboard = 0;     // /K
-  zString designName;           // /L= or a bare name
-  zString port;                 // /O=
-  uint16_t skipRecords = 0;     // /S=
-  uint16_t pageLimit = 0;       // /P=, 0 no limit
-  int16_t stayRunning = 0;      // /W
-  int16_t minimised = 0;        // /M
-  zString deleteFile;           // /F=
+  uint16_t labelLimit = 0;   // /C=, 0 no limit
+  uint16_t duplicates = 1;   // /D=
+  int16_t saveCounters = 2;  // /I=: 1 yes, 0 no, 2 not given
+  int16_t keepKeyboard = 0;  // /K
+  zString designName;        // /L= or a bare name
+  zString port;              // /O=
+  uint16_t skipRecords = 0;  // /S=
+  uint16_t pageLimit = 0;    // /P=, 0 no limit
+  int16_t stayRunning = 0;   // /W
+  int16_t minimised = 0;     // /M
+  zString deleteFile;        // /F=
 };
 
 // Fills options from a command line; answers the message for the first

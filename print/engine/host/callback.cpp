@@ -101,10 +101,10 @@ int16_t BoxAsBars(RequestBlock& block) {
   const int16_t h = static_cast<int16_t>(t / 2);
   auto low16 = [](int32_t v) { return static_cast<int32_t>(static_cast<int16_t>(v)); };
   const int32_t X0 = low16(s.x0 - h), Y0 = low16(s.y0 - h), X1 = low16(s.x1 - h), Y1 = low16(s.y1 - h);
-  SendBar(block, s, X0, Y0, low16(X1 + t), low16(Y0 + t));          // top
-  SendBar(block, s, X0, Y1, low16(X1 + t), low16(Y1 + t));          // bottom
-  SendBar(block, s, X0, low16(Y0 + t), low16(X0 + t), Y1);          // left
-  SendBar(block, s, X1, low16(Y0 + t), low16(X1 + t), Y1);          // right
+  SendBar(block, s, X0, Y0, low16(X1 + t), low16(Y0 + t));  // top
+  SendBar(block, s, X0, Y1, low16(X1 + t), low16(Y1 + t));  // bottom
+  SendBar(block, s, X0, low16(Y0 + t), low16(X0 + t), Y1);  // left
+  SendBar(block, s, X1, low16(Y0 + t), low16(X1 + t), Y1);  // right
   return 1;
 }
 
@@ -162,8 +162,10 @@ int32_t SettingsRequest(RequestBlock& block, sPrinterDriver* driver) {
   if (block.number == HOST_LOAD_SETUP || block.number == HOST_SAVE_SETUP) {
     auto* a = ArgsOf<SetupArgs>(block);
     if (!a || !a->values) return 1;
-    if (block.number == HOST_LOAD_SETUP) LoadPrinterSetup(a->values, *driver);
-    else SavePrinterSetup(a->values, *driver);
+    if (block.number == HOST_LOAD_SETUP)
+      LoadPrinterSetup(a->values, *driver);
+    else
+      SavePrinterSetup(a->values, *driver);
     return 1;
   }
   auto* a = ArgsOf<OptionArgs>(block);

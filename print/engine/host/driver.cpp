@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "platform/paths/paths.h"
-#include "print/settings/settings.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/port.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "print/settings/settings.h"
 
 namespace {
 
@@ -194,27 +194,26 @@ int32_t sPrinterDriver::FitPage(PageGeometry& geometry) {
   return Request(DRV_FIT_PAGE, &args);
 }
 
-int32_t sPrinterDriver::DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                  int32_t thickness, uint16_t colour, uint16_t shade, uint16_t variation) {
+int32_t sPrinterDriver::DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
+                                  uint16_t colour, uint16_t shade, uint16_t variation) {
   ShapeArgs args{x0, y0, x1, y1, thickness, colour, shade, variation};
   return Request(number, &args);
 }
 
-int32_t sPrinterDriver::DrawText(const char* text, const FontSpec& font, int32_t x, int32_t y,
-                                 uint16_t rotation, uint16_t colour, uint16_t shade, uint16_t variation) {
+int32_t sPrinterDriver::DrawText(const char* text, const FontSpec& font, int32_t x, int32_t y, uint16_t rotation,
+                                 uint16_t colour, uint16_t shade, uint16_t variation) {
   TextArgs args{text, &font, x, y, rotation, colour, shade, variation};
   return Request(DRV_TEXT, &args);
 }
 
-int32_t sPrinterDriver::DrawBarcode(const char* data, const BarcodeSpec& desc, int32_t x, int32_t y,
-                                    uint16_t rotation, uint16_t colour, uint8_t encoderChar,
-                                    uint16_t variation) {
+int32_t sPrinterDriver::DrawBarcode(const char* data, const BarcodeSpec& desc, int32_t x, int32_t y, uint16_t rotation,
+                                    uint16_t colour, uint8_t encoderChar, uint16_t variation) {
   BarcodeArgs args{data, &desc, x, y, rotation, colour, encoderChar, variation};
   return Request(DRV_BARCODE, &args);
 }
 
-int16_t sPrinterDriver::RequestWithCallback(uint16_t number, void* context, RequestHandler callback,
-                                            int32_t first, int32_t second) {
+int16_t sPrinterDriver::RequestWithCallback(uint16_t number, void* context, RequestHandler callback, int32_t first,
+                                            int32_t second) {
   EnumArgs args;
   args.context = context;
   args.productCode = second;
@@ -277,7 +276,8 @@ std::optional<BarcodeSpec> sPrinterDriver::ListedBarcode(int16_t symbology) {
 void sPrinterDriver::CompleteBarcodeList() {
   const bool listedNone = barcodeList_.empty();
   auto present = [&](int16_t s) {
-    return std::any_of(barcodeList_.begin(), barcodeList_.end(), [&](const BarcodeSpec& b) { return b.symbology == s; });
+    return std::any_of(barcodeList_.begin(), barcodeList_.end(),
+                       [&](const BarcodeSpec& b) { return b.symbology == s; });
   };
   bool has[kSymbologyCount] = {};
   for (int16_t s = 0; s < kSymbologyCount; ++s) {

@@ -40,14 +40,13 @@ class sPrinterDriver final : public Printer {
   int32_t FitPage(PageGeometry& geometry) override;
   // Shapes and bar codes carry their image's variable word (kConstantImage,
   // kVariableImage or an increment code).
-  int32_t DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness,
-                    uint16_t colour, uint16_t shade, uint16_t variation);
-  int32_t DrawText(const char* text, const FontSpec& font, int32_t x, int32_t y, uint16_t rotation,
-                   uint16_t colour, uint16_t shade, uint16_t variation);
+  int32_t DrawShape(uint16_t number, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thickness, uint16_t colour,
+                    uint16_t shade, uint16_t variation);
+  int32_t DrawText(const char* text, const FontSpec& font, int32_t x, int32_t y, uint16_t rotation, uint16_t colour,
+                   uint16_t shade, uint16_t variation);
   int32_t DrawBarcode(const char* data, const BarcodeSpec& desc, int32_t x, int32_t y, uint16_t rotation,
                       uint16_t colour, uint8_t encoderChar, uint16_t variation);
-  int16_t RequestWithCallback(uint16_t number, void* context, RequestHandler callback, int32_t first,
-                              int32_t second);
+  int16_t RequestWithCallback(uint16_t number, void* context, RequestHandler callback, int32_t first, int32_t second);
   int32_t RequestWithText(uint16_t number, const char* text);
   int32_t EditOptions();
 
@@ -70,7 +69,9 @@ class sPrinterDriver final : public Printer {
   // The first output error of the current job (0 none): shown to the user
   // once, then the job stops.
   int OutputError() const { return outputError_; }
-  void SetOutputError(int error) { if (!outputError_) outputError_ = error; }
+  void SetOutputError(int error) {
+    if (!outputError_) outputError_ = error;
+  }
   void ClearOutputError() { outputError_ = 0; }
 
   // Whether a DRV_GRAPHIC_DELETE this object sent with args is still on its

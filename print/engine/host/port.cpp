@@ -14,10 +14,10 @@
 #include "kit/dialog/msgbox.h"
 #include "platform/comm/comm.h"
 #include "platform/profile/profile.h"
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/strings/strings.h"
+#include "print/settings/settings.h"
 
 namespace {
 
@@ -203,9 +203,7 @@ class FilePort final : public OutputPort {
   std::string name_;
 };
 
-std::string Section(const sPrinterDriver& driver) {
-  return driver.PrinterName().str() + "," + driver.Port().str();
-}
+std::string Section(const sPrinterDriver& driver) { return driver.PrinterName().str() + "," + driver.Port().str(); }
 
 void Report(sPrinterDriver& driver, int error) {
   const OutputPort* out = driver.Output();
@@ -227,8 +225,8 @@ std::optional<std::string> ChooseOutputPath() {
     std::error_code ec;
     if (std::filesystem::exists(ofn.file, ec)) {
       std::string question = ofn.file + " " + LoadString(kReplaceFileString).str();
-      int answer = win::MessageBox(AppMainWindow(), question, "Print To File",
-                                   win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+      int answer =
+          win::MessageBox(AppMainWindow(), question, "Print To File", win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
       if (answer == win::IDNO) continue;
       if (answer != win::IDYES) return std::nullopt;
     }
@@ -301,8 +299,7 @@ void WriteOutputPort(const char* bytes, int32_t n, sPrinterDriver& driver) {
   if (error) Report(driver, error);
 }
 
-int ReadOutputPort(char* buffer, int16_t count, uint8_t terminator, uint16_t bufferSize,
-                   sPrinterDriver& driver) {
+int ReadOutputPort(char* buffer, int16_t count, uint8_t terminator, uint16_t bufferSize, sPrinterDriver& driver) {
   OutputPort* out = driver.Output();
   if (!out || !out->IsComm()) return -2;
   // Never more than the caller's buffer holds; a negative count has no

@@ -69,8 +69,7 @@ void CloseOutputPort(sPrinterDriver& driver);
 // first error is shown and kept in the driver; later writes of the job then
 // do nothing.
 void WriteOutputPort(const char* bytes, int32_t n, sPrinterDriver& driver);
-int ReadOutputPort(char* buffer, int16_t count, uint8_t terminator, uint16_t bufferSize,
-                   sPrinterDriver& driver);
+int ReadOutputPort(char* buffer, int16_t count, uint8_t terminator, uint16_t bufferSize, sPrinterDriver& driver);
 
 void LoadPrinterSetup(int32_t values[10], const sPrinterDriver& driver);
 void SavePrinterSetup(const int32_t values[10], const sPrinterDriver& driver);

@@ -7,11 +7,11 @@
 #include "print/design/document/config.h"
 #include "print/design/document/designfile.h"
 #include "print/engine/host/driver.h"
-#include "print/settings/settings.h"
 #include "print/engine/job/printjob.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/dialogs/dialogs.h"
 #include "print/resources/strings/strings.h"
+#include "print/settings/settings.h"
 
 namespace {
 

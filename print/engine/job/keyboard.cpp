@@ -8,10 +8,10 @@
 #include "print/design/document/config.h"
 #include "print/design/elements/element.h"
 #include "print/design/images/image.h"
-#include "protocol/recordops/recordops.h"
 #include "print/engine/job/printjob.h"
 #include "print/resources/dialogs/dialogs.h"
 #include "print/resources/strings/strings.h"
+#include "protocol/recordops/recordops.h"
 
 void AddPrompt(PromptList& list, uint16_t flags, int16_t keepValues, sElement& element) {
   if (element.origin != sElement::kValue || !element.fromKeyboard) return;
@@ -22,8 +22,7 @@ void AddPrompt(PromptList& list, uint16_t flags, int16_t keepValues, sElement& e
     case 1:
       if (!(flags & kNewLabelFlag)) return;
       break;
-    default:
-      break;
+    default: break;
   }
   if (!keepValues && !element.fromDataFile && !element.isCounter) element.currentValue = std::string_view();
   list.push_back(std::make_unique<KeyboardPrompt>(KeyboardPrompt{&element, element.currentValue, element.prompt}));
@@ -85,7 +84,8 @@ void KeyboardInputDialog::ShowPage(int16_t page) {
   const int count = static_cast<int>(prompts_.size());
   if (firstShown_ >= 0) {
     for (int row = 0; row < kPromptRows && firstShown_ + row < count; ++row) {
-      prompts_[static_cast<std::size_t>(firstShown_) + static_cast<std::size_t>(row)]->value = std::string_view(Item(kFirstPromptEdit + row).Text());
+      prompts_[static_cast<std::size_t>(firstShown_) + static_cast<std::size_t>(row)]->value =
+          std::string_view(Item(kFirstPromptEdit + row).Text());
       Item(kFirstPromptEdit + row).Show(false);
       Item(kFirstPromptStatic + row).Show(false);
     }
@@ -146,22 +146,22 @@ void KeyboardInputDialog::OnEditChange(kit::Control& edit) {
 
 void RegisterKeyboardInputFill() {
   kit::RegisterHeadlessFill(resources::KeyboardInputTemplate().id, [](zDialog& d, kit::HeadlessInput& input) {
-      auto* dialog = dynamic_cast<KeyboardInputDialog*>(&d);
-      const int16_t pages = dialog ? dialog->PageCount() : 1;
-      for (int16_t page = 1; page <= pages; ++page) {
-        for (int k = 0; k < kPromptRows; ++k) {
-          kit::Control& edit = d.Item(kFirstPromptEdit + k);
-          if (!edit.IsVisible()) continue;
-          std::string line;
-          if (!input.ReadLine(line)) {
-            // Left open: cancelled, and the run says why it ends.
-            input.Tell(kKeyboardInputEndedText);
-            return;
-          }
-          if (!line.empty()) edit.Type(line);  // an empty line keeps the value offered
+    auto* dialog = dynamic_cast<KeyboardInputDialog*>(&d);
+    const int16_t pages = dialog ? dialog->PageCount() : 1;
+    for (int16_t page = 1; page <= pages; ++page) {
+      for (int k = 0; k < kPromptRows; ++k) {
+        kit::Control& edit = d.Item(kFirstPromptEdit + k);
+        if (!edit.IsVisible()) continue;
+        std::string line;
+        if (!input.ReadLine(line)) {
+          // Left open: cancelled, and the run says why it ends.
+          input.Tell(kKeyboardInputEndedText);
+          return;
         }
-        if (page < pages) d.Press(kNextPageButton);
+        if (!line.empty()) edit.Type(line);  // an empty line keeps the value offered
       }
-      d.Press(win::IDOK);
-    });
+      if (page < pages) d.Press(kNextPageButton);
+    }
+    d.Press(win::IDOK);
+  });
 }

@@ -14,13 +14,13 @@
 #include "print/design/document/designfile.h"
 #include "print/design/elements/element.h"
 #include "print/design/images/image.h"
-#include "print/settings/settings.h"
 #include "print/engine/download/download.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"
 #include "print/engine/records/pagerecords.h"
 #include "print/engine/shell/shell.h"
 #include "print/resources/strings/strings.h"
+#include "print/settings/settings.h"
 
 namespace {
 
@@ -120,8 +120,7 @@ int16_t sPrintJob::LabelsPerPage() const {
 }
 
 uint16_t sPrintJob::StepFlags() const {
-  return static_cast<uint16_t>((duplicateIndex_ == 0 ? kNewLabelFlag : 0) |
-                               (labelCounter_ == 0 ? kFirstLabelFlag : 0));
+  return static_cast<uint16_t>((duplicateIndex_ == 0 ? kNewLabelFlag : 0) | (labelCounter_ == 0 ? kFirstLabelFlag : 0));
 }
 
 bool sPrintJob::Runnable() {
@@ -480,8 +479,7 @@ void sPrintJob::OpenJobData(sConfig& design, uint32_t skip) {
   if (originFlags_ & kOriginDataFile) {
     for (sDatabase* source : design.dataSources) {
       source->Open();
-      if (skip > 0 && source->isOpen)
-        source->GoToRecord(static_cast<int32_t>(std::min<uint32_t>(skip, INT32_MAX)));
+      if (skip > 0 && source->isOpen) source->GoToRecord(static_cast<int32_t>(std::min<uint32_t>(skip, INT32_MAX)));
     }
   }
   for (sImage* image : design.images) ResetComboValues(image->elements);

@@ -4,8 +4,8 @@
 // per-label data (data-file records, keyboard input, counters).
 #pragma once
 
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,10 +15,10 @@
 #include "kit/ref/ref.h"
 #include "kit/string/zstring.h"
 #include "print/design/document/config.h"
-#include "print/transform/transform.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/host/port.h"
 #include "print/engine/records/graphic_records.h"
+#include "print/transform/transform.h"
 #include "protocol/protocol.h"
 
 class MainPane;
@@ -187,7 +187,7 @@ class sPrintJob final : public AttachedJob, public PortWaiter {
   Ref<sConfig> design_;
   Ref<sPrinterDriver> driver_;
   bool barcodeListHeld_ = false;  // the driver's bar-code list, held from StartJob to Finish
-  bool ownDocument_ = false;  // a driver with its own port took the job: its end is checked too
+  bool ownDocument_ = false;      // a driver with its own port took the job: its end is checked too
   uint32_t pageLimit_ = 0;
   uint32_t labelLimit_ = 0;
   uint32_t skipRecords_ = 0;

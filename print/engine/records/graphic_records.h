@@ -38,8 +38,7 @@ class PageRecord {
   bool variable = false;
 
  protected:
-  PageRecord(std::uint16_t kind, std::int32_t id, PageRecordList& list)
-      : kind_(kind), id_(id), list_(&list) {}
+  PageRecord(std::uint16_t kind, std::int32_t id, PageRecordList& list) : kind_(kind), id_(id), list_(&list) {}
 
  private:
   std::uint16_t kind_;

@@ -9,9 +9,9 @@
 #include "print/design/images/image.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/records/pagerecords.h"
-#include "protocol/symbology.h"
 #include "print/engine/records/records_internal.h"
 #include "print/fielddata/render/render.h"
+#include "protocol/symbology.h"
 
 using namespace records_internal;
 
@@ -47,7 +47,8 @@ TextRecord& AddTextLine(const RecordJob& job, PageRecordList& list, const Barcod
 void HostTextLines(const RecordJob& job, BarcodeImage& image, BarcodeRecord& record, PageRecordList& list) {
   const std::int16_t t = record.desc.textMode;
   const std::int32_t r = record.desc.rotationCaps;
-  const bool marked = (t == 1 && (r & BarcodeSpec::kTextBelowMarked)) || (t == 2 && (r & BarcodeSpec::kTextAboveMarked));
+  const bool marked =
+      (t == 1 && (r & BarcodeSpec::kTextBelowMarked)) || (t == 2 && (r & BarcodeSpec::kTextAboveMarked));
   const bool hostMay = (Query(job, CAP_BARCODE_FEATURES) & kHostTextInBars) || !(r & kTextInBars);
   if (!marked || !hostMay) return;
   record.desc.textMode = 0;
@@ -79,8 +80,7 @@ void HostTextLines(const RecordJob& job, BarcodeImage& image, BarcodeRecord& rec
 }
 
 // The bar code drawn by the host as a graphic, with its text as text records.
-PageRecord* BarcodeAsGraphic(const RecordJob& job, BarcodeImage& image, const BarcodeSpec& desc,
-                             PageRecordList& list) {
+PageRecord* BarcodeAsGraphic(const RecordJob& job, BarcodeImage& image, const BarcodeSpec& desc, PageRecordList& list) {
   const win::UniqueBitmap bitmap = BarcodeToBitmap(image.render);
   if (!bitmap) return nullptr;
   const bool variable = image.IsVariable() != 0;
@@ -130,8 +130,8 @@ PageRecord* BuildBarcodeRecords(const RecordJob& job, BarcodeImage& image, PageR
   const std::uint8_t encoder = image.render.checkChar;
 
   int ok = 1;
-  if ((desc.flags & BarcodeSpec::kDerived) || desc.symbology == sym::kCodabar || desc.symbology == sym::kInterleaved25 ||
-      desc.symbology == sym::kMsi) {
+  if ((desc.flags & BarcodeSpec::kDerived) || desc.symbology == sym::kCodabar ||
+      desc.symbology == sym::kInterleaved25 || desc.symbology == sym::kMsi) {
     switch (desc.symbology) {
       case sym::kCodabar:
       case sym::kMsi: {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/bitmap/bitmap.h"
-#include "print/transform/transform.h"
 #include "print/engine/records/graphic_records.h"
+#include "print/transform/transform.h"
 #include "protocol/records.h"
 
 class sImage;
@@ -124,8 +124,8 @@ TextRecord* AddTextRecord(const RecordJob& job, PageRecordList& list, ShortPoint
                           std::string text);
 // Postnet lines from the bars of a Postnet bitmap: image maps the bar code's
 // own thousandths of an inch to label ones. The last line, or null.
-LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const win::Bitmap& bars,
-                            std::uint16_t shade, PageRecordList& list);
+LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const win::Bitmap& bars, std::uint16_t shade,
+                            PageRecordList& list);
 
 // Symbologies a printer lacks rewritten into ones it has; data and desc are
 // the record's copies.

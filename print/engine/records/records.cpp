@@ -29,9 +29,7 @@ std::int32_t Thickness(const RecordJob& job, std::int16_t lineWidth) {
   return (std::abs(std::int32_t{s.x}) + std::abs(std::int32_t{s.y})) / 2;
 }
 
-std::int16_t Query(const RecordJob& job, std::uint16_t number) {
-  return job.driver ? job.driver->Query(number) : 0;
-}
+std::int16_t Query(const RecordJob& job, std::uint16_t number) { return job.driver ? job.driver->Query(number) : 0; }
 
 void ScaleFontToDots(const RecordJob& job, FontSpec& font) {
   const std::int32_t h = font.height;
@@ -46,8 +44,8 @@ void ScaleFontToDots(const RecordJob& job, FontSpec& font) {
   font.height = static_cast<std::int32_t>(a);
 }
 
-LineRecord& AddLine(const RecordJob& job, PageRecordList& list, ShortPoint a, ShortPoint b,
-                    std::int32_t thickness, std::uint16_t colour, std::uint16_t shade) {
+LineRecord& AddLine(const RecordJob& job, PageRecordList& list, ShortPoint a, ShortPoint b, std::int32_t thickness,
+                    std::uint16_t colour, std::uint16_t shade) {
   auto& r = list.Add<LineRecord>();
   a = ToDots(job, a);
   b = ToDots(job, b);
@@ -77,8 +75,8 @@ TextRecord* AddTextRecord(const RecordJob& job, PageRecordList& list, ShortPoint
   return &r;
 }
 
-LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const win::Bitmap& bars,
-                            std::uint16_t shade, PageRecordList& list) {
+LineRecord* AddPostnetLines(const RecordJob& job, const Transform& image, const win::Bitmap& bars, std::uint16_t shade,
+                            PageRecordList& list) {
   const std::int32_t dpi = Query(job, CAP_DPI_X);
   // A driver that answers no resolution gives no lines (not a division by 0).
   if (dpi <= 0 || !bars.IsMonochrome() || bars.Width() <= 0 || bars.Height() <= 0) return nullptr;
@@ -184,7 +182,10 @@ GraphicPlaceRecord* BuildBitmapRecords(PageRecordList& list, const std::string& 
   std::int32_t x = box.left, y = box.top;
   switch (Query(job, CAP_ORIGIN_MODE)) {
     case 0: y -= height; break;
-    case 1: x -= width; y -= height; break;
+    case 1:
+      x -= width;
+      y -= height;
+      break;
     case 2: x -= width; break;
     default: break;
   }
@@ -224,13 +225,9 @@ int SendRecord(sPrinterDriver& driver, const PageRecord& record) {
       driver.DrawBarcode(r.data.c_str(), r.desc, r.x, r.y, r.rotation, r.colour, r.encoderChar, variation);
       return 1;
     }
-    case kGraphicFormRecord:
-      return 1;
-    case kGraphicPlaceRecord:
-      SendGraphicRecall(driver, static_cast<const GraphicPlaceRecord&>(record));
-      return 1;
-    default:
-      return 0;
+    case kGraphicFormRecord: return 1;
+    case kGraphicPlaceRecord: SendGraphicRecall(driver, static_cast<const GraphicPlaceRecord&>(record)); return 1;
+    default: return 0;
   }
 }
 
@@ -241,8 +238,8 @@ ShortPoint Short(std::int32_t x, std::int32_t y) {
 }
 
 ShortRect BoxOf(const sImage& image) {
-  return {static_cast<std::int16_t>(image.x1), static_cast<std::int16_t>(image.y1),
-          static_cast<std::int16_t>(image.x2), static_cast<std::int16_t>(image.y2)};
+  return {static_cast<std::int16_t>(image.x1), static_cast<std::int16_t>(image.y1), static_cast<std::int16_t>(image.x2),
+          static_cast<std::int16_t>(image.y2)};
 }
 
 // A record of the image's box in dots, its colour and shade.

@@ -16,7 +16,7 @@ std::int32_t Thickness(const RecordJob& job, std::int16_t lineWidth);
 std::int16_t Query(const RecordJob& job, std::uint16_t number);
 // Font sizes into dots when the driver answers CAP_SCALED_TEXT.
 void ScaleFontToDots(const RecordJob& job, FontSpec& font);
-LineRecord& AddLine(const RecordJob& job, PageRecordList& list, ShortPoint a, ShortPoint b,
-                    std::int32_t thickness, std::uint16_t colour, std::uint16_t shade);
+LineRecord& AddLine(const RecordJob& job, PageRecordList& list, ShortPoint a, ShortPoint b, std::int32_t thickness,
+                    std::uint16_t colour, std::uint16_t shade);
 
 }  // namespace records_internal

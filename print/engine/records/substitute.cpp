@@ -10,9 +10,7 @@
 namespace {
 
 // Data reaches the driver as a C string: nothing after a NUL is printed.
-std::string_view UpToNul(const std::string& data) {
-  return std::string_view(data).substr(0, data.find('\0'));
-}
+std::string_view UpToNul(const std::string& data) { return std::string_view(data).substr(0, data.find('\0')); }
 
 // The printer's own text would show the substituted data: the text is
 // marked for the host, which prints the design's data.

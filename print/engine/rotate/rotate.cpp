@@ -65,8 +65,8 @@ bool Holds(const BitImage& image) {
 int NormalizeTurns(int turns) { return ((turns % 4) + 4) % 4; }
 
 int RotateBits(const BitImage& source, const BitImage& target, int turns) {
-  if (target.height != source.width || target.width != source.height || (turns != 1 && turns != 3) ||
-      !Holds(source) || !Holds(target) || source.width == 0 || source.height == 0)
+  if (target.height != source.width || target.width != source.height || (turns != 1 && turns != 3) || !Holds(source) ||
+      !Holds(target) || source.width == 0 || source.height == 0)
     return 0;
   const std::size_t ws = source.rowBytes / 2;
   const std::size_t wd = target.rowBytes / 2;
@@ -116,8 +116,8 @@ std::optional<win::Bitmap> RotateBitmap(const win::Bitmap& source, int turns) {
       std::vector<std::uint8_t> bits(source.Bits().begin(), source.Bits().end());
       const BitImage from{bits, static_cast<std::uint16_t>(source.RowBytes()), static_cast<std::uint16_t>(w),
                           static_cast<std::uint16_t>(h)};
-      const BitImage to{turned->Bits(), static_cast<std::uint16_t>(turned->RowBytes()),
-                        static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w)};
+      const BitImage to{turned->Bits(), static_cast<std::uint16_t>(turned->RowBytes()), static_cast<std::uint16_t>(h),
+                        static_cast<std::uint16_t>(w)};
       if (!RotateBits(from, to, NormalizeTurns(turns))) return std::nullopt;
       return turned;
     }

@@ -3,11 +3,11 @@
 #include "print/engine/batch/commandline.h"
 
 #include "kit/app/app.h"
-#include "print/settings/settings.h"
 #include "print/engine/batch/batch.h"
 #include "print/engine/interactive/interactive.h"
 #include "print/resources/art/art.h"
 #include "print/resources/strings/strings.h"
+#include "print/settings/settings.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ constexpr int kButtonFlags = 6;
 
 }  // namespace
 
-MainFrame::MainFrame()
-    : zFrame(ProgramTitle(), win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX) {
+MainFrame::MainFrame() : zFrame(ProgramTitle(), win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX) {
   settings_ = std::make_unique<Settings>();
   SetProgramSettings(settings_.get());
   pane_ = std::make_unique<MainPane>(*this);
@@ -73,19 +72,14 @@ void MainPane::OnActivate(bool active) {
 
 bool MainPane::OnCommand(int id, std::int64_t param) {
   switch (id) {
-    case kCommandPrint:
-      PrintInteractive(*this);
-      break;
-    case kCommandCancel:
-      RequestCancel();
-      break;
+    case kCommandPrint: PrintInteractive(*this); break;
+    case kCommandCancel: RequestCancel(); break;
     case kCommandRunCommandLine:
       // The message's parameter carries the command line's address.
       // NOLINTNEXTLINE(performance-no-int-to-ptr)
       runCommandLine_(*this, reinterpret_cast<const char*>(static_cast<std::intptr_t>(param)));
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -107,9 +107,12 @@ int Value(const std::string& text, std::size_t& i, int set, unsigned char nulMar
     case kFnc4: v = set == kCode128A ? 101 : 100; break;
     default:
       if (set == kCode128A) {
-        if (nulMarker != 0 && c == nulMarker) v = 64;
-        else if (c < 0x20) v = c + 64;
-        else if (c <= 0x5F) v = c - 32;
+        if (nulMarker != 0 && c == nulMarker)
+          v = 64;
+        else if (c < 0x20)
+          v = c + 64;
+        else if (c <= 0x5F)
+          v = c - 32;
       } else if (c >= 0x20 && c <= 0x7F) {
         v = c - 32;
       }

@@ -105,7 +105,8 @@ std::string MapFullAscii(std::string_view data, const Shifts& shifts, bool passH
   const unsigned char nulMarker = BarcodeEncoder().nulMarker;
   std::string work(2 * data.size(), '\0');
   std::size_t length = 0;
-  for (char c : data) length += FullAscii(work.data() + length, static_cast<unsigned char>(c), nulMarker, shifts, passHigh);
+  for (char c : data)
+    length += FullAscii(work.data() + length, static_cast<unsigned char>(c), nulMarker, shifts, passHigh);
   work.resize(length);
   return work;
 }

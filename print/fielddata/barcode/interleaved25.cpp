@@ -1,6 +1,6 @@
 // Interleaved 2 of 5 with an optional Mod 10 check digit.
-#include <array>
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"

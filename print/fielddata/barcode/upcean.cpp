@@ -81,7 +81,9 @@ char CheckDigitChar(std::string_view digits) { return static_cast<char>('0' + Mo
 
 // Zero suppression of manufacturer M1..M5 and item I1..I5 into six digits.
 std::optional<std::string> SuppressZeros(std::string_view m, std::string_view i) {
-  auto zeros = [](std::string_view s, std::size_t n) { return s.substr(0, n).find_first_not_of('0') == std::string_view::npos; };
+  auto zeros = [](std::string_view s, std::size_t n) {
+    return s.substr(0, n).find_first_not_of('0') == std::string_view::npos;
+  };
   std::string six;
   if (m[4] == '0' && m[3] == '0' && m[2] <= '2') {
     if (!zeros(i, 2)) return std::nullopt;
@@ -104,14 +106,10 @@ std::string ExpandSix(std::string_view d) {
   switch (d[5]) {
     case '0':
     case '1':
-    case '2':
-      return {d[0], d[1], d[5], '0', '0', '0', '0', d[2], d[3], d[4]};
-    case '3':
-      return {d[0], d[1], d[2], '0', '0', '0', '0', '0', d[3], d[4]};
-    case '4':
-      return {d[0], d[1], d[2], d[3], '0', '0', '0', '0', '0', d[4]};
-    default:
-      return {d[0], d[1], d[2], d[3], d[4], '0', '0', '0', '0', d[5]};
+    case '2': return {d[0], d[1], d[5], '0', '0', '0', '0', d[2], d[3], d[4]};
+    case '3': return {d[0], d[1], d[2], '0', '0', '0', '0', '0', d[3], d[4]};
+    case '4': return {d[0], d[1], d[2], d[3], '0', '0', '0', '0', '0', d[4]};
+    default: return {d[0], d[1], d[2], d[3], d[4], '0', '0', '0', '0', d[5]};
   }
 }
 

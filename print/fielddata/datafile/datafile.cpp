@@ -143,8 +143,7 @@ int16_t DataFile::Open(const std::filesystem::path& name) {
     case kDelimited:
       if (!OpenDelimited(name)) return 0;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   state = 0;
   return 1;
@@ -273,9 +272,7 @@ int16_t DataFile::SeekRecord(const std::filesystem::path& name, int32_t position
       recordStart = p;
       return 1;
     }
-    default:
-      recordStart = position;
-      return 1;
+    default: recordStart = position; return 1;
   }
 }
 
@@ -391,9 +388,18 @@ class AsciiField {
 std::optional<int16_t> DataFile::AsciiFieldStart(int& c) {
   switch (state) {
     case 0: break;
-    case 1: fieldIndex = 0; state = 0; return kEndOfRecord;
-    case 2: fieldIndex = 0; state = 3; return kEndOfRecord;
-    default: fieldIndex = 0; state = 0; return kEndOfData;
+    case 1:
+      fieldIndex = 0;
+      state = 0;
+      return kEndOfRecord;
+    case 2:
+      fieldIndex = 0;
+      state = 3;
+      return kEndOfRecord;
+    default:
+      fieldIndex = 0;
+      state = 0;
+      return kEndOfData;
   }
   std::FILE* f = handle_.get();
   c = std::getc(f);
@@ -491,8 +497,7 @@ int16_t DataFile::ReadDif(std::string& field) {
       field.assign(s);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (field.size() > kFieldLength) field.resize(kFieldLength);
   CountField(fieldIndex);

@@ -66,20 +66,20 @@ class DataFile {
   // offset. 1 repositioned, 0 failed.
   int16_t SeekRecord(const std::filesystem::path& name, int32_t position);
   int16_t RecordPosition(int32_t& position) const;  // 1
-  int32_t RecordCount() const;  // dBase: the table's records; 0 otherwise
+  int32_t RecordCount() const;                      // dBase: the table's records; 0 otherwise
 
   // The reader state, set by the data source before Open and kept by the
   // readers as they go.
   int16_t kind = 0;
-  int16_t fieldIndex = 0;     // next field in the record (a worksheet's column)
-  int32_t recordIndex = 0;    // dBase: current record
-  int16_t fieldCount = 0;     // fields per record (dBase: the table's)
-  int32_t recordCount = 0;    // dBase: the table's records
-  int32_t dataStart = 0;      // DIF: after the header; ASCII: after a byte-order mark
-  int16_t delimiter = 44;     // delimited ASCII
-  int32_t recordStart = 0;    // position of the current record
-  int32_t row = 0;            // worksheet row of the current record
-  int16_t state = 0;          // pending marker of the ASCII and DIF readers
+  int16_t fieldIndex = 0;   // next field in the record (a worksheet's column)
+  int32_t recordIndex = 0;  // dBase: current record
+  int16_t fieldCount = 0;   // fields per record (dBase: the table's)
+  int32_t recordCount = 0;  // dBase: the table's records
+  int32_t dataStart = 0;    // DIF: after the header; ASCII: after a byte-order mark
+  int16_t delimiter = 44;   // delimited ASCII
+  int32_t recordStart = 0;  // position of the current record
+  int32_t row = 0;          // worksheet row of the current record
+  int16_t state = 0;        // pending marker of the ASCII and DIF readers
 
  private:
   struct FileCloser {

@@ -16,13 +16,11 @@ constexpr int16_t kBadDescriptor = 8;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Long(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool ReadExact(std::FILE* f, void* data, std::size_t size) {
-  return std::fread(data, 1, size, f) == size;
-}
+bool ReadExact(std::FILE* f, void* data, std::size_t size) { return std::fread(data, 1, size, f) == size; }
 
 // Print formats by type, as the table keeps them for writing.
 std::string FieldFormat(const DbaseField& f) {
@@ -183,8 +181,8 @@ std::string DbaseFieldText(DbaseTable& table, int fieldNumber) {
 }
 
 DbaseValue DbaseFieldValue(DbaseTable& table, int fieldNumber) {
-  if (fieldNumber < 0 || fieldNumber > table.fieldCount || static_cast<std::size_t>(fieldNumber) >= table.fields.size() ||
-      table.recordBuffer.empty()) {
+  if (fieldNumber < 0 || fieldNumber > table.fieldCount ||
+      static_cast<std::size_t>(fieldNumber) >= table.fields.size() || table.recordBuffer.empty()) {
     table.error = kBadDescriptor;
     return std::string();
   }
@@ -196,8 +194,14 @@ DbaseValue DbaseFieldValue(DbaseTable& table, int fieldNumber) {
   switch (f.type) {
     case 'L':
       switch (digits.empty() ? ' ' : digits[0]) {
-        case 'T': case 't': case 'Y': case 'y': return uint8_t{1};
-        case 'F': case 'f': case 'N': case 'n': return uint8_t{0};
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y': return uint8_t{1};
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n': return uint8_t{0};
         default: return table.logicalDefault;
       }
     case 'M': {
@@ -216,8 +220,7 @@ DbaseValue DbaseFieldValue(DbaseTable& table, int fieldNumber) {
       if (!(in >> value)) value = 0;
       return value;
     }
-    default:
-      return text;
+    default: return text;
   }
 }
 
@@ -244,9 +247,7 @@ int16_t ReadDbaseField(DataFile& file, DbaseTable& table, std::string& field) {
   switch (type) {
     case 'C':
     case 'L':
-    case 'M':
-      field = DbaseFieldText(table, number);
-      break;
+    case 'M': field = DbaseFieldText(table, number); break;
     case 'N': {
       field = DbaseFieldText(table, number);
       field.erase(0, std::min(field.size(), field.find_first_not_of(' ')));
@@ -254,12 +255,10 @@ int16_t ReadDbaseField(DataFile& file, DbaseTable& table, std::string& field) {
     }
     case 'D': {
       const std::string ymd = DbaseFieldText(table, number);
-      if (ymd.size() >= 8)
-        field = ymd.substr(4, 2) + '-' + ymd.substr(6, 2) + '-' + ymd.substr(2, 2);
+      if (ymd.size() >= 8) field = ymd.substr(4, 2) + '-' + ymd.substr(6, 2) + '-' + ymd.substr(2, 2);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (field.size() > DataFile::kFieldLength) field.resize(DataFile::kFieldLength);
   ++file.fieldIndex;

@@ -47,8 +47,8 @@ struct DbaseTable {
   char mode = 0;
   uint8_t version = 0;
   int16_t error = 0;
-  int32_t recordCount = 0;   // from the header, bounded by the records the file holds
-  int64_t position = 0;      // file offset
+  int32_t recordCount = 0;  // from the header, bounded by the records the file holds
+  int64_t position = 0;     // file offset
   uint16_t headerLength = 0;
   int32_t recordLength = 0;  // widths + 1, equal to the header's
   uint16_t fieldCount = 0;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
-#include <cstdlib>
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <locale>
 #include <sstream>
@@ -40,10 +40,8 @@ bool IsCell(const WorksheetState& ws) {
     case kWksNumber:
     case kWksLabel:
     case kWksFormula:
-    case kWksString:
-      return ws.body.size() >= 5;  // format byte, column, row
-    default:
-      return false;
+    case kWksString: return ws.body.size() >= 5;  // format byte, column, row
+    default: return false;
   }
 }
 
@@ -151,9 +149,7 @@ std::string Decode(WorksheetState& ws, char& kind, double* value = nullptr) {
       if (text.empty() || !IsPrefix(text[0])) text.insert(text.begin(), '\'');
       return text;
     }
-    case kWksString:
-      kind = 'g';
-      return Text(ws);
+    case kWksString: kind = 'g'; return Text(ws);
     case kWksFormula: {
       const auto& b = ws.body;
       // @DATE(year, month, day) of three integer constants.
@@ -175,8 +171,7 @@ std::string Decode(WorksheetState& ws, char& kind, double* value = nullptr) {
       if (value) *value = v;
       return WorksheetNumberText(v);
     }
-    default:
-      break;
+    default: break;
   }
   kind = ' ';
   return {};
@@ -357,8 +352,8 @@ int16_t WorksheetClose(WorksheetState& ws) {
   return 0;
 }
 
-int16_t WorksheetScan(WorksheetState& ws, int32_t& column, int32_t& row, int32_t restartColumn,
-                      std::string_view format, std::span<const WorksheetOutput> outputs) {
+int16_t WorksheetScan(WorksheetState& ws, int32_t& column, int32_t& row, int32_t restartColumn, std::string_view format,
+                      std::span<const WorksheetOutput> outputs) {
   ws.error = 0;
   int32_t c = column;
   const int32_t r = row;

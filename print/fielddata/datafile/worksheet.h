@@ -21,7 +21,7 @@ enum WorksheetError : int16_t {
   kWorksheetCloseFailed = 25,
   kWorksheetShortRecord = 27,  // a record came back short, or the file ended without its end record
   kWorksheetRewindFailed = 35,
-  kWorksheetOutOfOrder = 36,   // noted only
+  kWorksheetOutOfOrder = 36,  // noted only
   kWorksheetNoName = 37,
   kWorksheetCannotOpen = 38,
   kWorksheetNotWorksheet = 39,
@@ -64,7 +64,7 @@ struct WorksheetState {
 };
 
 bool WorksheetOpen(WorksheetState& ws, const std::filesystem::path& name);  // else ws.error
-int16_t WorksheetClose(WorksheetState& ws);  // 0 or kWorksheetCloseFailed
+int16_t WorksheetClose(WorksheetState& ws);                                 // 0 or kWorksheetCloseFailed
 
 // Where one conversion of a scan stores its value: 's' a string, 'c' a
 // char, 'd' and 'i' an int16_t ('l': int32_t), 'D' and 'I' an int32_t, 'u'
@@ -82,8 +82,8 @@ using WorksheetOutput =
 // converts without its prefix; a date cell is text only. Answers the
 // values stored, or -1 when the row lies beyond the data at the first
 // conversion; then column := restartColumn and row + 1.
-int16_t WorksheetScan(WorksheetState& ws, int32_t& column, int32_t& row, int32_t restartColumn,
-                      std::string_view format, std::span<const WorksheetOutput> outputs);
+int16_t WorksheetScan(WorksheetState& ws, int32_t& column, int32_t& row, int32_t restartColumn, std::string_view format,
+                      std::span<const WorksheetOutput> outputs);
 
 // A number as the worksheet prints it: 16 significant digits, fixed-point
 // with trailing zeros dropped and the point kept ("42."), exponent form

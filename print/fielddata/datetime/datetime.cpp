@@ -108,8 +108,8 @@ void ForEachRun(std::string_view pattern, bool bangSplits, F&& f) {
 // What a value letter stands for in a run of length n.
 struct LetterValue {
   int32_t number = 0;
-  int nameId = 0;              // 0: the letter has no name
-  bool wholeNameForOne = false; // a run of one shows the whole name
+  int nameId = 0;                // 0: the letter has no name
+  bool wholeNameForOne = false;  // a run of one shows the whole name
 };
 
 template <typename Lookup>
@@ -222,8 +222,7 @@ int16_t FormatDate(std::span<char> out, std::int64_t time, std::string_view patt
         v.number = n == 1 ? weekday + 1 : n == 2 ? (dayOfYear + 6 - weekday) / 7 : weekCount;
         v.nameId = kFirstWeekdayNameString + weekday;
         break;
-      default:
-        break;
+      default: break;
     }
     v.wholeNameForOne = true;
     return v;
@@ -235,24 +234,15 @@ int16_t FormatTime(std::span<char> out, int16_t hour, int16_t minute, int16_t se
   return FormatPattern(out, pattern, kTimeLetters, [&](char letter, std::size_t /*n*/) {
     LetterValue v;
     switch (letter) {
-      case 'H':
-        v.number = hour % 12 == 0 ? 12 : hour % 12;
-        break;
-      case 'M':
-        v.number = minute;
-        break;
-      case 'S':
-        v.number = second;
-        break;
-      case 'X':
-        v.number = hour;
-        break;
+      case 'H': v.number = hour % 12 == 0 ? 12 : hour % 12; break;
+      case 'M': v.number = minute; break;
+      case 'S': v.number = second; break;
+      case 'X': v.number = hour; break;
       case 'A':
         v.number = afterNoon;
         v.nameId = kFirstNoonNameString + afterNoon;
         break;
-      default:
-        break;
+      default: break;
     }
     return v;
   });
@@ -262,12 +252,9 @@ int16_t DateTextWidth(std::string_view pattern) {
   return PatternWidth(pattern, kDateLetters, [](char letter, std::size_t n, char follower) -> int {
     const bool named = follower == kNameModifier;
     switch (letter) {
-      case 'M':
-        return named ? LongestNameText(kFirstMonthNameString) : 2;
-      case 'D':
-        return named ? LongestNameText(kFirstWeekdayNameString) : n == 3 ? 3 : n > 3 ? 5 : 2;
-      case 'Y':
-        return 4;
+      case 'M': return named ? LongestNameText(kFirstMonthNameString) : 2;
+      case 'D': return named ? LongestNameText(kFirstWeekdayNameString) : n == 3 ? 3 : n > 3 ? 5 : 2;
+      case 'Y': return 4;
       default:  // W
         return named ? LongestNameText(kFirstWeekdayNameString) : 1;
     }

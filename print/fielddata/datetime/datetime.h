@@ -35,8 +35,7 @@ int16_t FormatTimeNow(std::span<char> out, int16_t unused, std::string_view patt
 // The local calendar date of time (seconds since 1970), spelled by pattern.
 int16_t FormatDate(std::span<char> out, std::int64_t time, std::string_view pattern);
 // The time of day given, spelled by pattern.
-int16_t FormatTime(std::span<char> out, int16_t hour, int16_t minute, int16_t second,
-                   std::string_view pattern);
+int16_t FormatTime(std::span<char> out, int16_t hour, int16_t minute, int16_t second, std::string_view pattern);
 
 // Estimates of the width of the text a pattern produces, at most 40.
 int16_t DateTextWidth(std::string_view pattern);

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "print/fielddata/symbology/symbology.h"
+#include "print/printer/printer.h"
 #include "print/settings/settings.h"
 #include "print/transform/transform.h"
-#include "print/printer/printer.h"
-#include "print/fielddata/symbology/symbology.h"
 #include "protocol/symbology.h"
 
 namespace {
@@ -22,17 +22,17 @@ constexpr int kBlack = 0;
 // Symbol length without add-on for each UPC/EAN symbology and variant.
 int BaseLength(int16_t symbology) {
   switch (symbology) {
-    case sym::kUpcA: case sym::kUpcE: return 11;
-    case sym::kUpcE1: case sym::kUpcE0: return 6;
+    case sym::kUpcA:
+    case sym::kUpcE: return 11;
+    case sym::kUpcE1:
+    case sym::kUpcE0: return 6;
     case sym::kEan13: return 12;
     case sym::kEan8: return 7;
     default: return -1;
   }
 }
 
-int16_t Clamp16(int64_t v) {
-  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 // One dot per thousandth of an inch when there is no driver.
 const Transform& DriverTransform(Printer* driver) {
@@ -40,9 +40,7 @@ const Transform& DriverTransform(Printer* driver) {
   return driver ? driver->Transform() : identity;
 }
 
-int32_t Query(Printer* driver, uint16_t number, int32_t fallback) {
-  return driver ? driver->Query(number) : fallback;
-}
+int32_t Query(Printer* driver, uint16_t number, int32_t fallback) { return driver ? driver->Query(number) : fallback; }
 
 uint8_t NulMarker() {
   const Settings* settings = GetSettings();
@@ -131,9 +129,7 @@ auto RowsOf(win::Bitmap& bitmap) {
   };
 }
 
-std::size_t RowBytes(int64_t width) {
-  return static_cast<std::size_t>((width + 15) / 16 * 2);
-}
+std::size_t RowBytes(int64_t width) { return static_cast<std::size_t>((width + 15) / 16 * 2); }
 
 void PreparePostnet(BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c) {
   const Transform& t = DriverTransform(driver);
@@ -245,8 +241,8 @@ void GatherPostnetBars(int barColour, int64_t barPixels, const ModuleRow& module
 
 // Postnet bars into two rows at once, either of which may be empty: `tall`
 // gets the tall bars, `all` every bar. Answers the width in dots.
-int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
-                    std::span<uint8_t> tall, std::span<uint8_t> all) {
+int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules, std::span<uint8_t> tall,
+                    std::span<uint8_t> all) {
   const PostnetPitch p = PostnetGeometry(dpi, modules);
   const auto answer = static_cast<int32_t>(std::min<int64_t>(p.width, INT32_MAX));
   if (tall.empty() && all.empty()) return answer;
@@ -270,8 +266,8 @@ int32_t DrawPostnet(int spaceColour, int barColour, int32_t dpi, const ModuleRow
 
 }  // namespace
 
-int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
-                    std::span<uint8_t> row, int mode) {
+int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules, std::span<uint8_t> row,
+                    int mode) {
   return mode == 1 ? DrawPostnet(spaceColour, barColour, dpi, modules, {}, row)
                    : DrawPostnet(spaceColour, barColour, dpi, modules, row, {});
 }
@@ -417,8 +413,8 @@ void AddCheckCharacters(const BarcodeRenderContext& c, zString& data) {
 
 }  // namespace
 
-int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
-                       zString& data, BarcodeRenderContext& c) {
+int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate, zString& data,
+                       BarcodeRenderContext& c) {
   TakeRecordSettings(desc, c);
 
   // 2-3. Sizes in dots. A bar height of 0 (or a mirrored one) becomes 3.
@@ -481,7 +477,8 @@ int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view text
 }
 
 bool BarcodeBitmapTooLarge(const BarcodeRenderContext& c) {
-  return c.status == kRenderReady && (c.bitmapWidth > win::kMaxBitmapSide || BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes);
+  return c.status == kRenderReady &&
+         (c.bitmapWidth > win::kMaxBitmapSide || BarcodeBitmapBytes(c) > kMaxBarcodeBitmapBytes);
 }
 
 std::size_t BarcodeBitmapBytes(const BarcodeRenderContext& c) {

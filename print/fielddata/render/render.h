@@ -29,11 +29,11 @@ class Transform;
 
 // Render status.
 enum BarcodeRenderStatus : int16_t {
-  kRenderEmpty = -1,            // no data: nothing encoded
+  kRenderEmpty = -1,  // no data: nothing encoded
   kRenderReady = 0,
   kRenderSymbologyRefused = 1,
-  kRenderDataRefused = 2,       // data refused, or too short for the UPC/EAN text
-  kRenderTooLarge = 3,          // wider than a record's 16-bit width can hold
+  kRenderDataRefused = 2,  // data refused, or too short for the UPC/EAN text
+  kRenderTooLarge = 3,     // wider than a record's 16-bit width can hold
 };
 
 inline constexpr int kMaxTextLines = 5;
@@ -41,25 +41,25 @@ inline constexpr int kMaxTextLines = 5;
 inline constexpr std::size_t kMaxBarcodeBitmapBytes = 65535;
 
 struct BarcodeRenderContext {
-  int16_t family = 0;         // on entry the symbology, then the encoder family; -1 refused
-  int16_t option = 0;         // on entry the check-digit mode, then the encoding option
-  uint8_t checkChar = 0;      // CheckChar after encoding
-  int16_t ratio = 30;         // 20, 25 or 30: wide element 2, 2.5 or 3 narrow ones
-  int16_t addOn = 0;          // 0 none, 1 two digits, 2 five digits
-  int16_t moduleWidth = 1;    // narrow module in dots; Postnet: the resolution in dpi
-  int16_t barHeight = 3;      // dots; Postnet: the tall bar
-  int16_t lowHeight = 0;      // Postnet: the short bar; else the text band height
-  int16_t widthDots = 0;      // the whole bar code
-  int16_t textMode = 0;       // 2 x the record's textMode, + 1 for text set into the bars
+  int16_t family = 0;       // on entry the symbology, then the encoder family; -1 refused
+  int16_t option = 0;       // on entry the check-digit mode, then the encoding option
+  uint8_t checkChar = 0;    // CheckChar after encoding
+  int16_t ratio = 30;       // 20, 25 or 30: wide element 2, 2.5 or 3 narrow ones
+  int16_t addOn = 0;        // 0 none, 1 two digits, 2 five digits
+  int16_t moduleWidth = 1;  // narrow module in dots; Postnet: the resolution in dpi
+  int16_t barHeight = 3;    // dots; Postnet: the tall bar
+  int16_t lowHeight = 0;    // Postnet: the short bar; else the text band height
+  int16_t widthDots = 0;    // the whole bar code
+  int16_t textMode = 0;     // 2 x the record's textMode, + 1 for text set into the bars
   zString data;
   int16_t status = kRenderReady;
-  int16_t ratioBase = 0;      // 30 for the ratio-based symbologies, else 0
+  int16_t ratioBase = 0;  // 30 for the ratio-based symbologies, else 0
   int16_t symbology = 0;
-  int16_t mainWidth = 0;      // UPC/EAN symbol without add-on (dots)
-  int16_t widthUnits = 0;     // the whole bar code in bitmap units
-  int16_t bitmapWidth = 0;    // pixels
+  int16_t mainWidth = 0;    // UPC/EAN symbol without add-on (dots)
+  int16_t widthUnits = 0;   // the whole bar code in bitmap units
+  int16_t bitmapWidth = 0;  // pixels
   int16_t bitmapRows = 1;
-  int16_t textRows = 0;       // rows of the text band in the bitmap
+  int16_t textRows = 0;  // rows of the text band in the bitmap
   int16_t unitsPerModule = 1;
   int16_t addOnUnits = 0;
   int16_t guardUnits = 0;
@@ -89,8 +89,8 @@ struct BarcodeRenderContext {
 // image's (UCC-128 text). data is the caller's copy of the text; Codabar and
 // MSI check characters are added to it. Answers the status, except that empty
 // data answers 0 with status -1.
-int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate,
-                       zString& data, BarcodeRenderContext& context);
+int16_t PrepareBarcode(BarcodeSpec& desc, Printer* driver, std::string_view textTemplate, zString& data,
+                       BarcodeRenderContext& context);
 
 // The bars of a context that PrepareBarcode made ready, as a monochrome
 // bitmap of bitmapWidth x bitmapRows; the null handle when the data did not
@@ -107,16 +107,16 @@ bool BarcodeBitmapTooLarge(const BarcodeRenderContext& context);
 // Postnet bars of modules (1 tall, 0 short) at resolution dpi: answers the
 // width in dots and, when row is given, draws one row into it: mode 0 only
 // the tall bars, mode 1 every bar.
-int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules,
-                    std::span<uint8_t> row, int mode);
+int32_t PostnetBars(int spaceColour, int barColour, int32_t dpi, const ModuleRow& modules, std::span<uint8_t> row,
+                    int mode);
 
 // Pixels of one row, most significant bit first, packed through an
 // accumulator and stored a byte at a time; bytes past the row are dropped.
 struct PixelWriter {
   std::span<uint8_t> row;
-  std::size_t bits = 0;       // pixels emitted
-  uint64_t accumulator = 0;   // pixels not yet stored, the latest lowest
-  unsigned pending = 0;       // how many
+  std::size_t bits = 0;      // pixels emitted
+  uint64_t accumulator = 0;  // pixels not yet stored, the latest lowest
+  unsigned pending = 0;      // how many
 
   void EmitPixels(int colour, std::size_t count) {
     const uint64_t fill = colour != 0 ? ~uint64_t{0} : 0;

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "protocol/recordops/recordops.h"
-#include "print/transform/transform.h"
-#include "print/printer/printer.h"
 #include "print/fielddata/barcode/encoders.h"
-#include "protocol/symbology.h"
 #include "print/fielddata/render/render.h"
+#include "print/printer/printer.h"
+#include "print/transform/transform.h"
+#include "protocol/recordops/recordops.h"
+#include "protocol/symbology.h"
 
 namespace {
 
@@ -84,8 +84,7 @@ void SearchPrinterFont(FontSpec& font, Printer& driver) {
   if (h <= 0 && remembered) font = *remembered;
 }
 
-void AddLine(const BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c, std::string text,
-             auto placeX) {
+void AddLine(const BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c, std::string text, auto placeX) {
   if (c.lineCount >= kMaxTextLines) return;
   const auto n = static_cast<std::size_t>(c.lineCount);
   const int16_t w = TextLineWidth(desc, driver, c, text);
@@ -128,7 +127,9 @@ int16_t UpcEanTextGeometry(const Transform& transform, BarcodeRenderContext& c) 
   // Text size: a fixed share of the symbol for UPC/EAN, else 0.08 inch.
   switch (c.symbology) {
     case sym::kUpcA: c.charWidth = To16(width * 13 / 200); break;
-    case sym::kUpcE1: case sym::kUpcE: case sym::kUpcE0: c.charWidth = To16(width * 15 / 126); break;
+    case sym::kUpcE1:
+    case sym::kUpcE:
+    case sym::kUpcE0: c.charWidth = To16(width * 15 / 126); break;
     case sym::kEan13: c.charWidth = To16(width * 3 / 48); break;
     case sym::kEan8: c.charWidth = To16(width * 5 / 56); break;
     default: {
@@ -163,8 +164,7 @@ void BarcodeTextLines(BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& 
   c.charWidth = got.x;
 }
 
-int16_t TextLineWidth(const BarcodeSpec& desc, Printer* driver, const BarcodeRenderContext& c,
-                      std::string_view text) {
+int16_t TextLineWidth(const BarcodeSpec& desc, Printer* driver, const BarcodeRenderContext& c, std::string_view text) {
   if (driver && (desc.textFont.style & FontSpec::kVariablePitch)) {
     const std::string copy(text);
     ShortPoint p{driver->MeasureText(copy.c_str(), desc.textFont), 0};
@@ -273,10 +273,22 @@ void PlainLine(const BarcodeSpec& desc, Printer* driver, BarcodeRenderContext& c
 void TextRows(BarcodeRenderContext& c) {
   const int32_t d = c.textHeight, H = c.barHeight;
   switch (c.textMode) {
-    case 2: c.lineY = To16(-(d / 5)); c.addOnLineY = To16(H + d + d / 5); break;
-    case 3: c.lineY = To16(d / 2); c.addOnLineY = To16(H + d / 5); break;
-    case 4: c.lineY = To16(H + d + d / 5); c.addOnLineY = To16(-(d / 5)); break;
-    case 5: c.lineY = To16(H + d / 2); c.addOnLineY = To16(d - d / 5); break;
+    case 2:
+      c.lineY = To16(-(d / 5));
+      c.addOnLineY = To16(H + d + d / 5);
+      break;
+    case 3:
+      c.lineY = To16(d / 2);
+      c.addOnLineY = To16(H + d / 5);
+      break;
+    case 4:
+      c.lineY = To16(H + d + d / 5);
+      c.addOnLineY = To16(-(d / 5));
+      break;
+    case 5:
+      c.lineY = To16(H + d / 2);
+      c.addOnLineY = To16(d - d / 5);
+      break;
     default: break;
   }
   c.lowHeight = To16(d / 5 + d / 2);

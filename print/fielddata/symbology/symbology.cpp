@@ -53,28 +53,28 @@ constexpr std::string_view kCode128Functions{"\x80\x81\x82\x83\x84", 5};
 
 // Allowed check-digit modes, character classes and extra characters.
 const std::array<SymbologyDefault, kSymbologyCount> SymbologyDefaults = {{
-    {Modes({1}), 4, ""},                      // 0 UPC-A
-    {Modes({1}), 4, ""},                      // 1 UPC-B
-    {Modes({1}), 4, ""},                      // 2 UPC-C
-    {Modes({1}), 4, ""},                      // 3 UPC-E1
-    {Modes({1}), 4, ""},                      // 4 UPC-E
-    {Modes({1}), 4, ""},                      // 5 UPC-E0
-    {Modes({1}), 4, ""},                      // 6 EAN-13
-    {Modes({1}), 4, ""},                      // 7 EAN-8
-    {Modes({7}), 95, kCode128Functions},      // 8 Code 128 Auto
-    {Modes({7}), 93, kCode128Functions},      // 9 Code 128 A
-    {Modes({7}), 31, kCode128Functions},      // 10 Code 128 B
-    {Modes({7}), 4, "\x81"},                  // 11 Code 128 C
-    {Modes({0, 1, 4}), 4, "-$:/.+ABCD"},      // 12 Codabar
-    {Modes({0, 1}), 4, ""},                   // 13 Int 2 of 5
-    {Modes({0, 5}), 13, "-.$/+%"},            // 14 3 of 9
-    {Modes({0, 5}), 95, ""},                  // 15 Extended 39
-    {Modes({11}), 13, "-.$/+%"},              // 16 Code 93
-    {Modes({11}), 95, ""},                    // 17 Extended 93
-    {Modes({2, 8, 9}), 4, ""},                // 18 MSI Plessey
-    {Modes({5}), 13, "-.$/+%"},               // 19 HIBC
-    {Modes({7, 10}), 4, ""},                  // 20 UCC-128
-    {0, 4, ""},                               // 21 Zip+4 Postnet
+    {Modes({1}), 4, ""},                  // 0 UPC-A
+    {Modes({1}), 4, ""},                  // 1 UPC-B
+    {Modes({1}), 4, ""},                  // 2 UPC-C
+    {Modes({1}), 4, ""},                  // 3 UPC-E1
+    {Modes({1}), 4, ""},                  // 4 UPC-E
+    {Modes({1}), 4, ""},                  // 5 UPC-E0
+    {Modes({1}), 4, ""},                  // 6 EAN-13
+    {Modes({1}), 4, ""},                  // 7 EAN-8
+    {Modes({7}), 95, kCode128Functions},  // 8 Code 128 Auto
+    {Modes({7}), 93, kCode128Functions},  // 9 Code 128 A
+    {Modes({7}), 31, kCode128Functions},  // 10 Code 128 B
+    {Modes({7}), 4, "\x81"},              // 11 Code 128 C
+    {Modes({0, 1, 4}), 4, "-$:/.+ABCD"},  // 12 Codabar
+    {Modes({0, 1}), 4, ""},               // 13 Int 2 of 5
+    {Modes({0, 5}), 13, "-.$/+%"},        // 14 3 of 9
+    {Modes({0, 5}), 95, ""},              // 15 Extended 39
+    {Modes({11}), 13, "-.$/+%"},          // 16 Code 93
+    {Modes({11}), 95, ""},                // 17 Extended 93
+    {Modes({2, 8, 9}), 4, ""},            // 18 MSI Plessey
+    {Modes({5}), 13, "-.$/+%"},           // 19 HIBC
+    {Modes({7, 10}), 4, ""},              // 20 UCC-128
+    {0, 4, ""},                           // 21 Zip+4 Postnet
 }};
 
 const SymbologyInfo* FindSymbology(int16_t symbology) {
@@ -84,14 +84,10 @@ const SymbologyInfo* FindSymbology(int16_t symbology) {
 
 int16_t EncodingOption(int16_t symbology, int16_t mode) {
   switch (symbology) {
-    case sym::kMsi:
-      return mode == 8 ? 1 : mode == 9 ? 2 : 0;
-    case sym::kCodabar:
-      return mode == 1 ? 2 : mode == 4 ? 1 : 0;
-    case sym::kUcc128:
-      return mode == 7 ? 1 : 2;
-    default:
-      return mode == 0 ? 0 : 1;
+    case sym::kMsi: return mode == 8 ? 1 : mode == 9 ? 2 : 0;
+    case sym::kCodabar: return mode == 1 ? 2 : mode == 4 ? 1 : 0;
+    case sym::kUcc128: return mode == 7 ? 1 : 2;
+    default: return mode == 0 ? 0 : 1;
   }
 }
 
@@ -278,7 +274,7 @@ using FamilyEncoder = int16_t (*)(std::string_view copy, int16_t option);
 
 struct FamilyEntry {
   int16_t family;
-  bool limitedTo80; // the 80-character rule; the others check their own lengths
+  bool limitedTo80;  // the 80-character rule; the others check their own lengths
   FamilyEncoder encode;
 };
 

@@ -38,9 +38,9 @@ enum EncoderFamily : int16_t {
 
 // UPC-E variant read by EncodeBarcode for family 2.
 enum UpceVariant : int16_t {
-  kUpceFrom11 = 0,     // number system and ten digits
-  kUpceSixSystem0 = 1, // six digits, number system 0
-  kUpceSixSystem1 = 2, // six digits, number system 1
+  kUpceFrom11 = 0,      // number system and ten digits
+  kUpceSixSystem0 = 1,  // six digits, number system 0
+  kUpceSixSystem1 = 2,  // six digits, number system 1
 };
 
 // Code 128 set read by the Code 128 encoder: 0 automatic, 1 A, 2 B, 3 C.
@@ -54,17 +54,17 @@ enum Code128Set : int16_t {
 // One row of the symbology table: what PrepareBarcode sets before encoding.
 struct SymbologyInfo {
   const char* name;
-  int16_t family;      // EncoderFamily
-  int16_t upceVariant; // for family 2
-  int16_t code128Set;  // for families 8 and 14
-  bool ratioBased;     // wide elements follow the ratio setting
+  int16_t family;       // EncoderFamily
+  int16_t upceVariant;  // for family 2
+  int16_t code128Set;   // for families 8 and 14
+  bool ratioBased;      // wide elements follow the ratio setting
 };
 
 // Per-symbology defaults of the host's bar-code entries.
 struct SymbologyDefault {
-  uint32_t allowedModes; // bit m set when check-digit mode m is allowed
-  uint16_t classes;      // character-filter class bits
-  std::string_view extra; // extra characters allowed
+  uint32_t allowedModes;   // bit m set when check-digit mode m is allowed
+  uint16_t classes;        // character-filter class bits
+  std::string_view extra;  // extra characters allowed
 };
 
 // Display names of symbologies 0..21, closed by an empty string.
@@ -103,10 +103,8 @@ struct ModuleRow {
   std::array<uint8_t, kModuleBytes> bytes{};
   uint16_t count = 0;
 
-  bool At(std::size_t k) const {
-    return k < count && (bytes[k / 8] >> (k % 8) & 1) != 0;
-  }
-  std::string ToString() const; // '0' and '1', one per module
+  bool At(std::size_t k) const { return k < count && (bytes[k / 8] >> (k % 8) & 1) != 0; }
+  std::string ToString() const;  // '0' and '1', one per module
 };
 
 // Encoder state that outlives one call. There is one copy in the program;

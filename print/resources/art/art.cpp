@@ -11,12 +11,9 @@ extern const std::span<const std::uint8_t> kIconBmp;
 
 std::optional<zBitmap> LoadBitmapResource(int id) {
   switch (id) {
-    case 101:
-      return zBitmap::FromBmp(resources::art::kPrintBmp);
-    case 102:
-      return zBitmap::FromBmp(resources::art::kCancelBmp);
-    default:
-      return std::nullopt;
+    case 101: return zBitmap::FromBmp(resources::art::kPrintBmp);
+    case 102: return zBitmap::FromBmp(resources::art::kCancelBmp);
+    default: return std::nullopt;
   }
 }
 

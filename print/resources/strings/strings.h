@@ -25,9 +25,9 @@ enum StringId : int {
   kFirstMonthNameString = 28381,     // January
   kFirstWeekdayNameString = 28394,   // Sunday
   kFirstCheckDigitModeString = 28432,
-  kSaveCountersString = 28799,       // " Do you want to save the current counter values? "
-  kFirstDatePatternString = 29324,   // by "Date Format"
-  kFirstNoonNameString = 29464,      // before noon, then from noon
+  kSaveCountersString = 28799,      // " Do you want to save the current counter values? "
+  kFirstDatePatternString = 29324,  // by "Date Format"
+  kFirstNoonNameString = 29464,     // before noon, then from noon
 };
 
 // The text of id, cut to bufferSize - 1 characters like a Windows buffer of

@@ -52,11 +52,11 @@ TEST(Settings, OptionsKeepTheirWidths) {
   win.Write("VTX.INI",
             "[Options]\n"
             "Delimeter=59\n"
-            "Delimiter=9\n"                // not the key the program reads
-            "Null Character=300\n"         // an unsigned byte keeps the low 8 bits
-            "Relative Positioning=255\n"   // a signed byte reads back as -1
-            "Backup Time=40000\n"          // an int16 from a 16-bit unsigned result
-            "Snap Value=65535\n"           // int32 fields keep 0 to 65535 without sign
+            "Delimiter=9\n"               // not the key the program reads
+            "Null Character=300\n"        // an unsigned byte keeps the low 8 bits
+            "Relative Positioning=255\n"  // a signed byte reads back as -1
+            "Backup Time=40000\n"         // an int16 from a 16-bit unsigned result
+            "Snap Value=65535\n"          // int32 fields keep 0 to 65535 without sign
             "Cursor Movement=12zz\n"
             "Maximum Duplicate Count=\n");
   Settings s;
@@ -77,11 +77,17 @@ TEST(Settings, PrinterListAndDefault) {
     const char* defaultName;
     const char* defaultPort;
   } cases[] = {
-      {"Printer 1=Thermal A,CARET2LBL.DLL,LPT1:\nPrinter 2=Thermal A,CARET2LBL.DLL,COM2:\n", 2,
-       {{"Thermal A", "CARET2LBL.DLL", "LPT1:"}, {"Thermal A", "CARET2LBL.DLL", "COM2:"}}, "Thermal A", "LPT1:"},
+      {"Printer 1=Thermal A,CARET2LBL.DLL,LPT1:\nPrinter 2=Thermal A,CARET2LBL.DLL,COM2:\n",
+       2,
+       {{"Thermal A", "CARET2LBL.DLL", "LPT1:"}, {"Thermal A", "CARET2LBL.DLL", "COM2:"}},
+       "Thermal A",
+       "LPT1:"},
       // "Default" wins, whether or not it names a configured printer.
-      {"Printer 1=Thermal A,CARET2LBL.DLL,LPT1:\nDefault=Office,FILE:\n", 1,
-       {{"Thermal A", "CARET2LBL.DLL", "LPT1:"}}, "Office", "FILE:"},
+      {"Printer 1=Thermal A,CARET2LBL.DLL,LPT1:\nDefault=Office,FILE:\n",
+       1,
+       {{"Thermal A", "CARET2LBL.DLL", "LPT1:"}},
+       "Office",
+       "FILE:"},
       // A value without its commas ends the list; the count still includes it.
       {"Printer 1=Broken\nPrinter 2=Thermal A,CARET2LBL.DLL,LPT1:\n", 1, {}, "", ""},
       {"Printer 1=A,X.DLL\nPrinter 2=B,Y.DLL,LPT2:\n", 1, {}, "", ""},

@@ -70,16 +70,21 @@ TEST(Transform, MapPointExamples) {
       {"half turn", {.origin = {100, 200}, .turns = 2}, 10, 20, 90, 180},
       {"three quarter turns", {.origin = {100, 200}, .turns = 3}, 10, 20, 80, 210},
       {"job on a flipped x axis",
-       {.offset = {100, 0}, .targetScale = {-203, 203}, .origin = {812, 0}}, 1100, 0, 609, 0},
+       {.offset = {100, 0}, .targetScale = {-203, 203}, .origin = {812, 0}},
+       1100,
+       0,
+       609,
+       0},
       {"image, y upward", {.sourceScale = {1000, -1000}, .origin = {500, 800}}, 100, 50, 600, 750},
-      {"image turned once", {.sourceScale = {1000, -1000}, .origin = {500, 800}, .turns = 1},
-       100, 50, 450, 700},
-      {"image turned twice", {.sourceScale = {1000, -1000}, .origin = {500, 800}, .turns = 2},
-       100, 50, 400, 850},
-      {"image turned three times",
-       {.sourceScale = {1000, -1000}, .origin = {500, 800}, .turns = 3}, 100, 50, 550, 900},
+      {"image turned once", {.sourceScale = {1000, -1000}, .origin = {500, 800}, .turns = 1}, 100, 50, 450, 700},
+      {"image turned twice", {.sourceScale = {1000, -1000}, .origin = {500, 800}, .turns = 2}, 100, 50, 400, 850},
+      {"image turned three times", {.sourceScale = {1000, -1000}, .origin = {500, 800}, .turns = 3}, 100, 50, 550, 900},
       {"justified image: offset moves the anchor",
-       {.sourceScale = {1000, -1000}, .offset = {300, 0}, .origin = {500, 800}}, 300, 0, 500, 800},
+       {.sourceScale = {1000, -1000}, .offset = {300, 0}, .origin = {500, 800}},
+       300,
+       0,
+       500,
+       800},
       // Far beyond any label: 32-bit wrap, as the arithmetic says.
       {"far coordinates wrap", {}, 600000, -600000, -448576, 448576},
       {"far coordinates at 203 dpi", {.targetScale = {203, 203}}, 3000000, -3000000, -29583, 29583},
@@ -98,8 +103,7 @@ TEST(Transform, MapPointExamples) {
 TEST(Transform, PointsRoundTripInEveryRotation) {
   for (std::int16_t turns = 0; turns < 4; ++turns) {
     for (const Form base : {Form{.offset = {-250, 75}, .origin = {1200, -300}},
-                             Form{.sourceScale = {1000, -1000}, .offset = {40, 0},
-                                   .origin = {500, 800}}}) {
+                            Form{.sourceScale = {1000, -1000}, .offset = {40, 0}, .origin = {500, 800}}}) {
       Form s = base;
       s.turns = turns;
       const Transform t = s.Make();
@@ -179,11 +183,8 @@ TEST(Transform, UnscaleVectorFollowsTheTurnWithItsDivisorsOnly) {
   };
   // (30 * 1000 + 150) / 300 = 100 and (30 * 1000 + 101) / 203 = 148.
   const Row rows[] = {
-      {0, 30, 30, 148, 100},
-      {1, 30, 30, 100, 148},
-      {2, 30, 30, 148, 100},
-      {3, 30, 30, 100, 148},
-      {1, -30, 60, -99, 296},  // no sign changed, no values exchanged
+      {0, 30, 30, 148, 100}, {1, 30, 30, 100, 148},  {2, 30, 30, 148, 100},
+      {3, 30, 30, 100, 148}, {1, -30, 60, -99, 296},  // no sign changed, no values exchanged
   };
   for (const Row& r : rows) {
     const Transform t = Form{.targetScale = {203, 300}, .turns = r.turns}.Make();
@@ -219,8 +220,7 @@ TEST(Transform, MapRectOrdersTheCorners) {
       {"half turn swaps both", {.turns = 2}, {10, 20, 30, 40}, {-30, -40, -10, -20}},
       {"quarter turn", {.turns = 1}, {10, 20, 30, 40}, {20, -30, 40, -10}},
       {"flipped x", {.targetScale = {-1000, 1000}}, {10, 20, 30, 40}, {-30, 20, -10, 40}},
-      {"image y upward", {.sourceScale = {1000, -1000}, .origin = {0, 100}}, {0, 0, 50, 60},
-       {0, 40, 50, 100}},
+      {"image y upward", {.sourceScale = {1000, -1000}, .origin = {0, 100}}, {0, 0, 50, 60}, {0, 40, 50, 100}},
   };
   for (const Row& r : rows) {
     ShortRect rect = r.in;
@@ -278,7 +278,7 @@ TEST(Transform, ShortOperationsKeepTheLow16Bits) {
 // bits) leaves every value as it was instead of dividing by zero.
 TEST(Transform, ZeroScaleMeansNoTransform) {
   for (const Form s : {Form{.targetScale = {0, 203}}, Form{.targetScale = {203, 0}},
-                        Form{.sourceScale = {0, 1000}, .targetScale = {203, 203}}}) {
+                       Form{.sourceScale = {0, 1000}, .targetScale = {203, 203}}}) {
     const Transform t = s.Make();
     EXPECT_TRUE(t.IsDegenerate());
     std::int32_t x = 1234, y = -567;

@@ -78,7 +78,10 @@ TEST(ApplyCharFilter, ExtraCharacters) {
       {CharFilter::kDigits, "-", "12-AB 3", "12-3", 1},
       {0, "", "ABC 123", "", 1},
       {0, "", "", "", 0},
-      {0, "\x7f", "a\x7f" "b\x7f", "\x7f\x7f", 1},         // 127 only as an extra
+      {0, "\x7f",
+       "a\x7f"
+       "b\x7f",
+       "\x7f\x7f", 1},  // 127 only as an extra
       {CharFilter::kAll, "\x7f", "a\x7f", "a\x7f", 0},
       {CharFilter::kUpper, "*$", "*AB$c", "*AB$", 1},
       {CharFilter::kDigits, "\xe9", "1\xe9\xe8", "1\xe9", 1},  // one high code, not the class
@@ -105,8 +108,8 @@ TEST(ApplyCharFilter, OnlyTwentyNineExtrasCount) {
 
 // --- FindClosestFont -------------------------------------------------------
 
-FontSpec Font(const char* face, std::int16_t index, std::int32_t height, std::int32_t width = 0,
-              std::int16_t kind = 0, std::int16_t family = 0) {
+FontSpec Font(const char* face, std::int16_t index, std::int32_t height, std::int32_t width = 0, std::int16_t kind = 0,
+              std::int16_t family = 0) {
   FontSpec f;
   f.SetFaceName(face);
   f.index = index;
@@ -129,7 +132,11 @@ TEST(FindClosestFont, ScoreTerms) {
       {"same face, other index", w, Font("Arial", 4, 1000), 0},
       {"face differs", w, Font("Helvetica", 3, 1000), 8},
       {"face differs in case only", w, Font("ARIAL", 3, 1000), 8},
-      {"face begins with 0xFF", w, Font("\xff" "Arial", 3, 1000), 16},
+      {"face begins with 0xFF", w,
+       Font("\xff"
+            "Arial",
+            3, 1000),
+       16},
       {"10% lower", w, Font("Arial", 4, 900), 0},
       {"20% lower", w, Font("Arial", 4, 800), 1},
       {"half", w, Font("Arial", 4, 500), 3},
@@ -145,8 +152,7 @@ TEST(FindClosestFont, ScoreTerms) {
       {"fixed size wanted, kind 2", Font("Arial", 3, 0, 0, 1), Font("Arial", 4, 0, 0, 2), 5},
       {"family differs", Font("Arial", 3, 0, 0, 0, 2), Font("Arial", 4, 0, 0, 0, 7), 5},
       {"any family wanted", Font("Arial", 3, 0, 0, 0, 0), Font("Arial", 4, 0, 0, 0, 7), 0},
-      {"everything off", Font("Arial", 3, 100, 100, 1, 2), Font("\xff", 3, 200, 200, 2, 1),
-       8 + 8 + 6 + 6 + 5 + 5},
+      {"everything off", Font("Arial", 3, 100, 100, 1, 2), Font("\xff", 3, 200, 200, 2, 1), 8 + 8 + 6 + 6 + 5 + 5},
   };
   for (const Row& r : rows) EXPECT_EQ(FontDistance(r.wanted, r.candidate), r.score) << r.what;
 }
@@ -161,8 +167,8 @@ TEST(FindClosestFont, EmptyListGivesTheDefaultRecord) {
 }
 
 TEST(FindClosestFont, LowestScoreWinsAndTheEarlierEntryOnATie) {
-  std::vector<FontSpec> list = {Font("Times", 0, 1000), Font("Arial", 3, 1000),
-                                Font("Arial", 3, 1000), Font("Arial", 1, 1000)};
+  std::vector<FontSpec> list = {Font("Times", 0, 1000), Font("Arial", 3, 1000), Font("Arial", 3, 1000),
+                                Font("Arial", 1, 1000)};
   list[1].driverWord = 11;
   list[2].driverWord = 22;
   list[1].reserved[0] = 5;
@@ -216,7 +222,7 @@ TEST(MakeFont, TheLogicalFontWithTheRoundedHeight) {
     zFontDescription expected;
   };
   const Row rows[] = {
-      {FontSpec{}, 0, 96, {"Arial", 16, 10, 400, false, false, false, 0}},   // (167 * 96 + 500) / 1000
+      {FontSpec{}, 0, 96, {"Arial", 16, 10, 400, false, false, false, 0}},  // (167 * 96 + 500) / 1000
       {FontSpec{}, 1, 300, {"Arial", 50, 30, 400, false, false, false, 900}},
       {bold, 3, 203, {"Times New Roman", 34, 20, 700, true, false, false, 2700}},
       {FontSpec{}, 0, 0, {"Arial", 0, 0, 400, false, false, false, 0}},
@@ -240,8 +246,8 @@ TEST(LogFontFromFontSpec, Cases) {
   bold.rotationCaps = 31;
   bold.SetFaceName("Courier New");
   bold.height = 1000;
-  const auto lf = [](std::int32_t h, std::int32_t w, std::int32_t esc, std::int32_t weight,
-                     std::uint8_t i, std::uint8_t u, std::uint8_t s, std::uint8_t pitch) {
+  const auto lf = [](std::int32_t h, std::int32_t w, std::int32_t esc, std::int32_t weight, std::uint8_t i,
+                     std::uint8_t u, std::uint8_t s, std::uint8_t pitch) {
     LogFont l;
     l.lfHeight = h;
     l.lfWidth = w;

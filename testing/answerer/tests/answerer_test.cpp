@@ -42,9 +42,8 @@ class JobDialog : public CentredDialog {
 TEST(AnswererTest, ScriptFillsADialogAndPressesOk) {
   ScriptedAnswerer user;
   user.AnswerFile("SHIP.LBX");
-  user.ScriptDialog({DialogAction::Press(3), DialogAction::SetText(1218, "com"),
-                     DialogAction::SetText(1050, "25"), DialogAction::Press(1030), DialogAction::Press(1),
-                     DialogAction::SetText(1050, "after the end")});
+  user.ScriptDialog({DialogAction::Press(3), DialogAction::SetText(1218, "com"), DialogAction::SetText(1050, "25"),
+                     DialogAction::Press(1030), DialogAction::Press(1), DialogAction::SetText(1050, "after the end")});
   JobDialog d;
   ASSERT_TRUE(d.RunModal());
   EXPECT_EQ(d.Item(1192).Text(), "SHIP.LBX");
@@ -94,8 +93,8 @@ TEST(AnswererTest, CancelAndUnfinishedScriptsAnswerCancel) {
 
 TEST(AnswererTest, DisabledControlsRefuseTheUser) {
   ScriptedAnswerer user;
-  user.ScriptDialog({DialogAction::Do([](zDialog& d) { d.Item(1050).Enable(false); }),
-                     DialogAction::SetText(1050, "9"), DialogAction::Press(1)});
+  user.ScriptDialog({DialogAction::Do([](zDialog& d) { d.Item(1050).Enable(false); }), DialogAction::SetText(1050, "9"),
+                     DialogAction::Press(1)});
   JobDialog d;
   EXPECT_TRUE(d.RunModal());
   EXPECT_EQ(d.Item(1050).Text(), "");
@@ -106,8 +105,7 @@ TEST(AnswererTest, BoxesAreRecordedAndAnsweredInOrder) {
   ScriptedAnswerer user;
   user.AnswerBox(win::IDYES);
   zFrame owner("Main", win::WS_CAPTION);
-  EXPECT_EQ(win::MessageBox(&owner, "Save?", "Veltrascribe Print", win::MB_YESNO | win::MB_ICONQUESTION),
-            win::IDYES);
+  EXPECT_EQ(win::MessageBox(&owner, "Save?", "Veltrascribe Print", win::MB_YESNO | win::MB_ICONQUESTION), win::IDYES);
   // Unanswered: as at the end of headless input.
   EXPECT_EQ(win::MessageBox(nullptr, "Save?", "T", win::MB_YESNO), win::IDNO);
   EXPECT_EQ(win::MessageBox(nullptr, "Replace?", "T", win::MB_YESNOCANCEL), win::IDCANCEL);

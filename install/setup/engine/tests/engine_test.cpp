@@ -85,8 +85,7 @@ class RecordingView : public InstallingView {
 // directory), so that "c:\vtx\" lies in the scratch folder.
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest()
-      : windir_("VTX_WINDIR", (root_ / "windir").string()) {
+  EngineTest() : windir_("VTX_WINDIR", (root_ / "windir").string()) {
     fs::create_directories(root_ / "windir/dosdevices");
     fs::create_directories(root_ / "drive_c");
     fs::create_symlink(root_ / "drive_c", root_ / "windir/dosdevices/c:");
@@ -125,8 +124,7 @@ TEST_F(EngineTest, AListOfCommentsInstallsNothingAndSucceeds) {
 // its own whose compressed file lies beside the others); the prompt asks
 // for disk #2, its folder is chosen, and the second pass copies the rest.
 TEST_F(EngineTest, TwoDisksAreCopiedInTwoPassesWithTheSecondFolderChosen) {
-  Write(disk1() / "INSTALL.DAT",
-        "-1 BIG.BIN 100000\n-1 SAMPLES\\A.DAT 5\n-2 README 6\n-1 TOOL 3\n");
+  Write(disk1() / "INSTALL.DAT", "-1 BIG.BIN 100000\n-1 SAMPLES\\A.DAT 5\n-2 README 6\n-1 TOOL 3\n");
   fs::copy_file(kLzFixtures / "L100000.BI_", disk1() / "BIG.BI_");
   Write(disk1() / "A.DA_", "aaaaa");
   Write(disk1() / "tool._", "#!x");  // found without regard to case
@@ -204,8 +202,8 @@ TEST_F(EngineTest, AJoinWithAMissingPartIsReportedAndDeletesNothing) {
   EXPECT_EQ(Run(), WizardState::Abort);
   ASSERT_EQ(view_.boxes.size(), 1u);
   EXPECT_EQ(view_.boxes[0].caption, "Install Error");
-  EXPECT_EQ(view_.boxes[0].text, "Error Joining " + (installed() / "T").string() + ": " +
-                                     (installed() / "B").string() + " is missing");
+  EXPECT_EQ(view_.boxes[0].text,
+            "Error Joining " + (installed() / "T").string() + ": " + (installed() / "B").string() + " is missing");
   EXPECT_EQ(ReadFileText(installed() / "T"), "old");
   // The other joins still run.
   EXPECT_EQ(ReadFileText(installed() / "U"), "aa");
@@ -254,7 +252,8 @@ TEST_F(EngineTest, ADestinationThatCannotBeCreatedAborts) {
   Write(disk1() / "B._", "b");
   fs::create_directories(installed() / "A/in the way");
   EXPECT_EQ(Run(), WizardState::Abort);
-  EXPECT_EQ(view_.BoxTexts(), (std::vector<std::string>{"Install Error: Error Creating " + (installed() / "A").string()}));
+  EXPECT_EQ(view_.BoxTexts(),
+            (std::vector<std::string>{"Install Error: Error Creating " + (installed() / "A").string()}));
   EXPECT_FALSE(fs::exists(installed() / "B"));
   EXPECT_EQ(std::distance(fs::directory_iterator(installed()), {}), 1);
 }
@@ -274,7 +273,8 @@ TEST_F(EngineTest, AFullDestinationAbortsAndLeavesNoPartialFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, previous);
   EXPECT_EQ(state, WizardState::Abort);
-  EXPECT_EQ(view_.BoxTexts(), (std::vector<std::string>{"Install Error: Error Writing " + (installed() / "BIG.BIN").string()}));
+  EXPECT_EQ(view_.BoxTexts(),
+            (std::vector<std::string>{"Install Error: Error Writing " + (installed() / "BIG.BIN").string()}));
   EXPECT_TRUE(fs::is_empty(installed()));
 }
 
@@ -308,8 +308,9 @@ TEST_F(EngineTest, ADamagedCompressedFileIsReportedAndStaysPending) {
   const auto whole = ReadFileBytes(kLzFixtures / "L100000.BI_");
   Write(disk1() / "BIG.BI_", std::string(whole.begin(), whole.begin() + 20000));
   EXPECT_EQ(Run(), WizardState::Abort);
-  EXPECT_EQ(view_.BoxTexts(), (std::vector<std::string>{"Install Error: Error Expanding " + (disk1() / "BIG.BI_").string(),
-                                                        "Install: Please insert disk #1"}));
+  EXPECT_EQ(view_.BoxTexts(),
+            (std::vector<std::string>{"Install Error: Error Expanding " + (disk1() / "BIG.BI_").string(),
+                                      "Install: Please insert disk #1"}));
   EXPECT_TRUE(fs::is_empty(installed()));
   EXPECT_EQ(done_, 0);
 }
@@ -383,10 +384,14 @@ TEST(InstalledFileModeTest, ProgramsAreExecutable) {
   const auto mode = [](std::string_view s) {
     return InstalledFileMode({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
   };
-  EXPECT_EQ(mode("\x7f" "ELF\x02\x01"), 0755u);
+  EXPECT_EQ(mode("\x7f"
+                 "ELF\x02\x01"),
+            0755u);
   EXPECT_EQ(mode("#!/bin/sh"), 0755u);
   EXPECT_EQ(mode("#"), 0644u);
-  EXPECT_EQ(mode("\x7f" "EL"), 0644u);
+  EXPECT_EQ(mode("\x7f"
+                 "EL"),
+            0644u);
   EXPECT_EQ(mode(""), 0644u);
   EXPECT_EQ(mode("[Printers]"), 0644u);
 }

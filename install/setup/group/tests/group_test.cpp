@@ -30,7 +30,8 @@ TEST(ProgramGroupTest, TheCommandIsTheFormatFilledWithTheInstallDirectory) {
   EXPECT_NE(g.command.find("AddItem(WINHELP.EXE c:\\vtx\\VTX.HLP, Veltrascribe Help)"), std::string::npos);
   EXPECT_EQ(Command("").size(), 175u);
   // 25 characters fitted the old buffer; any length is built now.
-  for (const std::string& d : {std::string("c:\\") + std::string(21, 'd') + "\\", "c:\\" + std::string(300, 'L') + "\\"})
+  for (const std::string& d :
+       {std::string("c:\\") + std::string(21, 'd') + "\\", "c:\\" + std::string(300, 'L') + "\\"})
     EXPECT_EQ(BuildProgramGroup(d).command, Command(d));
   ASSERT_EQ(g.items.size(), 3u);
   EXPECT_EQ(g.items[1].program, "WINHELP.EXE");
@@ -43,7 +44,8 @@ TEST(ProgramGroupTest, TheCommandIsTheFormatFilledWithTheInstallDirectory) {
 class GroupOnDesktopTest : public ::testing::Test {
  protected:
   GroupOnDesktopTest()
-      : xdg_(root_.path()), windir_("VTX_WINDIR", (root_ / "windir").string()),
+      : xdg_(root_.path()),
+        windir_("VTX_WINDIR", (root_ / "windir").string()),
         path_("PATH", (root_ / "bin").string() + ":" + std::getenv("PATH")) {
     drive_ = root_ / "drive \"C\" at 100% 'full'";
     fs::create_directories(drive_ / "labels and 50%");
@@ -51,9 +53,7 @@ class GroupOnDesktopTest : public ::testing::Test {
     fs::create_directories(root_ / "bin");
     fs::create_symlink(drive_, root_ / "windir/dosdevices/c:");
   }
-  fs::path Entry(const char* name) const {
-    return win::DesktopFolder(win::DesktopFile::Kind::Application) / name;
-  }
+  fs::path Entry(const char* name) const { return win::DesktopFolder(win::DesktopFile::Kind::Application) / name; }
   const std::string dir_ = "c:\\labels and 50%\\";
 
   testing_support::TempFolder root_{"vtxgroup"};
@@ -77,7 +77,9 @@ TEST_F(GroupOnDesktopTest, EachEntryStartsItsProgramWithTheInstalledPaths) {
   const Launch launches[] = {
       {"quillforge-veltrascribe-print.desktop", root_ / "print.rec", {(installed / "vtxprint").string()}},
       {"quillforge-veltrascribe.desktop", root_ / "design.rec", {(installed / "VTX").string()}},
-      {"quillforge-veltrascribe-help.desktop", root_ / "help.rec", {(root_ / "bin/WINHELP").string(), (installed / "VTX.HLP").string()}},
+      {"quillforge-veltrascribe-help.desktop",
+       root_ / "help.rec",
+       {(root_ / "bin/WINHELP").string(), (installed / "VTX.HLP").string()}},
   };
   for (const Launch& l : launches) {
     const auto check = RunTool({"desktop-file-validate", Entry(l.entry).string()}, true);
@@ -114,8 +116,9 @@ TEST_F(GroupOnDesktopTest, AGroupThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(GroupOnDesktopTest, TheReadmeOpensWithXdgOpenInTheInstallDirectory) {
-  std::ofstream(root_ / "bin/xdg-open") << "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" << (root_ / "open.part").string()
-                                        << "'\nmv '" << (root_ / "open.part").string() << "' '" << (root_ / "open.rec").string() << "'\n";
+  std::ofstream(root_ / "bin/xdg-open") << "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '"
+                                        << (root_ / "open.part").string() << "'\nmv '" << (root_ / "open.part").string()
+                                        << "' '" << (root_ / "open.rec").string() << "'\n";
   fs::permissions(root_ / "bin/xdg-open", fs::perms(0755));
   OpenReadme(dir_);
   ASSERT_TRUE(testing_support::WaitForFile(root_ / "open.rec"));

@@ -13,9 +13,14 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"README", "README._"}, {"A.B", "A.B_"},     {"A.", "A._"},
-    {"NOTES.TXT", "NOTES.TX_"}, {"A.ABCD", "A.AB_D"}, {"X.Y.Z", "X.Y._"},
-    {"vtxprint", "vtxprint._"}, {"libvtxshared.so", "libvtxshared.so_"},
+    {"README", "README._"},
+    {"A.B", "A.B_"},
+    {"A.", "A._"},
+    {"NOTES.TXT", "NOTES.TX_"},
+    {"A.ABCD", "A.AB_D"},
+    {"X.Y.Z", "X.Y._"},
+    {"vtxprint", "vtxprint._"},
+    {"libvtxshared.so", "libvtxshared.so_"},
 };
 
 TEST(InstallListTest, CompressedNamesFollowTheRuleFromTheFirstDot) {
@@ -74,11 +79,21 @@ const ListCase kLists[] = {
     {4, "-1 X.TXT 0\n-0 Z 5\n-1 Y.TXT 5\n", {{1, "", "Y.TXT", "Y.TX_", 5}}, {}},
     {5, "-J A.EXE + B.EXE = C.EXE\n-1 D 5\n", {{1, "", "D", "D._", 5}}, {{"A.EXE", "B.EXE", "C.EXE"}}},
     {6, "-JA+B=C\n-J A+B\n-j a+b=c\n", {}, {{"a", "b", "c"}}},
-    {7, "-1 A 5 and the rest of the line\n- 2 B -7\n--3 C 1", {{1, "", "A", "A._", 5}, {2, "", "B", "B._", -7}, {-3, "", "C", "C._", 1}}, {}},
-    {8, "-1 A\\B\\LONG.NAME 0x10\r\n-1 DRIVERS/caret2lbl.so 70000\r\n",
-     {{1, "A\\B\\", "LONG.NAME", "LONG.NA_E", 16}, {1, "DRIVERS/", "caret2lbl.so", "caret2lbl.so_", 70000}}, {}, 0},
-    {9, "-1 LABEL.FRM 5\n-1 labels.frm 5\n-1 X.Y.FRM 5\n",
-     {{1, "", "LABEL.FRM", "LABEL.FR_", 5, 1}, {1, "", "labels.frm", "labels.fr_", 5}, {1, "", "X.Y.FRM", "X.Y._RM", 5}}, {}},
+    {7,
+     "-1 A 5 and the rest of the line\n- 2 B -7\n--3 C 1",
+     {{1, "", "A", "A._", 5}, {2, "", "B", "B._", -7}, {-3, "", "C", "C._", 1}},
+     {}},
+    {8,
+     "-1 A\\B\\LONG.NAME 0x10\r\n-1 DRIVERS/caret2lbl.so 70000\r\n",
+     {{1, "A\\B\\", "LONG.NAME", "LONG.NA_E", 16}, {1, "DRIVERS/", "caret2lbl.so", "caret2lbl.so_", 70000}},
+     {},
+     0},
+    {9,
+     "-1 LABEL.FRM 5\n-1 labels.frm 5\n-1 X.Y.FRM 5\n",
+     {{1, "", "LABEL.FRM", "LABEL.FR_", 5, 1},
+      {1, "", "labels.frm", "labels.fr_", 5},
+      {1, "", "X.Y.FRM", "X.Y._RM", 5}},
+     {}},
     // Reading that fails is damage at the line of the record.
     {10, "-1 A 5\n-08 Y.DAT 100\n-1 B 5\n", {{1, "", "A", "A._", 5}}, {}, 2},
     {11, "\n-40000 Z 1\n", {}, {}, 2},
@@ -98,9 +113,18 @@ const ListCase kLists[] = {
     {24, "-J \\A+B=T\n", {}, {}, 1},
     {25, "-J A+C:B=T\n", {}, {}, 1},
     // Two files with one compressed name.
-    {26, "-1 SAMPLES\\A.DAT 5\n-2 DATA\\a.dat 6\n",
-     {{1, "SAMPLES\\", "A.DAT", "A.DA_", 5}, {2, "DATA\\", "a.dat", "a.da_", 6}}, {}, 0, "a.da_"},
-    {27, "-1 NOTES.TXT 5\n-1 NOTES.TXZ 6\n", {{1, "", "NOTES.TXT", "NOTES.TX_", 5}, {1, "", "NOTES.TXZ", "NOTES.TX_", 6}}, {}, 0, "NOTES.TX_"},
+    {26,
+     "-1 SAMPLES\\A.DAT 5\n-2 DATA\\a.dat 6\n",
+     {{1, "SAMPLES\\", "A.DAT", "A.DA_", 5}, {2, "DATA\\", "a.dat", "a.da_", 6}},
+     {},
+     0,
+     "a.da_"},
+    {27,
+     "-1 NOTES.TXT 5\n-1 NOTES.TXZ 6\n",
+     {{1, "", "NOTES.TXT", "NOTES.TX_", 5}, {1, "", "NOTES.TXZ", "NOTES.TX_", 6}},
+     {},
+     0,
+     "NOTES.TX_"},
 };
 
 TEST(InstallListTest, ListsReadAsTheStreamReadsThem) {

@@ -46,7 +46,7 @@ const FillCase kFills[] = {
     {0, 0, 268, 0},  // a maximum of 0 or less is an empty gauge
     {5, 0, 268, 0},
     {5, -1, 268, 0},
-    {50000000, 100000000, 270, 135},  // past 32 bits in the product
+    {50000000, 100000000, 270, 135},         // past 32 bits in the product
     {2147483649LL, 4294967298LL, 268, 134},  // totals over 2 GB
     {3000000000LL, 4000000000LL, 268, 201},
     {1LL << 60, 1LL << 61, 268, 134},  // even past 64 bits in the product
@@ -77,7 +77,11 @@ TEST_F(ProgressGaugeTest, PaintsTheDonePartInBarsAndTheRestWhite) {
   EXPECT_EQ(gauge.WindowRect(), (zRect{10, 40, 270, 22}));
   EXPECT_FALSE(gauge.IsEnabled());  // no input, no focus
   const FillCase cases[] = {
-      {0, 100, 268, 0}, {50, 100, 268, 134}, {100, 100, 268, 268}, {0, 0, 268, 0}, {2147483649LL, 4294967298LL, 268, 134},
+      {0, 100, 268, 0},
+      {50, 100, 268, 134},
+      {100, 100, 268, 268},
+      {0, 0, 268, 0},
+      {2147483649LL, 4294967298LL, 268, 134},
   };
   for (const FillCase& c : cases) {
     gauge.Set(c.maximum, c.value);

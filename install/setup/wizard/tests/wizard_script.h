@@ -87,8 +87,8 @@ class WizardTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "bin");
     std::filesystem::create_symlink(root_ / "drive c", root_ / "windir/dosdevices/c:");
     testing_support::WriteArgvStub(root_ / "bin/xdg-open", root_ / "xdg-open.rec");
-    for (const kit::DialogTemplate* t : {&setup::WelcomeTemplate(), &setup::DirectoryTemplate(),
-                                         &setup::SuccessTemplate(), &setup::AbortTemplate()})
+    for (const kit::DialogTemplate* t :
+         {&setup::WelcomeTemplate(), &setup::DirectoryTemplate(), &setup::SuccessTemplate(), &setup::AbortTemplate()})
       kit::RegisterHeadlessFill(t->id, [this](zDialog& d, kit::HeadlessInput&) {
         steps.push_back(d.TemplateId());
         rects.push_back(d.WindowRect());

@@ -99,13 +99,12 @@ TEST_F(WizardTest, TheSuccessStepMakesTheGroupFirstAndOpensTheReadmeOnlyForViewR
     fs::remove(entry);
     fs::remove(root_ / "xdg-open.rec");
     steps.clear();
-    script = {{102, Press(setup::kContinue)},
-              {119, Press(setup::kContinue)},
-              {118, [&](zDialog& d) {
-                 EXPECT_TRUE(fs::exists(entry)) << end.how;
-                 EXPECT_TRUE(d.IsVisible());
-                 end.act(d);
-               }}};
+    script = {{102, Press(setup::kContinue)}, {119, Press(setup::kContinue)}, {118, [&](zDialog& d) {
+                                                                                 EXPECT_TRUE(fs::exists(entry))
+                                                                                     << end.how;
+                                                                                 EXPECT_TRUE(d.IsVisible());
+                                                                                 end.act(d);
+                                                                               }}};
     Run((root_ / "disk").string() + "/");
     EXPECT_EQ(steps, (std::vector<int>{102, 119, 118})) << end.how;
     if (end.readme) {

@@ -22,9 +22,12 @@ TEST(LoadBmp, FilesLoadPixelForPixel) {
     const char* file;
     const char* source;
   } cases[] = {
-      {"netpbm37x13_1bit.bmp", "mono37x13.pbm"}, {"netpbm_4bit.bmp", "colour23x9.ppm"},
-      {"netpbm_8bit.bmp", "colour23x9.ppm"},     {"netpbm_24bit.bmp", "colour23x9.ppm"},
-      {"netpbm_os2_8bit.bmp", "colour23x9.ppm"}, {"rle8.bmp", "colour23x9.ppm"},
+      {"netpbm37x13_1bit.bmp", "mono37x13.pbm"},
+      {"netpbm_4bit.bmp", "colour23x9.ppm"},
+      {"netpbm_8bit.bmp", "colour23x9.ppm"},
+      {"netpbm_24bit.bmp", "colour23x9.ppm"},
+      {"netpbm_os2_8bit.bmp", "colour23x9.ppm"},
+      {"rle8.bmp", "colour23x9.ppm"},
       {"rle4.bmp", "colour23x9.ppm"},
   };
   for (const auto& c : cases) {
@@ -101,8 +104,7 @@ TEST(LoadBmp, RleStreamsThatEndEarlyOrSkip) {
   EXPECT_TRUE(LoadBmp(Bytes(rle.begin(), rle.begin() + offset + 7)).ok());
   // A delta far past the picture and a run past the row's end are cut off.
   Bytes skip(rle.begin(), rle.begin() + offset);
-  for (std::uint8_t b : {0x00, 0x02, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x01})
-    skip.push_back(b);
+  for (std::uint8_t b : {0x00, 0x02, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x01}) skip.push_back(b);
   const BitmapFileResult r = LoadBmp(skip);
   ASSERT_TRUE(r.ok());
   // Colour 0 is black: the skipped picture stays black.

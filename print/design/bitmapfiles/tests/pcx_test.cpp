@@ -68,7 +68,12 @@ TEST(LoadPcx, RefusesWithTheErrorCodes) {
       {"negative height", Cat(Header(8, -3, 2), {0x00}), kPcxBadHeader},
       {"bytes per line 0", Cat(Header(8, 1, 0), {0x00}), kPcxBadHeader},
       {"negative bytes per line", Cat(Header(8, 1, -2), {0xC1, 0x00}), kPcxBadHeader},
-      {"manufacturer 0x80", [] { Bytes h = Cat(Header(8, 1, 1), {0x00}); h[0] = 0x80; return h; }(),
+      {"manufacturer 0x80",
+       [] {
+         Bytes h = Cat(Header(8, 1, 1), {0x00});
+         h[0] = 0x80;
+         return h;
+       }(),
        kPcxBadHeader},
       {"40 KB of data for a small picture", Cat(Header(16, 16, 2), data40k), kPcxTooLarge},
       {"bitmap over 64 KB", Cat(Header(1024, 600, 128), {0x00}), kPcxTooLarge},
@@ -204,8 +209,8 @@ TEST(BitmapToPcx, DecodesWithPcxtoppmAndImageFromPcx) {
     const auto pcx = BitmapToPcx(b);
     ASSERT_TRUE(pcx);
     const std::string path = ::testing::TempDir() + "/topcx.pcx";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pcx->data()),
-                                                static_cast<std::streamsize>(pcx->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pcx->data()), static_cast<std::streamsize>(pcx->size()));
     // The writer inverts: netpbm shows the negative of the bitmap.
     const auto pic = ReadPnm("pcxtoppm " + path);
     ASSERT_EQ(pic.width, width);
@@ -244,8 +249,8 @@ TEST(LoadBitmapFile, ChoosesByExtensionInAnyCase) {
   const std::string dir = ::testing::TempDir();
   const Bytes pcx = testing_support::ReadFileBytes(Data("netpbm37x13.pcx"));
   for (const char* name : {"/Logo.PCX", "/logo.pcx", "/logo.Pcx"}) {
-    std::ofstream(dir + name, std::ios::binary).write(reinterpret_cast<const char*>(pcx.data()),
-                                                      static_cast<std::streamsize>(pcx.size()));
+    std::ofstream(dir + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pcx.data()), static_cast<std::streamsize>(pcx.size()));
     EXPECT_TRUE(LoadBitmapFile(dir + name).ok()) << name;
   }
   const BitmapFileResult other = LoadBitmapFile(dir + "/logo.gif");

@@ -33,8 +33,6 @@ inline long Differences(const win::Bitmap& bitmap, const Picture& pic) {
   return n;
 }
 
-inline std::string Data(const std::string& name) {
-  return std::string(VTX_TEST_DATA_DIR) + "/tests/data/" + name;
-}
+inline std::string Data(const std::string& name) { return std::string(VTX_TEST_DATA_DIR) + "/tests/data/" + name; }
 
 }  // namespace pnmtest

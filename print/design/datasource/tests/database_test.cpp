@@ -42,7 +42,10 @@ TEST(DataSource, DelimitedFileEndsAfterItsLastLineWhateverTheLineEnds) {
   for (const std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size() == 2 ? "CR LF" : "LF");
     sDatabase source;
-    Describe(source, WriteFile("three.csv", std::string("a,b,c").append(eol).append("d,e,f").append(eol).append("g,h,i").append(eol)), 5, 3);
+    Describe(source,
+             WriteFile("three.csv",
+                       std::string("a,b,c").append(eol).append("d,e,f").append(eol).append("g,h,i").append(eol)),
+             5, 3);
     ASSERT_EQ(source.Open(), 1);
     EXPECT_EQ(source.recordNumber, 0);
     const std::vector<Fields> want = {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}};
@@ -130,7 +133,7 @@ TEST(DataSource, OnlyDbaseSourcesSkipOrMoveBack) {
   };
   const Row rows[] = {
       {8, 2, 0, 10, "R10"},  // index 9 is below the count of 10
-      {9, 2, 1, 9, "R9"},   // index 10 is not
+      {9, 2, 1, 9, "R9"},    // index 10 is not
       {5, -3, 0, 2, "R2"},
       {2, -2, 1, 2, "R2"},  // before the first record
   };

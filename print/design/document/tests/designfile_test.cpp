@@ -9,8 +9,8 @@
 
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/design/document/designfile.h"
-#include "testing/designfixture/design_fixture.h"
 #include "protocol/symbology.h"
+#include "testing/designfixture/design_fixture.h"
 
 // Designated initializers name only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -41,8 +41,8 @@ void FontBody(Enc& e, const Font& f) {
 }
 
 struct Barcode {
-  int16_t size = 176, flags = 0, index = 0, symbology = 0, height = 0, extent = 0, module = 0,
-          barOption = 0, check = 0, textMode = 0;
+  int16_t size = 176, flags = 0, index = 0, symbology = 0, height = 0, extent = 0, module = 0, barOption = 0, check = 0,
+          textMode = 0;
   int32_t options = 0, optionCaps = 0, rotationCaps = 0;
   Filter filter;
   Font textFont;
@@ -137,7 +137,14 @@ int32_t ImageRef(Enc& e, int32_t index, const Image& im) {
 
 // The every-class fixture's text image: a field of each origin.
 Image EveryClassText() {
-  Image text{.cls = "TextImage", .x1 = 150, .y1 = 300, .x2 = 1500, .y2 = 467, .rotation = 1, .name = "ship to", .justification = 2};
+  Image text{.cls = "TextImage",
+             .x1 = 150,
+             .y1 = 300,
+             .x2 = 1500,
+             .y2 = 467,
+             .rotation = 1,
+             .name = "ship to",
+             .justification = 2};
   text.font.face = "Courier New";
   text.font.filter.extra = "-/";
   Element field;
@@ -164,7 +171,12 @@ Image EveryClassText() {
 
 // The every-class fixture's bar code: a counter.
 Image EveryClassBarcode() {
-  Image bars{.cls = "BarcodeImage", .x1 = 200, .y1 = 500, .x2 = 1600, .y2 = 900, .name = "serial",
+  Image bars{.cls = "BarcodeImage",
+             .x1 = 200,
+             .y1 = 500,
+             .x2 = 1600,
+             .y2 = 900,
+             .name = "serial",
              .textTemplate = "(00) 0 0000000 000000000 0"};
   bars.barcode = BarcodeImageDefaults();
   bars.barcode.symbology = sym::kUcc128;
@@ -196,8 +208,10 @@ Bytes ExpectedEveryClassBody() {
   int32_t index = 2;
   Image plain{.cls = "sImage", .x2 = 10, .y2 = 10, .name = "plain"};
   index = ImageRef(e, index, plain);
-  index = ImageRef(e, index, {.cls = "LineImage", .x1 = 100, .y1 = 100, .x2 = 900, .y2 = 100, .lineWidth = 50, .name = "line"});
-  index = ImageRef(e, index, {.cls = "RectangleImage", .x1 = 100, .y1 = 200, .x2 = 900, .y2 = 700, .colour = 4, .lineWidth = 50});
+  index = ImageRef(e, index,
+                   {.cls = "LineImage", .x1 = 100, .y1 = 100, .x2 = 900, .y2 = 100, .lineWidth = 50, .name = "line"});
+  index = ImageRef(e, index,
+                   {.cls = "RectangleImage", .x1 = 100, .y1 = 200, .x2 = 900, .y2 = 700, .colour = 4, .lineWidth = 50});
   index = ImageRef(e, index, {.cls = "BackgroundImage", .x2 = 1800, .y2 = 1000, .shade = 20});
 
   index = ImageRef(e, index, EveryClassText());
@@ -460,7 +474,7 @@ TEST_F(DesignTest, DocumentVersionOutsideTheRangeIsNotUsable) {
     EXPECT_EQ(doc->valid, 0);
     EXPECT_EQ(IsDesignUsable(doc.get()), 0);
     EXPECT_EQ(AsDriver(doc->OwnDriver())->PrinterName(), "Fake");  // the constructor's printer stays
-    EXPECT_FALSE(Save(*doc, Path("v.lbx")));             // and the file is not replaced by it
+    EXPECT_FALSE(Save(*doc, Path("v.lbx")));                       // and the file is not replaced by it
     EXPECT_EQ(ReadAll(Path("v.lbx")), e.b);
   }
 }
@@ -502,13 +516,12 @@ TEST_F(DesignTest, DamagedFilesAreRefused) {
   for (size_t cut : {size_t{50}, size_t{60}, good.size() / 2, good.size() - 1})
     rows.push_back({"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))});
   rows.push_back({"the same element in two images",
-                  twoImages(sharedElement, [](Enc& e) {
-                    ImageWith(e, 3, "b", 1, [](Enc& e) { e.Back(2); });
-                  })});
+                  twoImages(sharedElement, [](Enc& e) { ImageWith(e, 3, "b", 1, [](Enc& e) { e.Back(2); }); })});
   rows.push_back({"the same image twice in the list", twoImages(sharedElement, [](Enc& e) { e.Back(1); })});
   rows.push_back({"an element in the image list", twoImages(sharedElement, [](Enc& e) { e.Back(2); })});
-  rows.push_back({"a data source in the image list",
-                  twoImages(sharedElement, [](Enc& e) { e.New(3, "sDatabase").I16(100).I32(0).Str("").I16(0).I16(0).I16(0); })});
+  rows.push_back({"a data source in the image list", twoImages(sharedElement, [](Enc& e) {
+                    e.New(3, "sDatabase").I16(100).I32(0).Str("").I16(0).I16(0).I16(0);
+                  })});
   {
     Enc e;
     e.Raw(HeaderRow()).New(0, "sImage");
@@ -653,12 +666,16 @@ TEST_F(DesignTest, FuzzCorpusHoldsTheFixtureDesigns) {
   Ref<sConfig> fake = EveryClassDesign();
   fake->printerName = zString("Fake");
   saved("fake-printer.lbx", *fake);
-  seeds.emplace_back("copy-link-v102.lbx", OldDocument(103, [](Enc& e) {
-                       e.U32(1);
-                       ImageWith(e, 1, "copy", 1, [](Enc& e) {
-                         CopyElement(e, 2, [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
-                       });
-                     }, true));
+  seeds.emplace_back("copy-link-v102.lbx", OldDocument(
+                                               103,
+                                               [](Enc& e) {
+                                                 e.U32(1);
+                                                 ImageWith(e, 1, "copy", 1, [](Enc& e) {
+                                                   CopyElement(e, 2,
+                                                               [](Enc& e) { ImageWith(e, 3, "src", 0, [](Enc&) {}); });
+                                                 });
+                                               },
+                                               true));
   const bool update = std::getenv("VTX_UPDATE_CORPUS") != nullptr;
   for (const auto& [name, bytes] : seeds) {
     SCOPED_TRACE(name);
@@ -674,22 +691,25 @@ namespace {
 TEST_F(DesignTest, OlderHeaderRowIsReadAndLongTextsAreCutToTheirFields) {
   const std::string longFace(40, 'F');
   const std::string longExtra(35, 'x');
-  Bytes file = OldDocument(103, [&](Enc& e) {
-    e.U32(1);
-    e.New(1, "TextImage").I16(103);
-    for (int i = 0; i < 6; ++i) e.I32(0);
-    e.I16(0).I16(100).I16(0);
-    Font font;
-    font.face = longFace;
-    font.filter.extra = longExtra;
-    FontBody(e, font);
-    e.I16(0).I16(105);
-    RulesBody(e, Rules{});
-    e.U32(0);
-    FilterBody(e, Filter{});
-    BarcodeBody(e, Barcode{});
-    e.Str("t").I16(0).Str("");
-  }, true);
+  Bytes file = OldDocument(
+      103,
+      [&](Enc& e) {
+        e.U32(1);
+        e.New(1, "TextImage").I16(103);
+        for (int i = 0; i < 6; ++i) e.I32(0);
+        e.I16(0).I16(100).I16(0);
+        Font font;
+        font.face = longFace;
+        font.filter.extra = longExtra;
+        FontBody(e, font);
+        e.I16(0).I16(105);
+        RulesBody(e, Rules{});
+        e.U32(0);
+        FilterBody(e, Filter{});
+        BarcodeBody(e, Barcode{});
+        e.Str("t").I16(0).Str("");
+      },
+      true);
   // The header row of version 1.01, with its four trailing blanks.
   const std::string_view v101 = "Quillforge Design File v1.01    ";
   std::fill(file.begin(), file.begin() + 50, 0);

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "testing/designfixture/design_fixture.h"
 #include "print/design/graphics/graphics.h"
 #include "print/design/images/image.h"
-#include "testing/barcodecheck/render_check.h"
 #include "protocol/symbology.h"
+#include "testing/barcodecheck/render_check.h"
+#include "testing/designfixture/design_fixture.h"
 
 namespace {
 
@@ -472,10 +472,10 @@ TEST_F(ImageTest, ImageFromPcxBytesShowsTheirEmbeddedGraphic) {
   pcx[0] = 10;
   pcx[2] = 1;
   pcx[3] = 1;
-  pcx[8] = 15;   // x max
-  pcx[10] = 1;   // y max
-  pcx[65] = 1;   // planes
-  pcx[66] = 2;   // bytes per line
+  pcx[8] = 15;                                      // x max
+  pcx[10] = 1;                                      // y max
+  pcx[65] = 1;                                      // planes
+  pcx[66] = 2;                                      // bytes per line
   pcx.insert(pcx.end(), {0x30, 0x0F, 0xC2, 0xAA});  // C2 AA: a run of two
 
   std::unique_ptr<BitmapImage> image = ImageFromPcx(*doc, zString("LOGO"), pcx, 300, 400, 1600, 200);
@@ -525,8 +525,8 @@ TEST_F(ImageTest, NegativeSizesTurnTheImageOverItsAnchor) {
     int32_t stored;
   };
   const Row rows[] = {
-      {0, true, -300, 700, 500, 300},  {2, true, -300, 1300, 500, 300}, {1, true, -300, 1000, 200, 300},
-      {3, true, -300, 1000, 800, 300}, {0, false, -200, 1000, 700, 200}, {1, false, -200, 800, 500, 200},
+      {0, true, -300, 700, 500, 300},   {2, true, -300, 1300, 500, 300},  {1, true, -300, 1000, 200, 300},
+      {3, true, -300, 1000, 800, 300},  {0, false, -200, 1000, 700, 200}, {1, false, -200, 800, 500, 200},
       {2, false, -200, 1000, 300, 200}, {3, false, -200, 1200, 500, 200}, {0, true, 300, 1000, 500, 300},
   };
   for (const Row& row : rows) {

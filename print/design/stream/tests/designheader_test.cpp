@@ -23,10 +23,8 @@ struct HeaderRow {
 };
 
 const HeaderRow kRows[] = {
-    {{4, 100}, "No header provided in LBN v1.00 "},
-    {{5, 100}, "Veltrascribe for Windows v1.00  "},
-    {{6, 101}, "Quillforge Design File v1.01    "},
-    {{6, 102}, "Quillforge Design File v3.00"},
+    {{4, 100}, "No header provided in LBN v1.00 "}, {{5, 100}, "Veltrascribe for Windows v1.00  "},
+    {{6, 101}, "Quillforge Design File v1.01    "}, {{6, 102}, "Quillforge Design File v3.00"},
     {{7, 102}, "Markwright Design File v3.00"},
 };
 
@@ -66,9 +64,9 @@ TEST_F(DesignHeaderTest, EveryRowIsWrittenAndRecognised) {
 }
 
 TEST_F(DesignHeaderTest, CurrentHeaderBytes) {
-  const Bytes want = {'Q', 'u', 'i', 'l', 'l', 'f', 'o', 'r', 'g', 'e', ' ', 'D', 'e', 's', 'i', 'g', 'n',
-                      ' ', 'F', 'i', 'l', 'e', ' ', 'v', '3', '.', '0', '0', 0x0D, 0x0A, 0x1A,
-                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // 19 NULs
+  const Bytes want = {'Q', 'u', 'i', 'l', 'l', 'f', 'o', 'r', 'g', 'e', ' ', 'D',  'e',  's',  'i', 'g', 'n',
+                      ' ', 'F', 'i', 'l', 'e', ' ', 'v', '3', '.', '0', '0', 0x0D, 0x0A, 0x1A, 0,   0,   0,
+                      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,    0,    0,   0};  // 19 NULs
   zStoreStream s(Path(), true);
   WriteDesignHeader(s, kCurrentDesignVersion);
   s.Close();

@@ -16,9 +16,7 @@ class StreamTest : public ::testing::Test {
   static void SetUpTestSuite() { RegisterTestClasses(); }
   static void TearDownTestSuite() { RemoveTempFiles(); }
 
-  std::string Path() const {
-    return TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
+  std::string Path() const { return TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
   // Writes with put into a fresh file and answers its bytes.
   Bytes Written(const std::function<void(zStoreStream&)>& put) const {
     zStoreStream s(Path(), true);
@@ -47,32 +45,112 @@ struct EncodingRow {
 
 TEST_F(StreamTest, EncodingsWriteAndReadTheseBytes) {
   const EncodingRow rows[] = {
-      {"int16 -2 sign-extended", [](auto& s) { s.PutInt(-2); },
-       [](auto& s) { int16_t v = 0; s.GetInt(v); return v == -2; }, {0xFE, 0xFF, 0xFF, 0xFF}},
-      {"int16 -1", [](auto& s) { s.PutInt(-1); },
-       [](auto& s) { int16_t v = 0; s.GetInt(v); return v == -1; }, {0xFF, 0xFF, 0xFF, 0xFF}},
-      {"int16 32767", [](auto& s) { s.PutInt(32767); },
-       [](auto& s) { int16_t v = 0; s.GetInt(v); return v == 32767; }, {0xFF, 0x7F, 0x00, 0x00}},
-      {"uint16 40000 zero-extended", [](auto& s) { s.PutUInt(40000); },
-       [](auto& s) { uint16_t v = 0; s.GetUInt(v); return v == 40000; }, {0x40, 0x9C, 0x00, 0x00}},
-      {"uint16 65535", [](auto& s) { s.PutUInt(65535); },
-       [](auto& s) { uint16_t v = 0; s.GetUInt(v); return v == 65535; }, {0xFF, 0xFF, 0x00, 0x00}},
-      {"char -1", [](auto& s) { s.PutChar(-1); },
-       [](auto& s) { int8_t v = 0; s.GetChar(v); return v == -1; }, {0xFF}},
-      {"byte 0x80", [](auto& s) { s.PutByte(0x80); },
-       [](auto& s) { uint8_t v = 0; s.GetByte(v); return v == 0x80; }, {0x80}},
-      {"int32 -123456", [](auto& s) { s.PutLong(-123456); },
-       [](auto& s) { int32_t v = 0; s.GetLong(v); return v == -123456; }, {0xC0, 0x1D, 0xFE, 0xFF}},
-      {"uint32 0x89ABCDEF", [](auto& s) { s.PutULong(0x89ABCDEF); },
-       [](auto& s) { uint32_t v = 0; s.GetULong(v); return v == 0x89ABCDEF; }, {0xEF, 0xCD, 0xAB, 0x89}},
-      {"empty string", [](auto& s) { zString("").WriteTo(s); },
-       [](auto& s) { zString v("x"); v.ReadFrom(s); return v.empty(); }, {0x00, 0x00, 0x00, 0x00}},
-      {"string abc, no NUL", [](auto& s) { zString("abc").WriteTo(s); },
-       [](auto& s) { zString v; v.ReadFrom(s); return v == "abc"; }, {0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c'}},
-      {"block of 3 bytes", [](auto& s) { const uint8_t b[] = {1, 0, 2}; s.PutBytes(b); },
-       [](auto& s) { uint8_t b[3] = {}; s.GetBytes(b); return b[0] == 1 && b[1] == 0 && b[2] == 2; }, {1, 0, 2}},
-      {"block of 0 bytes moves nothing", [](auto& s) { s.PutBytes({}); },
-       [](auto& s) { s.GetBytes({}); return s.Remaining() == 0; }, {}},
+      {"int16 -2 sign-extended",
+       [](auto& s) { s.PutInt(-2); },
+       [](auto& s) {
+         int16_t v = 0;
+         s.GetInt(v);
+         return v == -2;
+       },
+       {0xFE, 0xFF, 0xFF, 0xFF}},
+      {"int16 -1",
+       [](auto& s) { s.PutInt(-1); },
+       [](auto& s) {
+         int16_t v = 0;
+         s.GetInt(v);
+         return v == -1;
+       },
+       {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"int16 32767",
+       [](auto& s) { s.PutInt(32767); },
+       [](auto& s) {
+         int16_t v = 0;
+         s.GetInt(v);
+         return v == 32767;
+       },
+       {0xFF, 0x7F, 0x00, 0x00}},
+      {"uint16 40000 zero-extended",
+       [](auto& s) { s.PutUInt(40000); },
+       [](auto& s) {
+         uint16_t v = 0;
+         s.GetUInt(v);
+         return v == 40000;
+       },
+       {0x40, 0x9C, 0x00, 0x00}},
+      {"uint16 65535",
+       [](auto& s) { s.PutUInt(65535); },
+       [](auto& s) {
+         uint16_t v = 0;
+         s.GetUInt(v);
+         return v == 65535;
+       },
+       {0xFF, 0xFF, 0x00, 0x00}},
+      {"char -1",
+       [](auto& s) { s.PutChar(-1); },
+       [](auto& s) {
+         int8_t v = 0;
+         s.GetChar(v);
+         return v == -1;
+       },
+       {0xFF}},
+      {"byte 0x80",
+       [](auto& s) { s.PutByte(0x80); },
+       [](auto& s) {
+         uint8_t v = 0;
+         s.GetByte(v);
+         return v == 0x80;
+       },
+       {0x80}},
+      {"int32 -123456",
+       [](auto& s) { s.PutLong(-123456); },
+       [](auto& s) {
+         int32_t v = 0;
+         s.GetLong(v);
+         return v == -123456;
+       },
+       {0xC0, 0x1D, 0xFE, 0xFF}},
+      {"uint32 0x89ABCDEF",
+       [](auto& s) { s.PutULong(0x89ABCDEF); },
+       [](auto& s) {
+         uint32_t v = 0;
+         s.GetULong(v);
+         return v == 0x89ABCDEF;
+       },
+       {0xEF, 0xCD, 0xAB, 0x89}},
+      {"empty string",
+       [](auto& s) { zString("").WriteTo(s); },
+       [](auto& s) {
+         zString v("x");
+         v.ReadFrom(s);
+         return v.empty();
+       },
+       {0x00, 0x00, 0x00, 0x00}},
+      {"string abc, no NUL",
+       [](auto& s) { zString("abc").WriteTo(s); },
+       [](auto& s) {
+         zString v;
+         v.ReadFrom(s);
+         return v == "abc";
+       },
+       {0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c'}},
+      {"block of 3 bytes",
+       [](auto& s) {
+         const uint8_t b[] = {1, 0, 2};
+         s.PutBytes(b);
+       },
+       [](auto& s) {
+         uint8_t b[3] = {};
+         s.GetBytes(b);
+         return b[0] == 1 && b[1] == 0 && b[2] == 2;
+       },
+       {1, 0, 2}},
+      {"block of 0 bytes moves nothing",
+       [](auto& s) { s.PutBytes({}); },
+       [](auto& s) {
+         s.GetBytes({});
+         return s.Remaining() == 0;
+       },
+       {}},
   };
   for (const EncodingRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -154,10 +232,9 @@ TEST_F(StreamTest, ReferenceMetTwiceIsWrittenInFullOnceThenAsBackReference) {
 
   const Bytes expected = Cat({
       NewRef(0, "TestNode"), Int16(7), Str(""),
-      LE32(2),                                                          // root's children
-      NewRef(1, "TestNode"), Int16(0), Str("c"), LE32(0), Int16(1), BackRef(0),
-      NewRef(2, "TestLeaf"), LE32(5),
-      Int16(1), BackRef(1),                                             // root's link
+      LE32(2),  // root's children
+      NewRef(1, "TestNode"), Int16(0), Str("c"), LE32(0), Int16(1), BackRef(0), NewRef(2, "TestLeaf"), LE32(5),
+      Int16(1), BackRef(1),  // root's link
   });
   EXPECT_EQ(Written([&](zStoreStream& s) { s.PutPointer(&root); }), expected);
   // The class name: length with the NUL, then the name and the NUL.
@@ -204,9 +281,20 @@ TEST_F(StreamTest, ReferenceThatDoesNotOwnIsClaimedByALaterOwningOne) {
   // The root's first child links to a node met here first; the root's list
   // then owns it through a back-reference.
   const Bytes file = Cat({
-      NewRef(0, "TestNode"), Int16(0), Str(""), LE32(2),
-      NewRef(1, "TestNode"), Int16(0), Str("a"), LE32(0), Int16(1),
-      NewRef(2, "TestNode"), Int16(0), Str("b"), LE32(0), Int16(0),
+      NewRef(0, "TestNode"),
+      Int16(0),
+      Str(""),
+      LE32(2),
+      NewRef(1, "TestNode"),
+      Int16(0),
+      Str("a"),
+      LE32(0),
+      Int16(1),
+      NewRef(2, "TestNode"),
+      Int16(0),
+      Str("b"),
+      LE32(0),
+      Int16(0),
       BackRef(2),
       Int16(0),
   });
@@ -224,8 +312,8 @@ TEST_F(StreamTest, ReferenceThatDoesNotOwnIsClaimedByALaterOwningOne) {
 }
 
 TEST_F(StreamTest, UnclaimedObjectsAreHandedOutOnce) {
-  const Bytes file = Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(0), Int16(1),
-                          NewRef(1, "TestNode"), Int16(3), Str(""), LE32(0), Int16(0)});
+  const Bytes file = Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(0), Int16(1), NewRef(1, "TestNode"), Int16(3),
+                          Str(""), LE32(0), Int16(0)});
   auto s = Reading(file);
   std::unique_ptr<TestNode> root;
   s->GetPointer(root, NodeClasses());
@@ -307,14 +395,17 @@ TEST_F(StreamTest, DamagedFilesSetErrorWordFour) {
       {"object with two owners", root({leaf, BackRef(1)}), true},
       {"root owned again from inside itself", root({BackRef(0)}), true},
       {"object owned from inside its own body",
-       Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(0), Int16(1),
-            NewRef(1, "TestNode"), Int16(0), Str(""), LE32(1), BackRef(1), Int16(0)}), true},
+       Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(0), Int16(1), NewRef(1, "TestNode"), Int16(0), Str(""),
+            LE32(1), BackRef(1), Int16(0)}),
+       true},
       {"back-reference of a class not allowed",
        Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(1), leaf, Int16(1), BackRef(1)}), true},
-      {"string longer than the rest of the file", Cat({NewRef(0, "TestNode"), Int16(0), LE32(100), Bytes(10, 'x')}), true},
+      {"string longer than the rest of the file", Cat({NewRef(0, "TestNode"), Int16(0), LE32(100), Bytes(10, 'x')}),
+       true},
       {"string of 65535 or more", Cat({NewRef(0, "TestNode"), Int16(0), LE32(70000), Bytes(70000, 'x')}), true},
       {"negative list count", Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(0xFFFFFFFF), leaf}), true},
-      {"list count beyond the rest of the file", Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(1000), leaf}), true},
+      {"list count beyond the rest of the file", Cat({NewRef(0, "TestNode"), Int16(0), Str(""), LE32(1000), leaf}),
+       true},
       {"class name longer than the rest of the file", cutName, false},
       {"nesting deeper than the bound", Nested(zStoreStream::kMaxNesting + 1), true},
   };

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
+#include "print/settings/settings.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/files/files.h"
 #include "testing/vtxprint/vtxprint_run.h"

@@ -144,10 +144,8 @@ TEST(CommandLine, AnArgumentIsOneNameWhateverItHolds) {
     const char* message;  // nullptr: accepted
     const char* design;
   } typed[] = {
-      {"/L=\"a b\" /C=1", nullptr, "a b.lbx"},
-      {"\"a b\"/C=1", nullptr, "a b.lbx"},
-      {"\"\"", "Invalid value for LBX name", ""},
-      {"\"never closed", "Invalid value for LBX name", ""},
+      {"/L=\"a b\" /C=1", nullptr, "a b.lbx"},      {"\"a b\"/C=1", nullptr, "a b.lbx"},
+      {"\"\"", "Invalid value for LBX name", ""},   {"\"never closed", "Invalid value for LBX name", ""},
       {"\"a\"b", "Invalid value for LBX name", ""},
   };
   for (const auto& t : typed) {

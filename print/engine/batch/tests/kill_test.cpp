@@ -50,7 +50,8 @@ class KillTest : public BatchTest {
   void FreshSettings() {
     win_.Write("VTX.INI",
                "[Options]\r\nDefault Save Increments=0\r\n\r\n[Printers]\r\nPrinter 1=Zebra 140,CARET2LBL.DLL,FILE:\r\n"
-               "Default=Zebra 140,FILE:\r\n\r\n[" + std::string(kPrinterSection) + "]\r\n");
+               "Default=Zebra 140,FILE:\r\n\r\n[" +
+                   std::string(kPrinterSection) + "]\r\n");
   }
   std::string Settings() const { return testing_support::ReadFileText(win_.path() / "VTX.INI"); }
   std::string Design() const { return testing_support::ReadFileText(design_); }

@@ -11,8 +11,8 @@
 #include "platform/bitmap/bitmap.h"
 #include "print/design/bitmapfiles/bitmapfiles.h"
 #include "print/engine/download/download.h"
-#include "testing/hostfixture/host_fixture.h"
 #include "print/engine/rotate/rotate.h"
+#include "testing/hostfixture/host_fixture.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ class DownloadTest : public HostTest {
     s.request = r;
     s.name = r.name ? r.name : "";
     if (number == DRV_GRAPHIC_STORE_ROW && r.chunk) s.bytes.assign(r.chunk, r.chunk + r.chunkLength);
-    if (number == DRV_GRAPHIC_STORE_ROW && !r.chunk && r.bits)
-      s.bytes.assign(r.bits, r.bits + r.rowBytes);
+    if (number == DRV_GRAPHIC_STORE_ROW && !r.chunk && r.bits) s.bytes.assign(r.bits, r.bits + r.rowBytes);
     if (number == DRV_DRAW_BITMAP)
       if (const win::Bitmap* bm = win::BitmapFromHandle(win::HBITMAP{static_cast<std::uint16_t>(r.recordId)}))
         s.bitmap = *bm;
@@ -168,8 +167,8 @@ TEST_F(DownloadTest, AFormOver64KBGoesOutRowByRow) {
 
 std::string WriteTemp(const Bytes& bytes, const char* name) {
   std::string path = ::testing::TempDir() + "/" + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -281,8 +280,7 @@ TEST_F(DownloadTest, RecallAndDeleteFollowTheStoreCapabilities) {
       // Stored, but only as PCX: no delete.
       {1, 0, 0, 1, {DRV_GRAPHIC_RECALL}, {}},
       // Not stored, recall mode 3: the whole graphic again at its place.
-      {0, 3, 1, 0, {DRV_GRAPHIC_STORE_BEGIN, DRV_GRAPHIC_STORE_ROW, DRV_GRAPHIC_STORE_ROW, DRV_GRAPHIC_STORE_END},
-       {}},
+      {0, 3, 1, 0, {DRV_GRAPHIC_STORE_BEGIN, DRV_GRAPHIC_STORE_ROW, DRV_GRAPHIC_STORE_ROW, DRV_GRAPHIC_STORE_END}, {}},
       {0, 0, 1, 0, {}, {}},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include "platform/profile/profile.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/driver.h"
-#include "testing/hostfixture/host_fixture.h"
 #include "protocol/symbology.h"
+#include "testing/hostfixture/host_fixture.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ TEST_F(HostTest, LoadsTheFakeDriverLikeEveryDriver) {
   ASSERT_TRUE(sPrinterDriver::IsValid(d));
   EXPECT_EQ(d->StateBlock().size(), 64u);
   // Open, fonts, then the scales (answered through the DPI queries).
-  EXPECT_EQ(fake().Numbers(), (std::vector<uint16_t>{DRV_STATE_SIZE, DRV_OPEN, DRV_ENUM_FONTS, CAP_SCALE_X,
-                                                     CAP_DPI_X, CAP_SCALE_Y, CAP_DPI_Y}));
+  EXPECT_EQ(fake().Numbers(), (std::vector<uint16_t>{DRV_STATE_SIZE, DRV_OPEN, DRV_ENUM_FONTS, CAP_SCALE_X, CAP_DPI_X,
+                                                     CAP_SCALE_Y, CAP_DPI_Y}));
   EXPECT_EQ(d->BeginFontList().size(), 2u);
   EXPECT_EQ(d->BeginFontList()[1].FaceName(), "Second");
   d->EndFontList();
@@ -192,7 +192,9 @@ TEST_F(HostTest, LinesAndBoxesBecomeBars) {
       {DRV_LINE, {10, 5, 2, 5, 3, 0, 100}, 9, {{1, 4, 12, 7}}},
       {DRV_LINE, {5, 10, 5, 2, 4, 0, 100}, 9, {{3, 0, 7, 12}}},
       {DRV_LINE, {0, 0, 10, 10, 2, 0, 100}, 0, {}},
-      {DRV_RECT, {0, 0, 100, 50, 4, 0, 100}, 1,
+      {DRV_RECT,
+       {0, 0, 100, 50, 4, 0, 100},
+       1,
        {{-2, -2, 102, 2}, {-2, 48, 102, 52}, {-2, 2, 2, 48}, {98, 2, 102, 48}}},
   };
   for (const auto& c : cases) {
@@ -319,7 +321,8 @@ TEST_F(HostTest, BarcodeListWithoutDriverBarcodesHoldsHostDefaults) {
     }
   }
   EXPECT_EQ(+list.back().height, 120);
-  auto code128 = std::find_if(list.begin(), list.end(), [](const BarcodeSpec& b) { return b.symbology == sym::kUcc128; });
+  auto code128 =
+      std::find_if(list.begin(), list.end(), [](const BarcodeSpec& b) { return b.symbology == sym::kUcc128; });
   EXPECT_EQ(+code128->checkDigitMode, 10);
   EXPECT_EQ(code128->textFont.FaceName(), "Courier New");
   d->EndBarcodeList();

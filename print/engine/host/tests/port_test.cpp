@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "kit/dialog/msgbox.h"
 #include "platform/comm/comm.h"
@@ -19,10 +19,10 @@
 #include "platform/profile/profile.h"
 #include "print/engine/host/callback.h"
 #include "print/engine/host/port.h"
-#include "testing/hostfixture/host_fixture.h"
 #include "testing/answerer/answerer.h"
-#include "testing/pty/pty_pair.h"
 #include "testing/files/files.h"
+#include "testing/hostfixture/host_fixture.h"
+#include "testing/pty/pty_pair.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(PortTest, ACancelledJobDropsTheRestAndAHangupIsAnError) {
     WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);
     const int waits = waiter.waits;
     WriteOutputPort(data.data(), static_cast<int32_t>(data.size()), *d);  // dropped, or after the error not tried
-    CloseOutputPort(*d);  // no wait for what the printer did not take
+    CloseOutputPort(*d);                                                  // no wait for what the printer did not take
     EXPECT_EQ(waiter.waits, waits);
     if (c.cancel) {
       EXPECT_EQ(d->OutputError(), 0);  // a cancel is no write error
@@ -300,9 +300,12 @@ TEST_F(HostTest, DriverWithItsOwnPortIsToldTheFileChosenForFile) {
   for (const auto& c : cases) {
     ScriptedAnswerer user;
     for (int step : c.script) {
-      if (step == 0) user.AnswerFile(existing.string());
-      else if (step == 1) user.AnswerFile(fresh.string());
-      else user.AnswerBox(step);
+      if (step == 0)
+        user.AnswerFile(existing.string());
+      else if (step == 1)
+        user.AnswerFile(fresh.string());
+      else
+        user.AnswerBox(step);
     }
     if (c.script.empty()) user.CancelFile();
     zString port("FILE:");

@@ -18,10 +18,10 @@
 #include "print/design/document/designfile.h"
 #include "print/design/elements/element.h"
 #include "print/design/images/image.h"
-#include "print/settings/settings.h"
 #include "print/engine/host/driver.h"
 #include "print/engine/job/keyboard.h"
 #include "print/engine/shell/shell.h"
+#include "print/settings/settings.h"
 #include "testing/answerer/answerer.h"
 #include "testing/designbuilder/designbuilder.h"
 #include "testing/files/files.h"
@@ -198,15 +198,19 @@ TEST_F(PrintDialogTest, ControlsAreSetUpForTheDesign) {
       {"constant", [] { return Constant(); }, kConstantSetUp},
       {"data file", [this] { return Data(); }, {true, "0", "1", true, kZebra140Ports, "FILE:", true}},
       {"keyboard input", [] { return Keyboard(); }, kConstantSetUp},
-      {"fixed duplicate count", [] { return Duplicates(Constant(), 2, 2); },
+      {"fixed duplicate count",
+       [] { return Duplicates(Constant(), 2, 2); },
        {false, "1", "2", false, kZebra140Ports, "FILE:", true}},
       {"duplicate bounds", [] { return Duplicates(Constant(), 2, 5); }, kConstantSetUp},
       // "COM10:" does not begin with "COM1:": the design's port is found.
-      {"on COM1:", [] { return OnPrinter(Constant(), "Zebra 140", "COM1:"); },
+      {"on COM1:",
+       [] { return OnPrinter(Constant(), "Zebra 140", "COM1:"); },
        {false, "1", "1", true, kZebra140Ports, "COM1:", true}},
-      {"on COM10:", [] { return OnPrinter(Constant(), "Zebra 140", "COM10:"); },
+      {"on COM10:",
+       [] { return OnPrinter(Constant(), "Zebra 140", "COM10:"); },
        {false, "1", "1", true, kZebra140Ports, "COM10:", true}},
-      {"one port", [] { return OnPrinter(Constant(), "Zebra 90", "LPT1:"); },
+      {"one port",
+       [] { return OnPrinter(Constant(), "Zebra 90", "LPT1:"); },
        {false, "1", "1", true, {"LPT1:"}, "LPT1:", false}},
   };
   for (const auto& r : rows) {
@@ -235,10 +239,10 @@ TEST_F(PrintDialogTest, APrinterWithoutAConfiguredEntryListsNoPort) {
   ASSERT_TRUE(IsDesignUsable(held.get()));
   Settings& settings = *GetSettings();
   while (const PrinterEntry* gone = [&]() -> const PrinterEntry* {
-           for (const PrinterEntry* p : settings.printers)
-             if (p->name == "Zebra 90") return p;
-           return nullptr;
-         }())
+    for (const PrinterEntry* p : settings.printers)
+      if (p->name == "Zebra 90") return p;
+    return nullptr;
+  }())
     settings.printers.Delete(gone);
   user_.AnswerFile(path);
   user_.ScriptDialog({DialogAction::Press(win::IDOK)});
@@ -262,26 +266,47 @@ TEST_F(PrintDialogTest, OkPrintsWithTheValuesTyped) {
   // (a serial field), else the host sends each value with its duplicates.
   const RunRow rows[] = {
       {"a constant design prints one page", [] { return Constant(); }, {}, {"FDHELLO"}, {"1"}},
-      {"a page count of 0 on a constant design is 1", [] { return Constant(); },
-       {DialogAction::SetText(kPageCountEdit, "0")}, {"FDHELLO"}, {"1"}},
-      {"the printer repeats a constant page", [] { return Constant(); },
-       {DialogAction::SetText(kPageCountEdit, "3")}, {"FDHELLO"}, {"3"}},
-      {"the records skipped", [this] { return Data(); }, {DialogAction::SetText(kSkipEdit, "1")},
-       {"FDBea", "FDCy"}, {"1", "1"}},
-      {"pages of a data file", [this] { return Data(); }, {DialogAction::SetText(kPageCountEdit, "2")},
-       {"FDAda", "FDBea"}, {"1", "1"}},
+      {"a page count of 0 on a constant design is 1",
+       [] { return Constant(); },
+       {DialogAction::SetText(kPageCountEdit, "0")},
+       {"FDHELLO"},
+       {"1"}},
+      {"the printer repeats a constant page",
+       [] { return Constant(); },
+       {DialogAction::SetText(kPageCountEdit, "3")},
+       {"FDHELLO"},
+       {"3"}},
+      {"the records skipped",
+       [this] { return Data(); },
+       {DialogAction::SetText(kSkipEdit, "1")},
+       {"FDBea", "FDCy"},
+       {"1", "1"}},
+      {"pages of a data file",
+       [this] { return Data(); },
+       {DialogAction::SetText(kPageCountEdit, "2")},
+       {"FDAda", "FDBea"},
+       {"1", "1"}},
       {"counter pages", [] { return Counter(); }, {DialogAction::SetText(kPageCountEdit, "3")}, {"SN1"}, {"3"}},
-      {"duplicates", [] { return Counter(); },
+      {"duplicates",
+       [] { return Counter(); },
        {DialogAction::SetText(kPageCountEdit, "6"), DialogAction::SetText(kDuplicateEdit, "2")},
-       {"FD1", "FD2", "FD3"}, {"2", "2", "2"}},
-      {"duplicates down to the design's maximum", [] { return Duplicates(Counter(), 2, 3); },
-       {DialogAction::SetText(kPageCountEdit, "6"), DialogAction::SetText(kDuplicateEdit, "9")}, {"FD1", "FD2"},
+       {"FD1", "FD2", "FD3"},
+       {"2", "2", "2"}},
+      {"duplicates down to the design's maximum",
+       [] { return Duplicates(Counter(), 2, 3); },
+       {DialogAction::SetText(kPageCountEdit, "6"), DialogAction::SetText(kDuplicateEdit, "9")},
+       {"FD1", "FD2"},
        {"3", "3"}},
-      {"duplicates up to the design's minimum", [] { return Duplicates(Counter(), 2, 3); },
+      {"duplicates up to the design's minimum",
+       [] { return Duplicates(Counter(), 2, 3); },
        {DialogAction::SetText(kPageCountEdit, "6"), DialogAction::SetText(kDuplicateEdit, "0")},
-       {"FD1", "FD2", "FD3"}, {"2", "2", "2"}},
-      {"no duplicate count typed is one", [] { return Counter(); },
-       {DialogAction::SetText(kPageCountEdit, "6"), DialogAction::SetText(kDuplicateEdit, "")}, {"SN1"}, {"6"}},
+       {"FD1", "FD2", "FD3"},
+       {"2", "2", "2"}},
+      {"no duplicate count typed is one",
+       [] { return Counter(); },
+       {DialogAction::SetText(kPageCountEdit, "6"), DialogAction::SetText(kDuplicateEdit, "")},
+       {"SN1"},
+       {"6"}},
   };
   for (const RunRow& r : rows) {
     SCOPED_TRACE(r.what);
@@ -323,8 +348,8 @@ TEST_F(PrintDialogTest, KeepValuesReachesTheJob) {
     PrintInteractive(pane());
     EXPECT_EQ(offered, keep ? "LOT7" : "");
     // An empty text prints nothing.
-    EXPECT_EQ(Fields(Output()), keep ? (std::vector<std::string>{"FDLOT7", "FDLOT7"})
-                                     : (std::vector<std::string>{"FDLOT7"}));
+    EXPECT_EQ(Fields(Output()),
+              keep ? (std::vector<std::string>{"FDLOT7", "FDLOT7"}) : (std::vector<std::string>{"FDLOT7"}));
   }
 }
 
@@ -390,9 +415,7 @@ TEST_F(PrintDialogTest, TheMainWindowAsksWhetherToSaveTheCounters) {
 TEST_F(PrintDialogTest, TheMainWindowsCancelStopsTheJob) {
   const std::string path = Saved(Data(), "STOP.LBX");
   // The Cancel button's command, served at the job's first pump.
-  Print(path, {DialogAction::Do([this](zDialog&) {
-                 win::PostMessage(&pane(), win::WM_COMMAND, kCommandCancel, 0);
-               }),
+  Print(path, {DialogAction::Do([this](zDialog&) { win::PostMessage(&pane(), win::WM_COMMAND, kCommandCancel, 0); }),
                DialogAction::Press(win::IDOK)});
   EXPECT_TRUE(Fields(Output()).empty()) << Output();
   EXPECT_EQ(*pane().CancelWord(), 1);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "print/settings/settings.h"
 #include "print/engine/shell/startup.h"
+#include "print/settings/settings.h"
 #include "testing/designbuilder/designbuilder.h"
 
 int main(int argc, char** argv) {

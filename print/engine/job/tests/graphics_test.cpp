@@ -57,26 +57,50 @@ TEST_F(JobGraphicsTest, EveryPrinterGetsItsGraphicsPlacedInsideTheLabelOrFormat)
     uint32_t pages;
     std::vector<std::string> events;
   } cases[] = {
-      {"format, stores graphics", 1, 1, 0, 0, 0, 1,
+      {"format, stores graphics",
+       1,
+       1,
+       0,
+       0,
+       0,
+       1,
        {"G:2", "FB", "R:2", "R:2", "FE", "G:6", "G:9", "LB", "R:6", "R:9", "LE", "D:6", "D:9", "D:2"}},
-      {"no format, stores graphics", 0, 1, 0, 0, 0, 1,
+      {"no format, stores graphics",
+       0,
+       1,
+       0,
+       0,
+       0,
+       1,
        {"G:6", "G:9", "G:2", "LB", "R:2", "R:2", "R:6", "R:9", "LE", "D:2", "D:6", "D:9", "D:2"}},
-      {"no stored graphics, placed by download", 0, 0, 0, 0, 0, 1,
-       {"G:6", "G:9", "G:2", "G:2", "LB", "LE"}},
-      {"no stored graphics, recall mode 3", 0, 0, 3, 0, 0, 1,
-       {"LB", "G:2", "G:2", "G:6", "G:9", "LE"}},
-      {"recalls only, no format", 0, -1, 0, 0, 0, 1,
+      {"no stored graphics, placed by download", 0, 0, 0, 0, 0, 1, {"G:6", "G:9", "G:2", "G:2", "LB", "LE"}},
+      {"no stored graphics, recall mode 3", 0, 0, 3, 0, 0, 1, {"LB", "G:2", "G:2", "G:6", "G:9", "LE"}},
+      {"recalls only, no format",
+       0,
+       -1,
+       0,
+       0,
+       0,
+       1,
        {"G:6", "G:9", "G:2", "LB", "R:2", "R:2", "R:6", "R:9", "LE", "D:2", "D:6", "D:9", "D:2"}},
-      {"recalls only, format", 1, -1, 0, 0, 0, 1,
+      {"recalls only, format",
+       1,
+       -1,
+       0,
+       0,
+       0,
+       1,
        {"G:2", "FB", "FE", "G:6", "G:9", "LB", "R:2", "R:2", "R:6", "R:9", "LE", "D:6", "D:9", "D:2"}},
       {"draws bitmaps", 0, 0, 0, 1, 0, 1, {"B:6", "B:9", "B:2", "B:2", "LB", "LE"}},
       // Each page's graphics take names of their own, after the overlay's
       // and the earlier pages'.
-      {"repeats pages, but the host draws the bar code", 1, 1, 0, 0, 1, 3,
-       {"G:2", "FB", "R:2", "R:2", "FE",                                       //
-        "G:6", "G:9", "LB", "R:6", "R:9", "LE", "D:6", "D:9",                  //
-        "G:c", "G:f", "LB", "R:c", "R:f", "LE", "D:c", "D:f",                  //
-        "G:12", "G:15", "LB", "R:12", "R:15", "LE", "D:12", "D:15", "D:2"}},
+      {"repeats pages, but the host draws the bar code", 1, 1, 0, 0, 1, 3, {"G:2",  "FB",   "R:2",  "R:2",  "FE",  //
+                                                                            "G:6",  "G:9",  "LB",   "R:6",  "R:9",
+                                                                            "LE",   "D:6",  "D:9",  //
+                                                                            "G:c",  "G:f",  "LB",   "R:c",  "R:f",
+                                                                            "LE",   "D:c",  "D:f",  //
+                                                                            "G:12", "G:15", "LB",   "R:12", "R:15",
+                                                                            "LE",   "D:12", "D:15", "D:2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -188,7 +188,9 @@ class ManyPromptsTest : public JobTest {
     std::erase(out, std::string());
     return out;
   }
-  sElement& Element(sConfig& doc, int i) { return *doc.images.At(static_cast<std::size_t>(i))->elements.elements.At(0); }
+  sElement& Element(sConfig& doc, int i) {
+    return *doc.images.At(static_cast<std::size_t>(i))->elements.elements.At(0);
+  }
 
   // The page shown: its visible rows' prompts, the page buttons, and the
   // first edit focused with all of its text selected.
@@ -298,17 +300,15 @@ TEST_F(ManyPromptsTest, KeptValuesComeBackSelectedForTheNextLabel) {
           ExpectPage(d, 1, 10, "&Last Page", "&Next Page");
         }),
         DialogAction::Press(kPrevPageButton),
-        DialogAction::Do([keep](zDialog& d) {
-          EXPECT_EQ(d.Item(kFirstPromptEdit + 4).Text(), keep ? "end" : "");
-        }),
+        DialogAction::Do([keep](zDialog& d) { EXPECT_EQ(d.Item(kFirstPromptEdit + 4).Text(), keep ? "end" : ""); }),
         DialogAction::Press(win::IDOK),
     });
     JobSetup s;
     s.pages = 2;
     s.keepKeyboard = keep;
     EXPECT_EQ(Run(*doc, s), JobResult::kDone);
-    EXPECT_EQ(Typed(), keep ? (std::vector<std::string>{"lot", "end", "lot", "end"})
-                            : (std::vector<std::string>{"lot", "end"}));
+    EXPECT_EQ(Typed(),
+              keep ? (std::vector<std::string>{"lot", "end", "lot", "end"}) : (std::vector<std::string>{"lot", "end"}));
   }
 }
 

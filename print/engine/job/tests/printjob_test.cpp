@@ -22,28 +22,29 @@ TEST_F(JobTest, OnePageOfConstantTextSendsTheRequestsInOrder) {
 
   // The job's own requests; the text record's measuring and fitting are
   // left out.
-  const std::set<uint16_t> own{DRV_GET_GEOMETRY, DRV_FIT_PAGE,    CAP_OWN_PORT,     DRV_JOB_START,
-                               CAP_FLIP_X,       CAP_SCALE_X,     CAP_FLIP_Y,       CAP_SCALE_Y,
-                               DRV_SET_PRINT_AREA, CAP_ORIGIN_MODE, CAP_STORED_FORMAT, CAP_SEND_ALL_IMAGES,
-                               CAP_REPLICATES,   CAP_GRAPHICS_STORED, DRV_LABEL_BEGIN, DRV_LABEL_END,
-                               DRV_TEXT,         DRV_JOB_END,     DRV_FORMAT_BEGIN, DRV_FORMAT_END};
+  const std::set<uint16_t> own{DRV_GET_GEOMETRY,   DRV_FIT_PAGE,        CAP_OWN_PORT,      DRV_JOB_START,
+                               CAP_FLIP_X,         CAP_SCALE_X,         CAP_FLIP_Y,        CAP_SCALE_Y,
+                               DRV_SET_PRINT_AREA, CAP_ORIGIN_MODE,     CAP_STORED_FORMAT, CAP_SEND_ALL_IMAGES,
+                               CAP_REPLICATES,     CAP_GRAPHICS_STORED, DRV_LABEL_BEGIN,   DRV_LABEL_END,
+                               DRV_TEXT,           DRV_JOB_END,         DRV_FORMAT_BEGIN,  DRV_FORMAT_END};
   std::vector<uint16_t> seen;
   for (uint16_t n : fake().Numbers())
     if (own.count(n)) seen.push_back(n);
   auto start = std::find(seen.begin(), seen.end(), DRV_GET_GEOMETRY);
   ASSERT_NE(start, seen.end());
   seen.erase(seen.begin(), start);
-  const std::vector<uint16_t> expected{
-      DRV_GET_GEOMETRY, DRV_FIT_PAGE,                                             // bind
-      CAP_OWN_PORT, DRV_JOB_START, CAP_FLIP_X, CAP_SCALE_X, CAP_FLIP_Y, CAP_SCALE_Y,  // start
-      DRV_SET_PRINT_AREA,                                                         // print area
-      CAP_ORIGIN_MODE,                                                            // overlay pass
-      CAP_STORED_FORMAT,                                                          // no stored format
-      CAP_ORIGIN_MODE, CAP_SEND_ALL_IMAGES,                                       // page pass
-      CAP_REPLICATES, CAP_STORED_FORMAT, CAP_GRAPHICS_STORED,                     // graphics
-      DRV_LABEL_BEGIN, DRV_SET_PRINT_AREA, CAP_STORED_FORMAT, DRV_TEXT, CAP_GRAPHICS_STORED,
-      CAP_GRAPHICS_STORED, DRV_LABEL_END, CAP_STORED_FORMAT,                      // page
-      DRV_JOB_END};
+  const std::vector<uint16_t> expected{DRV_GET_GEOMETRY,   DRV_FIT_PAGE,  // bind
+                                       CAP_OWN_PORT,       DRV_JOB_START,       CAP_FLIP_X,
+                                       CAP_SCALE_X,        CAP_FLIP_Y,          CAP_SCALE_Y,  // start
+                                       DRV_SET_PRINT_AREA,                                    // print area
+                                       CAP_ORIGIN_MODE,                                       // overlay pass
+                                       CAP_STORED_FORMAT,                                     // no stored format
+                                       CAP_ORIGIN_MODE,    CAP_SEND_ALL_IMAGES,               // page pass
+                                       CAP_REPLICATES,     CAP_STORED_FORMAT,   CAP_GRAPHICS_STORED,  // graphics
+                                       DRV_LABEL_BEGIN,    DRV_SET_PRINT_AREA,  CAP_STORED_FORMAT,
+                                       DRV_TEXT,           CAP_GRAPHICS_STORED, CAP_GRAPHICS_STORED,
+                                       DRV_LABEL_END,      CAP_STORED_FORMAT,  // page
+                                       DRV_JOB_END};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Hello"});
   EXPECT_TRUE(pane().Status().empty());
@@ -159,9 +160,9 @@ TEST_F(JobTest, LabelLimitBoundsThePrintersCopies) {
   struct Case {
     const char* what;
     int16_t across;
-    bool counter;      // a counter the printer steps, else constant text
-    uint32_t labels;   // the label limit
-    uint32_t pages;    // the page limit
+    bool counter;             // a counter the printer steps, else constant text
+    uint32_t labels;          // the label limit
+    uint32_t pages;           // the page limit
     std::vector<int> copies;  // of each page sent
     std::vector<int> onPage;  // labels placed on each page sent
   } cases[] = {
@@ -367,8 +368,8 @@ TEST_F(JobTest, PrinterCountsOnlyStepsItsIncrementCodeCarries) {
     std::vector<std::string> printed;
     uint16_t variation;
   } cases[] = {
-      {5, {3}, "00001", {"00001"}, 5},         // the printer counts 1, 6, 11
-      {-5, {3}, "00099", {"00099"}, 0x8005},   // and down
+      {5, {3}, "00001", {"00001"}, 5},                                  // the printer counts 1, 6, 11
+      {-5, {3}, "00099", {"00099"}, 0x8005},                            // and down
       {5000, {1, 1, 1}, "00001", {"00001", "05001", "10001"}, 0xFFFF},  // beyond 12 bits: the host counts
   };
   for (const Case& c : cases) {
@@ -446,8 +447,8 @@ TEST_F(CounterSaveTest, TheDecisionTable) {
     int boxAnswer;  // 0: no question expected
     bool saved;
   } cases[] = {
-      {2, 2, 0, true},  {1, 2, 0, false}, {2, 0, 0, false},  // the command line wins
-      {1, 1, 0, true},  {0, 2, win::IDYES, true}, {0, 2, win::IDNO, false},
+      {2, 2, 0, true}, {1, 2, 0, false},         {2, 0, 0, false},  // the command line wins
+      {1, 1, 0, true}, {0, 2, win::IDYES, true}, {0, 2, win::IDNO, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "default " << int{c.saveDefault} << " answer " << c.commandLine);
@@ -574,8 +575,7 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
       {"success", "D:\\SHIP /P=1", [] {}, JobResult::kDone},
       {"command line", "D:\\SHIP /X", [] {}, JobResult::kCommandLine},
       {"design", "D:\\ABSENT", [] {}, JobResult::kDesign},
-      {"the design's own driver refused",
-       "D:\\SHIP",
+      {"the design's own driver refused", "D:\\SHIP",
        [this] {
          fake().hook = [](RequestBlock& b, int32_t& answer) {
            if (b.number != DRV_OPEN) return Geometry(b, answer);
@@ -584,8 +584,7 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
          };
        },
        JobResult::kDriver},
-      {"driver",
-       "D:\\SHIP /O=COM1:",
+      {"driver", "D:\\SHIP /O=COM1:",
        [this] {
          // The design's own driver loads; the one for COM1: does not.
          fake().hook = [opened = 0](RequestBlock& b, int32_t& answer) mutable {
@@ -601,8 +600,7 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
       {"a port of WIN.INI", "D:\\SHIP /O=COM9: /P=1", [this] { win_.Write("WIN.INI", "[ports]\nCOM9:=9600,n,8,1\n"); },
        JobResult::kDone},
       {"data", "D:\\DATA", [] {}, JobResult::kData},
-      {"output",
-       "D:\\SHIP /P=1",
+      {"output", "D:\\SHIP /P=1",
        [this] {
          Watch([](RequestBlock& b) {
            if (b.number == DRV_LABEL_END) b.host->SetOutputError(-1);
@@ -613,8 +611,7 @@ TEST_F(ExitStatusTest, EveryFailureHasItsOwnStatus) {
       // or cannot finish it at its end.
       {"job start refused", "D:\\SHIP /P=1", [this] { fake().answers[DRV_JOB_START] = 0; }, JobResult::kOutput},
       {"job end failed", "D:\\SHIP /P=1", [this] { fake().answers[DRV_JOB_END] = 0; }, JobResult::kOutput},
-      {"cancel",
-       "D:\\SHIP /P=1",
+      {"cancel", "D:\\SHIP /P=1",
        [this] {
          Watch([this](RequestBlock& b) {
            if (b.number == DRV_LABEL_BEGIN) pane().RequestCancel();

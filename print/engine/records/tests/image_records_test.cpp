@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "print/design/images/image.h"
-#include "testing/barcodecheck/render_check.h"
-#include "testing/hostfixture/host_fixture.h"
 #include "print/engine/records/pagerecords.h"
+#include "testing/barcodecheck/render_check.h"
 #include "testing/designbuilder/designbuilder.h"
+#include "testing/hostfixture/host_fixture.h"
 
 namespace {
 
@@ -142,7 +142,9 @@ TEST_F(ImageRecordsTest, Ucc128IsSentAsCode128CWithTheHostsText) {
   // The GS1 modulo 10 digit of the 19 digits is 5: the printer gets it
   // after the data, and the host's text shows it after the digits.
   EXPECT_EQ(b->encoderChar, '5');
-  EXPECT_EQ(b->data, "\x81" "00123456789012345675");
+  EXPECT_EQ(b->data,
+            "\x81"
+            "00123456789012345675");
   ASSERT_GT(image.render.lineCount, 0);
   std::vector<int> kinds(1, kBarcodeRecord);
   kinds.insert(kinds.end(), static_cast<std::size_t>(image.render.lineCount), kTextRecord);
@@ -290,7 +292,8 @@ TEST_F(ImageRecordsTest, GraphicBitsAreSharedBySourceNotByName) {
     code.name = zString("[logo]");
     code.barcode.optionCaps = code.barcode.options;
 
-    for (BitmapImage* p : pictures) ASSERT_NE(dynamic_cast<GraphicPlaceRecord*>(BuildImageRecords(job_, *p, list_)), nullptr);
+    for (BitmapImage* p : pictures)
+      ASSERT_NE(dynamic_cast<GraphicPlaceRecord*>(BuildImageRecords(job_, *p, list_)), nullptr);
     ASSERT_NE(dynamic_cast<GraphicPlaceRecord*>(BuildImageRecords(job_, code, list_)), nullptr);
     const auto data = All<GraphicDataRecord>(list_, kGraphicDataRecord);
     ASSERT_EQ(data.size(), 2u);
@@ -317,25 +320,25 @@ TEST_F(ImageRecordsTest, GraphicAtOneToOneKeepsItsSizeInDots) {
   designbuilder::SetLayout(*doc, {});
   ASSERT_NE(designbuilder::AddEmbeddedGraphic(*doc, "[g]", 17, 5), nullptr);
   for (std::int32_t flip : {1, -1})
-  for (std::int16_t rotation = 0; rotation < 4; ++rotation) {
-    for (std::int32_t at = 100; at < 130; ++at) {
-      SCOPED_TRACE(testing::Message() << "flip " << flip << " rotation " << rotation << " at " << at);
-      job_.dots.SetTargetScale(203, 203 * flip);
-      BitmapImage& p = designbuilder::AddImage<BitmapImage>(*doc, at, at + 7, at, at + 7);
-      designbuilder::SetConstant(p, "[g]");
-      p.rotation = rotation;
-      p.Layout();
-      ASSERT_NE(p.graphic, nullptr);
-      // 1000 pixels take 1000 / 203 inches.
-      p.xScale = p.yScale = 1000 * 1000 / 203;
-      PageRecordList list;
-      ASSERT_NE(BuildImageRecords(job_, p, list), nullptr);
-      const auto forms = All<GraphicFormRecord>(list, kGraphicFormRecord);
-      ASSERT_EQ(forms.size(), 1u);
-      EXPECT_EQ(forms[0]->width, rotation % 2 ? 5 : 17);
-      EXPECT_EQ(forms[0]->height, rotation % 2 ? 17 : 5);
+    for (std::int16_t rotation = 0; rotation < 4; ++rotation) {
+      for (std::int32_t at = 100; at < 130; ++at) {
+        SCOPED_TRACE(testing::Message() << "flip " << flip << " rotation " << rotation << " at " << at);
+        job_.dots.SetTargetScale(203, 203 * flip);
+        BitmapImage& p = designbuilder::AddImage<BitmapImage>(*doc, at, at + 7, at, at + 7);
+        designbuilder::SetConstant(p, "[g]");
+        p.rotation = rotation;
+        p.Layout();
+        ASSERT_NE(p.graphic, nullptr);
+        // 1000 pixels take 1000 / 203 inches.
+        p.xScale = p.yScale = 1000 * 1000 / 203;
+        PageRecordList list;
+        ASSERT_NE(BuildImageRecords(job_, p, list), nullptr);
+        const auto forms = All<GraphicFormRecord>(list, kGraphicFormRecord);
+        ASSERT_EQ(forms.size(), 1u);
+        EXPECT_EQ(forms[0]->width, rotation % 2 ? 5 : 17);
+        EXPECT_EQ(forms[0]->height, rotation % 2 ? 17 : 5);
+      }
     }
-  }
 }
 
 TEST_F(ImageRecordsTest, PostnetAsLinesGivesOneLinePerShortBarAndTwoPerTallBar) {

@@ -9,9 +9,9 @@
 
 #include "platform/bitmap/bitmap.h"
 #include "print/design/images/image.h"
-#include "testing/hostfixture/host_fixture.h"
 #include "print/engine/records/pagerecords.h"
 #include "protocol/symbology.h"
+#include "testing/hostfixture/host_fixture.h"
 
 namespace {
 
@@ -59,9 +59,7 @@ class RecordsTest : public HostTest {
     switch (b.number) {
       case DRV_LINE:
       case DRV_RECT:
-      case DRV_BAR:
-        s.shape = *static_cast<const ShapeArgs*>(b.args);
-        break;
+      case DRV_BAR: s.shape = *static_cast<const ShapeArgs*>(b.args); break;
       case DRV_TEXT:
         s.text = *static_cast<const TextArgs*>(b.args);
         s.font = *s.text.font;
@@ -72,11 +70,8 @@ class RecordsTest : public HostTest {
         s.desc = *s.barcode.desc;
         s.data = s.barcode.data;
         break;
-      case DRV_GRAPHIC_RECALL:
-        s.graphic = *static_cast<const GraphicRequest*>(b.args);
-        break;
-      default:
-        return;
+      case DRV_GRAPHIC_RECALL: s.graphic = *static_cast<const GraphicRequest*>(b.args); break;
+      default: return;
     }
     seen_.push_back(s);
   }
@@ -116,14 +111,20 @@ TEST(Substitute, RewritesDataAndSymbology) {
       {"lower case pairs", 15, "abc", 0, 0, "+A+B+C", 14, 0},
       {"digits, capitals, space, minus, full stop stay single", 15, "A1 -.Z", 0, 0, "A1 -.Z", 14, 0},
       {"punctuation and controls", 15, "!\x01:@`\x7f", 0, 0, "/A$A/Z%V%W%T", 14, 0},
-      {"codes above 127 are dropped", 15, "A\xC9" "B", 0, 0, "AB", 14, 0},
+      {"codes above 127 are dropped", 15,
+       "A\xC9"
+       "B",
+       0, 0, "AB", 14, 0},
       {"HIBC: one plus sign in front, none inside", 19, "A+12+B+", 0, 0, "+A12B", 14, 0},
       {"HIBC without plus signs", 19, "A123", 0, 0, "+A123", 14, 0},
       {"Extended 93 keeps its data", 17, "ab+c", 0, 0, "ab+c", 16, 0},
       {"I2of5 odd length with check: check first, then even", 13, "12345", 1, '7', "123457", 13, 0},
       {"I2of5 even length with check: check makes it odd", 13, "1234", 1, '0', "012340", 13, 0},
       {"I2of5 odd length without check", 13, "123", 0, '9', "0123", 13, 0},
-      {"UCC-128: 0x81, data, encoder character", 20, "0012345", 3, 'Q', "\x81" "0012345Q", 11, 0},
+      {"UCC-128: 0x81, data, encoder character", 20, "0012345", 3, 'Q',
+       "\x81"
+       "0012345Q",
+       11, 0},
   };
   for (const auto& c : cases) {
     BarcodeSpec desc;
@@ -328,7 +329,7 @@ TEST_F(RecordsTest, ConstantGraphicSharesDataAndFormAVariableOneDoesNot) {
   EXPECT_EQ(data->height, 3);
   EXPECT_EQ(data->bytesPerRow, 4);
   EXPECT_EQ(data->bits, std::vector<std::uint8_t>(win::BitmapFromHandle(bm.Get())->Bits().begin(),
-                                                   win::BitmapFromHandle(bm.Get())->Bits().end()));
+                                                  win::BitmapFromHandle(bm.Get())->Bits().end()));
 
   // Another size and another turn make forms of their own on the same data.
   BuildBitmapRecords(list_, "logo", &source, bm.Get(), {10, 10, 113, 60}, 0, job);
@@ -418,7 +419,8 @@ TEST_F(RecordsTest, PostnetBarsBecomeLines) {
 TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   fake().answers[CAP_GRAPHICS_STORED] = 1;
   // The driver takes every drawing request itself (nothing falls back to the host's defaults).
-  for (std::uint16_t n : {DRV_LINE, DRV_RECT, DRV_BAR, DRV_TEXT, DRV_BARCODE, DRV_GRAPHIC_RECALL}) fake().answers[n] = 1;
+  for (std::uint16_t n : {DRV_LINE, DRV_RECT, DRV_BAR, DRV_TEXT, DRV_BARCODE, DRV_GRAPHIC_RECALL})
+    fake().answers[n] = 1;
   auto& line = list_.Add<LineRecord>();
   line.x0 = 1, line.y0 = 2, line.x1 = 3, line.y1 = 4, line.thickness = 5, line.colour = 6, line.shade = 7;
   auto& rect = list_.Add<RectangleRecord>();
@@ -433,7 +435,9 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   auto& code = list_.Add<BarcodeRecord>();
   code.x = 5, code.y = 6, code.rotation = 3, code.colour = 0, code.encoderChar = 'K';
   code.desc.symbology = sym::kCode128C;
-  code.data = "\x81" "12K";
+  code.data =
+      "\x81"
+      "12K";
   code.increment = 0x8005;
   auto& data = list_.Add<GraphicDataRecord>();
   auto& form = list_.Add<GraphicFormRecord>();
@@ -464,7 +468,9 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
   EXPECT_EQ(+seen_[3].font.height, 33);
   const BarcodeArgs& b = seen_[4].barcode;
   EXPECT_EQ((std::vector<int>{b.x, b.y, b.rotation, b.colour, b.encoderChar}), (std::vector<int>{5, 6, 3, 0, 'K'}));
-  EXPECT_EQ(seen_[4].data, "\x81" "12K");
+  EXPECT_EQ(seen_[4].data,
+            "\x81"
+            "12K");
   EXPECT_EQ(+seen_[4].desc.symbology, 11);
   EXPECT_EQ(seen_[5].graphic.rowX, 70);
   EXPECT_EQ(seen_[5].graphic.rowY, 80);
@@ -472,9 +478,9 @@ TEST_F(RecordsTest, SendRecordMakesOneRequestPerKind) {
 
   // Each shape and bar code carries its own variability: constant records
   // 0, variable ones 0xFFFF, a variable bar code its printer-side increment.
-  EXPECT_EQ((std::vector<int>{seen_[0].shape.variation, seen_[1].shape.variation, seen_[2].shape.variation,
-                              b.variation}),
-            (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(
+      (std::vector<int>{seen_[0].shape.variation, seen_[1].shape.variation, seen_[2].shape.variation, b.variation}),
+      (std::vector<int>{0, 0, 0, 0}));
   for (const auto& r : list_) r->variable = true;
   seen_.clear();
   for (const auto& r : list_) SendRecord(*driver_, *r);

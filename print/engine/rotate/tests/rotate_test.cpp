@@ -100,9 +100,9 @@ TEST(RotateBits, RefusesMismatchedRecords) {
   const BitImage src{a, 2, 16, 3}, dst{b, 2, 3, 16};
   EXPECT_EQ(RotateBits(src, dst, 1), 1);
   EXPECT_EQ(RotateBits(src, dst, 2), 0);
-  EXPECT_EQ(RotateBits(src, BitImage{b, 2, 4, 16}, 3), 0);        // target width is not the height
-  EXPECT_EQ(RotateBits(BitImage{a, 0, 16, 3}, dst, 1), 0);        // rows shorter than the width
-  EXPECT_EQ(RotateBits(BitImage{a, 2, 16, 0}, BitImage{b, 2, 0, 16}, 1), 0);  // empty
+  EXPECT_EQ(RotateBits(src, BitImage{b, 2, 4, 16}, 3), 0);                      // target width is not the height
+  EXPECT_EQ(RotateBits(BitImage{a, 0, 16, 3}, dst, 1), 0);                      // rows shorter than the width
+  EXPECT_EQ(RotateBits(BitImage{a, 2, 16, 0}, BitImage{b, 2, 0, 16}, 1), 0);    // empty
   EXPECT_EQ(RotateBits(BitImage{std::span(a).first(4), 2, 16, 3}, dst, 1), 0);  // buffer short
   EXPECT_EQ(RotateBits(BitImage{std::span(a), 4, 16, 1}, BitImage{b, 2, 1, 16}, 1), 0);  // a padding word
 }
@@ -125,8 +125,8 @@ TEST(RotateBitmap, AgreesWithPamflip) {
   const win::Bitmap src = Pattern(20, 3, 9);
   const std::string path = ::testing::TempDir() + "/rotate.pbm";
   std::ofstream(path) << Pbm(src);
-  for (const auto& [turns, flip] : std::initializer_list<std::pair<int, const char*>>{
-           {1, "-r90"}, {2, "-r180"}, {3, "-r270"}}) {
+  for (const auto& [turns, flip] :
+       std::initializer_list<std::pair<int, const char*>>{{1, "-r90"}, {2, "-r180"}, {3, "-r270"}}) {
     const std::string theirs = RunCommand(std::string("pamflip ") + flip + " " + path + " | pnmtoplainpnm");
     const std::string ours = RunCommand("echo '" + Pbm(*RotateBitmap(src, turns)) + "' | pnmtoplainpnm");
     ASSERT_FALSE(theirs.empty()) << "netpbm is needed";

@@ -64,9 +64,7 @@ void Play(zWindow& b, const std::string& script) {
       case 'F': win::SetFocus(&b); break;
       case 'f': win::SetFocus(nullptr); break;
       case 'K':
-      case 'k':
-        app.Post({&b, t[0] == 'K' ? win::WM_KEYDOWN : win::WM_KEYUP, std::stoull(t.substr(1)), 0, mods});
-        break;
+      case 'k': app.Post({&b, t[0] == 'K' ? win::WM_KEYDOWN : win::WM_KEYUP, std::stoull(t.substr(1)), 0, mods}); break;
       default: FAIL() << "token " << t;
     }
     PumpMessages(nullptr);
@@ -96,7 +94,7 @@ const CycleCase kCycle[] = {
     {4, 1, 6, "L o", 0, 2, 0, 0, true, true},     // dragged out: the focused frame
     {5, 1, 6, "L o u", 0, 2, 0, 0, false, true},  // released outside: nothing
     {6, 1, 6, "L o i l", 0, 2, 0, 1, false, true},
-    {7, 1, 6, "R r", 0, 2, 0, 1, false, true},    // a right click too
+    {7, 1, 6, "R r", 0, 2, 0, 1, false, true},  // a right click too
     {8, 1, 6, "F K37 K38 K39 K40", 0, 1, 0, 4, false, true},
     {9, 1, 6, "F K38 k38", 0, 2, 0, 1, false, true},
     {10, 1, 6, "F SK38 CK37 AK40 K13 K9", 0, 2, 0, 0, false, true},  // to the parent
@@ -156,8 +154,8 @@ struct ValueCase {
 
 // Negative values, values at and above the count (wrapped into range).
 const ValueCase kValues[] = {
-    {3, 0, 0, 0, 0},  {3, 0, 2, 2, 2},  {3, 0, 3, 0, 0},    {3, 0, 4, 1, 1},  {3, 0, 7, 1, 1},
-    {3, 0, -5, 0, 0}, {3, 1, -5, -1, 3}, {3, 1, -1, -1, 3}, {1, 6, 1, 0, 0},  {1, 6, 32767, 0, 0},
+    {3, 0, 0, 0, 0},  {3, 0, 2, 2, 2},   {3, 0, 3, 0, 0},   {3, 0, 4, 1, 1}, {3, 0, 7, 1, 1},
+    {3, 0, -5, 0, 0}, {3, 1, -5, -1, 3}, {3, 1, -1, -1, 3}, {1, 6, 1, 0, 0}, {1, 6, 32767, 0, 0},
 };
 
 TEST_F(Fixture, SetValueKeepsTheValueInRange) {
@@ -232,11 +230,11 @@ struct OtherCase {
 // The one-row kinds show their column in row 0. A press of the state button
 // takes the focus after it showed row 1, and the focus shows row 2.
 const OtherCase kOthers[] = {
-    {1, 'P', "L", 1, 0, 0, 0},        {2, 'P', "L o", 0, 0, 0, 0},       {3, 'P', "L o i", 1, 0, 0, 0},
-    {4, 'P', "L l", 0, 0, 0, 1},      {5, 'P', "L u", 0, 0, 0, 0},       {6, 'P', "R r", 0, 0, 0, 0},
-    {7, 'T', "L", 2, 0, 0, 0},        {8, 'T', "L l", 1, 0, 1, 1},       {9, 'T', "L l L l", 0, 0, 0, 2},
-    {10, 'T', "L l L o", 1, 0, 1, 1}, {11, 'T', "L o u", 0, 0, 0, 0},    {12, 'S', "L", 0, 2, 0, 0},
-    {13, 'S', "L l", 1, 2, 1, 1},     {14, 'S', "R r", 2, 2, 2, 1},      {15, 'S', "L o", 0, 2, 0, 0},
+    {1, 'P', "L", 1, 0, 0, 0},        {2, 'P', "L o", 0, 0, 0, 0},        {3, 'P', "L o i", 1, 0, 0, 0},
+    {4, 'P', "L l", 0, 0, 0, 1},      {5, 'P', "L u", 0, 0, 0, 0},        {6, 'P', "R r", 0, 0, 0, 0},
+    {7, 'T', "L", 2, 0, 0, 0},        {8, 'T', "L l", 1, 0, 1, 1},        {9, 'T', "L l L l", 0, 0, 0, 2},
+    {10, 'T', "L l L o", 1, 0, 1, 1}, {11, 'T', "L o u", 0, 0, 0, 0},     {12, 'S', "L", 0, 2, 0, 0},
+    {13, 'S', "L l", 1, 2, 1, 1},     {14, 'S', "R r", 2, 2, 2, 1},       {15, 'S', "L o", 0, 2, 0, 0},
     {16, 'S', "L o u", 0, 2, 0, 0},   {17, 'S', "F K37 K40", 1, 2, 1, 2}, {18, 'S', "F f", 0, 0, 0, 0},
     {19, 'S', "F K65", 0, 2, 0, 0},
 };

@@ -4,8 +4,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -28,9 +28,8 @@ using testing_support::ScriptedAnswerer;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vtx-shell-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("vtx-shell-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     ::setenv("VTX_WINDIR", dir_.c_str(), 1);
   }
@@ -51,9 +50,9 @@ struct NestingStep {
 // Only the outermost BeginPrint/EndPrint swap the buttons; only the
 // outermost BeginPrint clears the cancel word.
 const NestingStep kNesting[] = {
-    {1, 'C', 0, 0, kCommandPrint, 1},   {2, 'B', 0, 1, kCommandCancel, 0}, {3, 'C', 0, 1, kCommandCancel, 1},
-    {4, 'B', 1, 2, kCommandCancel, 1},  {5, 'E', 1, 1, kCommandCancel, 1}, {6, 'E', 0, 0, kCommandPrint, 1},
-    {7, 'B', 0, 1, kCommandCancel, 0},  {8, 'E', 0, 0, kCommandPrint, 0},
+    {1, 'C', 0, 0, kCommandPrint, 1},  {2, 'B', 0, 1, kCommandCancel, 0}, {3, 'C', 0, 1, kCommandCancel, 1},
+    {4, 'B', 1, 2, kCommandCancel, 1}, {5, 'E', 1, 1, kCommandCancel, 1}, {6, 'E', 0, 0, kCommandPrint, 1},
+    {7, 'B', 0, 1, kCommandCancel, 0}, {8, 'E', 0, 0, kCommandPrint, 0},
 };
 
 TEST_F(ShellTest, NestedPrintsSwapTheButtonOnlyAtTheOutermostLevel) {
@@ -96,7 +95,7 @@ TEST_F(ShellTest, ButtonsSendTheirCommandsToThePane) {
   Click(pane);
   EXPECT_EQ(*pane.CancelWord(), 1);
   pane.EndPrint();
-  Click(pane);  // Print: 1001, the open-file dialog, cancelled
+  Click(pane);                           // Print: 1001, the open-file dialog, cancelled
   EXPECT_TRUE(pane.OnCommand(4711, 0));  // unknown commands count as handled
 }
 
@@ -179,8 +178,7 @@ struct PaintCase {
 };
 
 const PaintCase kPaintCases[] = {
-    {1, 80, 13, 66}, {2, 80, 16, 63}, {3, 80, 10, 69}, {4, 80, 30, 47},
-    {5, 80, 7, 73},  {6, 80, 0, 80},  {7, 5, 10, -6},
+    {1, 80, 13, 66}, {2, 80, 16, 63}, {3, 80, 10, 69}, {4, 80, 30, 47}, {5, 80, 7, 73}, {6, 80, 0, 80}, {7, 5, 10, -6},
 };
 
 TEST_F(ShellTest, StatusIsDrawnNearTheBottomAtHeightLessOnePointOneTextHeights) {

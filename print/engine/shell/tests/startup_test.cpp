@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "print/settings/settings.h"
 #include "print/design/stream/storableclasses.h"
 #include "print/engine/host/driver.h"
+#include "print/settings/settings.h"
 
 namespace {
 

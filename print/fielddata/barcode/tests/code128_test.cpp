@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -116,18 +116,39 @@ const std::vector<Row> kRows = {
     {3, kFamilyCode128, kCode128Auto, 1, "1234", {105, 12, 34}, "1234"},
     {4, kFamilyCode128, kCode128Auto, 1, "ab1234cd", {104, 65, 66, 99, 12, 34, 100, 67, 68}, ""},
     {5, kFamilyCode128, kCode128Auto, 1, "AB\x01", {103, 33, 34, 65}, "AB\x01"},
-    {6, kFamilyCode128, kCode128Auto, 1, "AB\x01" "c", {103, 33, 34, 65, 100, 67}, ""},
+    {6,
+     kFamilyCode128,
+     kCode128Auto,
+     1,
+     "AB\x01"
+     "c",
+     {103, 33, 34, 65, 100, 67},
+     ""},
     {7, kFamilyCode128, kCode128Auto, 1, "Ab\x01", {104, 33, 66, 101, 65}, ""},
     {8, kFamilyCode128, kCode128Auto, 1, "HELLO", {104, 40, 37, 44, 44, 47}, "HELLO"},
     {9, kFamilyCode128, kCode128Auto, 1, Fnc1() + "0123456789", {104, 102, 99, 1, 23, 45, 67, 89}, ""},
     {10, kFamilyCode128, kCode128Auto, 1, "123456", {105, 12, 34, 56}, "123456"},
     {11, kFamilyCode128, kCode128Auto, 1, "12345", {105, 12, 34, 100, 21}, ""},
-    {12, kFamilyCode128, kCode128Auto, 1, "A\x80" "B\x82\x83\x84", {104, 33, 98, 34, 97, 96, 100}, ""},
+    {12,
+     kFamilyCode128,
+     kCode128Auto,
+     1,
+     "A\x80"
+     "B\x82\x83\x84",
+     {104, 33, 98, 34, 97, 96, 100},
+     ""},
     {13, kFamilyCode128, kCode128Auto, 1, std::string(80, '\x7F'), std::vector<int>(1, 104), ""},
     // zint draws at most 60 characters
     {25, kFamilyCode128, kCode128Auto, 1, std::string(50, '\x7F'), std::vector<int>(1, 104), std::string(50, '\x7F')},
     {14, kFamilyCode128, kCode128A, 1, "AB\x01", {103, 33, 34, 65}, "AB\x01"},
-    {15, kFamilyCode128, kCode128A, 1, "A\x84" "\x80\x81\x82\x83", {103, 33, 101, 98, 102, 97, 96}, ""},
+    {15,
+     kFamilyCode128,
+     kCode128A,
+     1,
+     "A\x84"
+     "\x80\x81\x82\x83",
+     {103, 33, 101, 98, 102, 97, 96},
+     ""},
     {16, kFamilyCode128, kCode128A, 1, "1234", {103, 17, 18, 19, 20}, ""},
     {17, kFamilyCode128, kCode128B, 1, "Hello", {104, 40, 69, 76, 76, 79}, "Hello"},
     {18, kFamilyCode128, kCode128B, 1, "1234", {104, 17, 18, 19, 20}, ""},
@@ -136,8 +157,14 @@ const std::vector<Row> kRows = {
     {21, kFamilyCode128, kCode128C, 1, "1", {105, 1}, ""},
     {22, kFamilyUcc128, kCode128C, 2, "12345678901234567", {105, 102, 12, 34, 56, 78, 90, 12, 34, 56, 75}, ""},
     {23, kFamilyUcc128, kCode128C, 1, "123456789012345675", {105, 102, 12, 34, 56, 78, 90, 12, 34, 56, 75}, ""},
-    {24, kFamilyUcc128, kCode128C, 2, "0012345678901234567", {105, 102, 0, 12, 34, 56, 78, 90, 12, 34, 56, 75},
-     "[00]123456789012345675", kZintGs1_128},
+    {24,
+     kFamilyUcc128,
+     kCode128C,
+     2,
+     "0012345678901234567",
+     {105, 102, 0, 12, 34, 56, 78, 90, 12, 34, 56, 75},
+     "[00]123456789012345675",
+     kZintGs1_128},
 };
 
 TEST(Code128, CodewordsFollowOurSetRulesAndZintWhereItAgrees) {

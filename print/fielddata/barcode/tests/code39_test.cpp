@@ -4,8 +4,8 @@
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -43,10 +43,20 @@ struct Row {
 const std::vector<Row> kCode39Rows = {
     {1, kFamilyCode39, "ABC", 0, kZintCode39, "ABC", {}},
     {2, kFamilyCode39, "CODE39", 1, kZintCode39, "CODE39", {"--vers=1"}},
-    {3, kFamilyCode39, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", 0, kZintCode39,
-     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", {}},
-    {4, kFamilyCode39, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", 1, kZintCode39,
-     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", {"--vers=1"}},
+    {3,
+     kFamilyCode39,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
+     0,
+     kZintCode39,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
+     {}},
+    {4,
+     kFamilyCode39,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
+     1,
+     kZintCode39,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
+     {"--vers=1"}},
     {5, kFamilyCode39, "lower case", 1, kZintCode39, "LOWER CASE", {"--vers=1"}},
     {7, kFamilyCode39, std::string(80, '7'), 1, kZintCode39, std::string(80, '7'), {"--vers=1"}},
     {8, kFamilyExtended39, "a", 0, kZintExtended39, "a", {}},
@@ -54,7 +64,14 @@ const std::vector<Row> kCode39Rows = {
     {10, kFamilyExtended39, Ascii(1, 40), 0, kZintExtended39, Ascii(1, 40), {}},
     {11, kFamilyExtended39, Ascii(41, 80), 0, kZintExtended39, Ascii(41, 80), {}},
     {12, kFamilyExtended39, Ascii(81, 127), 1, kZintExtended39, Ascii(81, 127), {"--vers=1"}},
-    {13, kFamilyExtended39, "A\xC9" "B\x80", 0, kZintExtended39, "AB", {}},
+    {13,
+     kFamilyExtended39,
+     "A\xC9"
+     "B\x80",
+     0,
+     kZintExtended39,
+     "AB",
+     {}},
     {14, kFamilyHibc, "A123BJC5D6E71", 1, kZintHibc39, "A123BJC5D6E71", {}},
     {15, kFamilyHibc, "H123ABC01234567890", 1, kZintHibc39, "H123ABC01234567890", {}},
 };
@@ -91,8 +108,8 @@ TEST(Code39, CheckCharacters) {
   const Case cases[] = {
       {kFamilyCode39, "CODE39", 'W'},  // 12+24+13+14+3+9 = 75, mod 43 = 32
       {kFamilyCode39, "code39", 'W'},
-      {kFamilyHibc, "A", '8'},         // '+' 41 + 'A' 10 = 51, mod 43 = 8: covers the '+'
-      {kFamilyExtended39, "a", '8'},   // +A
+      {kFamilyHibc, "A", '8'},        // '+' 41 + 'A' 10 = 51, mod 43 = 8: covers the '+'
+      {kFamilyExtended39, "a", '8'},  // +A
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
@@ -116,9 +133,24 @@ TEST(Code39, NulMarkerBecomesPercentU) {
 const std::vector<Row> kCode93Rows = {
     {1, kFamilyCode93, "TEST93", 1, kZintCode93, "TEST93", {}},
     {2, kFamilyCode93, "test93", 1, kZintCode93, "TEST93", {}},
-    {3, kFamilyCode93, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", 1, kZintCode93,
-     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", {}},
-    {4, kFamilyCode93, "\xAB" "A\xA4" "B\xA5" "A\xAF" "A", 1, kZintCode93, "a\x02\x1B!", {}},
+    {3,
+     kFamilyCode93,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
+     1,
+     kZintCode93,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
+     {}},
+    {4,
+     kFamilyCode93,
+     "\xAB"
+     "A\xA4"
+     "B\xA5"
+     "A\xAF"
+     "A",
+     1,
+     kZintCode93,
+     "a\x02\x1B!",
+     {}},
     {5, kFamilyCode93, std::string(80, 'Z'), 1, kZintCode93, std::string(80, 'Z'), {}},
     {6, kFamilyCode93, "X", 1, kZintCode93, "X", {}},
     {7, kFamilyExtended93, "a\x7F", 1, kZintCode93, "a\x7F", {}},
@@ -141,7 +173,13 @@ TEST(Code93, ExtendedDrawsDollarPercentSlashPlusAsSlashPairs) {
   ASSERT_EQ(EncodeBarcode("A$%/+", kFamilyExtended93, 1), 0);
   const std::string ours = BufferModules();
   // Row 4 above checks the shift characters themselves against zint.
-  ASSERT_EQ(EncodeBarcode("A\xAF" "D\xAF" "E\xAF" "O\xAF" "K", kFamilyCode93, 1), 0);
+  ASSERT_EQ(EncodeBarcode("A\xAF"
+                          "D\xAF"
+                          "E\xAF"
+                          "O\xAF"
+                          "K",
+                          kFamilyCode93, 1),
+            0);
   EXPECT_EQ(ours, BufferModules());
 }
 
@@ -168,8 +206,8 @@ TEST(Code39Family, Refusals) {
     const char* data;
   };
   const Refusal refusals[] = {
-      {1, kFamilyCode39, "AB*C"},      {2, kFamilyCode39, "A!"},      {3, kFamilyCode39, "\xA4"},
-      {4, kFamilyHibc, "A*"},          {5, kFamilyCode93, "A!"},      {6, kFamilyCode93, "*"},
+      {1, kFamilyCode39, "AB*C"},      {2, kFamilyCode39, "A!"},       {3, kFamilyCode39, "\xA4"},
+      {4, kFamilyHibc, "A*"},          {5, kFamilyCode93, "A!"},       {6, kFamilyCode93, "*"},
       {7, kFamilyExtended93, "A\xC9"}, {8, kFamilyExtended93, "\x80"},
   };
   for (const Refusal& r : refusals) {

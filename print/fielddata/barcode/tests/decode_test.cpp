@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -22,7 +22,11 @@ struct Row {
 const Row kRows[] = {
     {1, kFamilyCode128, kCode128Auto, 1, "123", "123"},
     {2, kFamilyCode128, kCode128Auto, 1, "ab1234cd", "ab1234cd"},
-    {3, kFamilyCode128, kCode128Auto, 1, "AB\x01" "c", "AB\x01" "c"},
+    {3, kFamilyCode128, kCode128Auto, 1,
+     "AB\x01"
+     "c",
+     "AB\x01"
+     "c"},
     {4, kFamilyCode128, kCode128Auto, 1, "Ab\x01", "Ab\x01"},
     {5, kFamilyCode128, kCode128Auto, 1, "12345", "12345"},
     {6, kFamilyCode128, kCode128Auto, 1, "Item 12345678 ok", "Item 12345678 ok"},

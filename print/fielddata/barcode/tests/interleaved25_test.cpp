@@ -4,8 +4,8 @@
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ struct Row {
 
 const Row kRows[] = {
     {1, "12", 0, 0},
-    {2, "123", 0, 0},            // odd: a '0' in front
-    {3, "1234", 1, '8'},         // 01234 and 8: three pairs
+    {2, "123", 0, 0},     // odd: a '0' in front
+    {3, "1234", 1, '8'},  // 01234 and 8: three pairs
     {4, "0123456789", 0, 0},
     {5, "0123456789", 1, '5'},
     {6, "9876543210123", 1, 0},
@@ -38,8 +38,8 @@ TEST(Interleaved25, MatchesZintElementForElement) {
     }
     const std::string ours = TrimSpaces(BufferModules());
     EXPECT_TRUE(NarrowOneWideThree(ours));
-    const ZintDump ref = RunZint(kZintItf, row.data, row.option != 0 ? std::vector<std::string>{"--vers=1"}
-                                                                    : std::vector<std::string>{});
+    const ZintDump ref = RunZint(kZintItf, row.data,
+                                 row.option != 0 ? std::vector<std::string>{"--vers=1"} : std::vector<std::string>{});
     ASSERT_TRUE(ref.ok) << ref.error;
     EXPECT_EQ(Elements(ours), Elements(TrimSpaces(ref.rows.front())));
   }

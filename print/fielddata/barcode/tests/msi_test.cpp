@@ -4,8 +4,8 @@
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {1, "1234567", 0, '4', 0},   // option 0 still draws one Mod 10 digit
+    {1, "1234567", 0, '4', 0},  // option 0 still draws one Mod 10 digit
     {2, "1234567", 1, '4', '1'},
     {3, "1234567", 2, '4', '1'},
-    {4, "80523", 0, '4', 0},    // 853 * 2 = 1706: 14, plus 2 + 0
+    {4, "80523", 0, '4', 0},  // 853 * 2 = 1706: 14, plus 2 + 0
     {5, "0", 1, '0', '0'},
     {6, "9999999999", 2, 0, 0},
     {7, std::string(65, '3'), 1, 0, 0},  // zint's longest

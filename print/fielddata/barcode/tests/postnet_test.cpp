@@ -4,8 +4,8 @@
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -30,11 +30,7 @@ TEST(Postnet, MatchesZintBarForBar) {
     uint8_t check;
   };
   const Row rows[] = {
-      {1, "12345", '5'},
-      {2, "123456789", '5'},
-      {3, "12345678901", '4'},
-      {4, "00000", '0'},
-      {5, "99999", '5'},
+      {1, "12345", '5'}, {2, "123456789", '5'}, {3, "12345678901", '4'}, {4, "00000", '0'}, {5, "99999", '5'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("row " + std::to_string(row.no));

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "print/fielddata/barcode/encoders.h"
-#include "testing/barcodecheck/barcode_reference.h"
 #include "print/fielddata/symbology/symbology.h"
+#include "testing/barcodecheck/barcode_reference.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ struct Row {
   int no;
   int16_t family;
   int16_t upceVariant;
-  const char* data;       // as the bar-code record holds it
+  const char* data;  // as the bar-code record holds it
   int zintSymbology;
-  const char* zintData;   // the same symbol in zint's notation
-  std::size_t modules;    // module count of the whole symbol
+  const char* zintData;  // the same symbol in zint's notation
+  std::size_t modules;   // module count of the whole symbol
 };
 
 // Encodable data: every UPC/EAN form, each add-on parity, every EAN-13 first
@@ -111,16 +111,16 @@ struct Refusal {
 const Refusal kRefusals[] = {
     {1, kFamilyUpcA, 0, "0123456789A", 7},
     {2, kFamilyUpcA, 0, "A1234567890", 7},
-    {3, kFamilyUpcE, kUpceFrom11, "21200000345", 7},   // number system 2
-    {4, kFamilyUpcE, kUpceFrom11, "01234500004", 7},   // item 00004 cannot be suppressed
-    {5, kFamilyUpcE, kUpceFrom11, "01200010345", 7},   // I2 not zero
-    {6, kFamilyUpcE, kUpceFrom11, "01230000145", 7},   // I3 not zero
-    {7, kFamilyUpcE, kUpceFrom11, "01234000105", 7},   // I4 not zero
+    {3, kFamilyUpcE, kUpceFrom11, "21200000345", 7},  // number system 2
+    {4, kFamilyUpcE, kUpceFrom11, "01234500004", 7},  // item 00004 cannot be suppressed
+    {5, kFamilyUpcE, kUpceFrom11, "01200010345", 7},  // I2 not zero
+    {6, kFamilyUpcE, kUpceFrom11, "01230000145", 7},  // I3 not zero
+    {7, kFamilyUpcE, kUpceFrom11, "01234000105", 7},  // I4 not zero
     {8, kFamilyUpcE, kUpceSixSystem0, "12345X", 7},
     {9, kFamilyEan13, 0, "59012341234X", 7},
-    {10, kFamilyEan8, 0, "96385A7", 7},               // a letter among the last three
+    {10, kFamilyEan8, 0, "96385A7", 7},  // a letter among the last three
     {11, kFamilyEan8, 0, "963850A", 7},
-    {12, kFamilyUpcA, 0, "012345678901X", 95},         // add-on refused after drawing
+    {12, kFamilyUpcA, 0, "012345678901X", 95},  // add-on refused after drawing
     {13, kFamilyUpcA, 0, "01234567890123X5", 95},
     {14, kFamilyEan13, 0, "5901234123451X", 95},
     {15, kFamilyEan8, 0, "1234567X2", 67},
@@ -153,11 +153,9 @@ TEST(UpcEan, UpcaToUpceWorksOnACopy) {
     const char* upce;  // nullptr: cannot be zero-suppressed
   };
   const Case cases[] = {
-      {"01200000345", "0123450"},      {"01230000045", "0123453"},
-      {"01234000005", "0123454"},      {"01234500005", "0123455"},
-      {"0120000034512", "012345012"},  {"1123450000712345", "112345712345"},
-      {"01234500004", nullptr},        {"0123456789", nullptr},
-      {"0120000034A", nullptr},
+      {"01200000345", "0123450"}, {"01230000045", "0123453"},     {"01234000005", "0123454"},
+      {"01234500005", "0123455"}, {"0120000034512", "012345012"}, {"1123450000712345", "112345712345"},
+      {"01234500004", nullptr},   {"0123456789", nullptr},        {"0120000034A", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.upca);

@@ -24,8 +24,8 @@ struct FieldDef {
 // A table laid out byte by byte: header, descriptors, 0x0D, records (each
 // record's text after the deletion mark, padded to the widths by the
 // caller).
-std::string Table(const std::vector<FieldDef>& fields, const std::vector<std::string>& records,
-                  uint8_t version = 3, int statedCount = -1) {
+std::string Table(const std::vector<FieldDef>& fields, const std::vector<std::string>& records, uint8_t version = 3,
+                  int statedCount = -1) {
   std::string h(32, '\0');
   const int headerLength = 32 * static_cast<int>(fields.size() + 1) + 1;
   int recordLength = 1;
@@ -94,13 +94,13 @@ TEST(DbaseReader, PythonDbfTable) {
 
 TEST(DbaseReader, FieldTexts) {
   TempDir dir;
-  const auto p = dir.Write("t.dbf", Table({{"NAME", 'C', 8}, {"AMOUNT", 'N', 8, 1}, {"WHEN", 'D', 8},
-                                           {"FLOAT", 'F', 6}, {"OK", 'L', 1}},
-                                          {std::string(" ") + "   lead " + "    12.5" + "19990315" + " 1.500" + "T",
-                                           std::string("*") + "tail    " + "       7" + "        " + "ab    " + "?"}));
+  const auto p = dir.Write(
+      "t.dbf", Table({{"NAME", 'C', 8}, {"AMOUNT", 'N', 8, 1}, {"WHEN", 'D', 8}, {"FLOAT", 'F', 6}, {"OK", 'L', 1}},
+                     {std::string(" ") + "   lead " + "    12.5" + "19990315" + " 1.500" + "T",
+                      std::string("*") + "tail    " + "       7" + "        " + "ab    " + "?"}));
   DataFile f = Opened(p, 3);
-  EXPECT_EQ(ReadAll(f), (Transcript{"   lead", "12.5", "03-15-99", "", "T", kEor,
-                                    "tail", "7", "", "", "?", kEor, kEod}));
+  EXPECT_EQ(ReadAll(f),
+            (Transcript{"   lead", "12.5", "03-15-99", "", "T", kEor, "tail", "7", "", "", "?", kEor, kEod}));
 }
 
 // Typed reads of the python3-dbf table against python3-dbfread's typed
@@ -135,10 +135,10 @@ TEST(DbaseReader, TypedReadsByFieldType) {
     int field;
     DbaseValue record1, record2, record3;
   } rows[] = {
-      {0, uint8_t{0}, uint8_t{1}, uint8_t{0}},           // the deletion flag
-      {1, uint8_t{1}, uint8_t{0}, uint8_t{7}},           // a blank logical: the default
-      {2, int32_t{17}, int32_t{0}, int32_t{0}},          // memo block numbers
-      {3, -1.5, 0.0, 0.0},                                // numbers; no digits read as 0
+      {0, uint8_t{0}, uint8_t{1}, uint8_t{0}},                               // the deletion flag
+      {1, uint8_t{1}, uint8_t{0}, uint8_t{7}},                               // a blank logical: the default
+      {2, int32_t{17}, int32_t{0}, int32_t{0}},                              // memo block numbers
+      {3, -1.5, 0.0, 0.0},                                                   // numbers; no digits read as 0
       {4, std::string("19990315"), std::string(), std::string("20241231")},  // dates as stored
   };
   DbaseTable table;

@@ -23,9 +23,7 @@ inline const std::string kEor = "<-2>";
 inline const std::string kEod = "<-1>";
 using Transcript = std::vector<std::string>;
 
-inline fs::path Fixture(const std::string& name) {
-  return fs::path(VTX_TEST_DATA_DIR) / "tests" / "fixtures" / name;
-}
+inline fs::path Fixture(const std::string& name) { return fs::path(VTX_TEST_DATA_DIR) / "tests" / "fixtures" / name; }
 
 inline std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

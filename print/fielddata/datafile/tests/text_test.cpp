@@ -28,7 +28,10 @@ TEST(DataFileDetect, KindFromContent) {
       {"TABLE with more on its line", "TABLES\n0,1\n", 5},
       {"form feed in the first line", "a,b\fc\n", 0},
       {"empty first line", "\na,b\n", 0},
-      {"Ctrl-Z first", "\x1A" "a,b\n", 0},
+      {"Ctrl-Z first",
+       "\x1A"
+       "a,b\n",
+       0},
       {"empty file", "", 0},
       {"Ctrl-Z ends the first line", "a,b\x1A\x01\x02", 5},
   };
@@ -58,8 +61,8 @@ TEST(DataFileOpen, AnswersAndKindCheck) {
       {csv, 5, 1},
       {csv, 4, -2},
       {dir.path() / "missing.csv", 5, 0},
-      {ff, 5, -2},                                // not recognised
-      {Fixture("dbase/people.dbf"), 2, -2},       // detection reports 3 for every table
+      {ff, 5, -2},                           // not recognised
+      {Fixture("dbase/people.dbf"), 2, -2},  // detection reports 3 for every table
       {Fixture("dbase/people.dbf"), 3, 1},
       {Fixture("dbase/people.dbf"), 5, -2},
       {Fixture("wk1/sheetjs.wk1"), 1, 1},
@@ -117,12 +120,20 @@ TEST(DelimitedReader, AnswersPerFile) {
       {"two tildes, a lone tilde", "~~,x~\n", {"~", "x~", kEor, kEod}},
       {"escape of value 0 stays", "~0~,~000,a~00b\n", {"~0~", "~000", "a~00b", kEor, kEod}},
       {"escape ended by a blank or a quote", "~66 x,~67\"\n", {"B x", "C\"", kEor, kEod}},
-      {"Ctrl-Z ends the data", "ab\x1A" "cd,e\n", {"ab", kEor, kEod}},
-      {"Ctrl-Z after a line end", "a\r\n\x1A" "b\r\n", {"a", kEor, kEod}},
+      {"Ctrl-Z ends the data",
+       "ab\x1A"
+       "cd,e\n",
+       {"ab", kEor, kEod}},
+      {"Ctrl-Z after a line end",
+       "a\r\n\x1A"
+       "b\r\n",
+       {"a", kEor, kEod}},
       {"tab delimiter", "a\tb c\t\n", {"a", "b c", "", kEor, kEod}, 9},
       {"semicolon delimiter keeps commas", "1,5;2\n", {"1,5", "2", kEor, kEod}, ';'},
       {"long field is cut", std::string(300, 'x') + ",y\n", {cut, "y", kEor, kEod}},
-      {"escapes at the cut stay bounded", std::string(254, 'x') + "~999~,y\n", {std::string(254, 'x') + "~9", "y", kEor, kEod}},
+      {"escapes at the cut stay bounded",
+       std::string(254, 'x') + "~999~,y\n",
+       {std::string(254, 'x') + "~9", "y", kEor, kEod}},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -136,7 +147,10 @@ TEST(DelimitedReader, AnswersPerFile) {
 
 TEST(DelimitedReader, TheEndOfTheDataHolds) {
   TempDir dir;
-  DataFile f = Opened(dir.Write("t.csv", "a\x1A" "b\n"), 5);
+  DataFile f = Opened(dir.Write("t.csv",
+                                "a\x1A"
+                                "b\n"),
+                      5);
   EXPECT_EQ(ReadAll(f), (Transcript{"a", kEor, kEod}));
   std::string text;
   EXPECT_EQ(f.ReadField(text), DataFile::kEndOfData);
@@ -146,8 +160,8 @@ TEST(DelimitedReader, TheEndOfTheDataHolds) {
 // Files written by python3's csv module: CR LF, LF alone, and UTF-8 with a
 // byte-order mark, all three the same records.
 TEST(DelimitedReader, PythonCsvFiles) {
-  const Transcript expected = {"Name", "City",       "Qty", kEor, "O'Brien", "Dublin, IE", "12", kEor,
-                               "Smith", "",          "3",   kEor, kEod};
+  const Transcript expected = {"Name", "City",  "Qty", kEor, "O'Brien", "Dublin, IE", "12",
+                               kEor,   "Smith", "",    "3",  kEor,      kEod};
   for (const char* name : {"ascii/crlf.csv", "ascii/lf.csv", "ascii/bom.csv"}) {
     DataFile f = Opened(Fixture(name), 5, 3);
     EXPECT_EQ(ReadAll(f), expected) << name;
@@ -272,13 +286,19 @@ TEST(DifReader, TuplesByHand) {
   } cases[] = {
       {"values", "1,0\n\"word\"\n0,12.5\nV\n0,3\nNA\n-1,0\nEOD\n", {"word", "12.5", "", kEor, kEod}},
       {"indicator in lower case, blanks", "0,  7 junk\nv\n1,0\n  \"  x \" \n-1,0\nEOD\n", {"7", "x ", kEor, kEod}},
-      {"one character after the closing quote", "1,0\n\"abc\" \n1,0\n\"d\"x\n1,0\nab\"\n-1,0\nEOD\n",
+      {"one character after the closing quote",
+       "1,0\n\"abc\" \n1,0\n\"d\"x\n1,0\nab\"\n-1,0\nEOD\n",
        {"abc", "d", "ab", kEor, kEod}},
-      {"other specials and kinds", "-1,0\nXYZ\n2,0\nabc\n-1,0\nBOT\n1,0\n\"r2\"\n-1,0\nEOD\n",
+      {"other specials and kinds",
+       "-1,0\nXYZ\n2,0\nabc\n-1,0\nBOT\n1,0\n\"r2\"\n-1,0\nEOD\n",
        {"", "", kEor, "r2", kEor, kEod}},
       {"end of file inside a tuple", "1,0\n\"a\"\n1,0\n", {"a", kEod}},
-      {"Ctrl-Z ends the file", "1,0\n\"a\"\n\x1A" "1,0\n\"b\"\n", {"a", kEod}},
-      {"a line longer than the buffer", "1,0\n\"" + std::string(600, 'y') + "\"\n0,5\nV\n-1,0\nEOD\n",
+      {"Ctrl-Z ends the file",
+       "1,0\n\"a\"\n\x1A"
+       "1,0\n\"b\"\n",
+       {"a", kEod}},
+      {"a line longer than the buffer",
+       "1,0\n\"" + std::string(600, 'y') + "\"\n0,5\nV\n-1,0\nEOD\n",
        {std::string(256, 'y'), "5", kEor, kEod}},
   };
   TempDir dir;

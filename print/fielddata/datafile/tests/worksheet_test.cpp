@@ -50,14 +50,19 @@ TEST(WorksheetNumber, GcvtLikeText) {
     double value;
     const char* text;
   } cases[] = {
-      {42, "42."},        {12.5, "12.5"},
-      {-3.25, "-3.25"},   {0, "0."},
-      {0.1, "0.1"},       {0.5, "0.5"},
+      {42, "42."},
+      {12.5, "12.5"},
+      {-3.25, "-3.25"},
+      {0, "0."},
+      {0.1, "0.1"},
+      {0.5, "0.5"},
       {1.0 / 3, "0.3333333333333333"},
-      {0.05, "5.e-002"},  {-0.0001234, "-1.234e-004"},
+      {0.05, "5.e-002"},
+      {-0.0001234, "-1.234e-004"},
       {1e15, "1000000000000000."},
       {9999999999999998, "9999999999999998."},
-      {1e16, "1.e+016"},  {1.5e300, "1.5e+300"},
+      {1e16, "1.e+016"},
+      {1.5e300, "1.5e+300"},
       {123456789, "123456789."},
   };
   for (const auto& c : cases) EXPECT_EQ(WorksheetNumberText(c.value), c.text) << c.value;
@@ -109,8 +114,8 @@ TEST(WorksheetReader, CellKinds) {
       .End();
   TempDir dir;
   DataFile f = Opened(dir.Write("t.wk1", s.bytes), 1, 5);
-  EXPECT_EQ(ReadAll(f), (Transcript{"Name", "12.5", "-42.", "19990315", "", kEor,
-                                    "7.25", "^12", "", std::string(256, 'z'), "", kEor, kEod}));
+  EXPECT_EQ(ReadAll(f), (Transcript{"Name", "12.5", "-42.", "19990315", "", kEor, "7.25", "^12", "",
+                                    std::string(256, 'z'), "", kEor, kEod}));
 }
 
 // WorksheetScan's conversions over one row of every cell kind, one
@@ -263,11 +268,13 @@ TEST(WorksheetReader, DamagedFilesEnd) {
   } cases[] = {
       {"no end record", cells, {"a", "1.", kEor, "b", "", kEor, kEod}},
       {"cut inside a record", cells + Sheet::W(15) + Sheet::W(20) + "\xFF", {"a", "1.", kEor, "b", "", kEor, kEod}},
-      {"a record longer than the buffer", cells + tooLong + Sheet().Label(0, 5, "'z").End().bytes,
+      {"a record longer than the buffer",
+       cells + tooLong + Sheet().Label(0, 5, "'z").End().bytes,
        {"a", "1.", kEor, "b", "", kEor, kEod}},
       {"no cells at all", Sheet().End().bytes, {kEod}},
       {"cells out of order", Sheet().Label(1, 0, "'b").Label(0, 0, "'a").End().bytes, {"", "b", kEor, kEod}},
-      {"a row without cells", Sheet().Label(0, 0, "'a").Label(1, 2, "'c").End().bytes,
+      {"a row without cells",
+       Sheet().Label(0, 0, "'a").Label(1, 2, "'c").End().bytes,
        {"a", "", kEor, "", "", kEor, "", "c", kEor, kEod}},
   };
   TempDir dir;

@@ -168,7 +168,9 @@ const PatternRow kDateRows[] = {
     {21, "!!", "!"},
     {22, "!!!", "!!"},
     {23, "$$!", "$$"},
-    {24, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" "xxxx"},
+    {24, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+     "xxxx"},
     {25, "", ""},
     // Names: case, run length, weekday through D and W, cut and filled.
     {26, "ddd$ DDD$ w$ WW$", "Fri FRI Friday FR"},
@@ -180,7 +182,9 @@ const PatternRow kDateRows[] = {
     {31, "mmmm&", "·49A"},
     // Letters of the time pattern, other characters and bytes above 127
     // stand as written.
-    {32, "HH:SS A-X \xE9MM", "HH:SS A-X \xE9" "03"},
+    {32, "HH:SS A-X \xE9MM",
+     "HH:SS A-X \xE9"
+     "03"},
     // A letter before '!' shows once whatever its run; modifiers print only
     // before '!'.
     {33, "YYYY!$&", "Y"},
@@ -268,8 +272,7 @@ TEST(DateText, NeverExceedsFortyCharacters) {
   for (const Row& row : rows) {
     std::array<char, 80> buffer{};
     buffer.fill('#');
-    const int16_t length = row.time ? FormatTime(buffer, 14, 5, 9, row.pattern)
-                                    : FormatDateNow(buffer, 0, row.pattern);
+    const int16_t length = row.time ? FormatTime(buffer, 14, 5, 9, row.pattern) : FormatDateNow(buffer, 0, row.pattern);
     EXPECT_EQ(length, 40) << row.pattern;
     EXPECT_EQ(std::string(buffer.data(), 40), row.text) << row.pattern;
     EXPECT_EQ(buffer[40], '\0') << row.pattern;
@@ -292,11 +295,8 @@ TEST(DateText, DayNumbersAndWeekCounts) {
   // 31 December 1972 is a Sunday: the week count goes up on it, not on the
   // Monday after it.
   const Row rows[] = {
-      {"1970-01-01 12:00", 25569, "3653"},
-      {"1972-12-30 12:00", 26663, "3809"},
-      {"1972-12-31 12:00", 26664, "3810"},
-      {"1973-01-01 12:00", 26665, "3810"},
-      {"2000-01-01 12:00", 36526, "5218"},
+      {"1970-01-01 12:00", 25569, "3653"}, {"1972-12-30 12:00", 26663, "3809"}, {"1972-12-31 12:00", 26664, "3810"},
+      {"1973-01-01 12:00", 26665, "3810"}, {"2000-01-01 12:00", 36526, "5218"},
   };
   for (const Row& row : rows) {
     const std::int64_t t = LocalSeconds("UTC0", row.date);
@@ -319,19 +319,19 @@ TEST(DateText, DayOffsetsAcrossClockChanges) {
     const char* date;
   };
   const Row rows[] = {
-      {1, kBerlin, "2026-10-25 00:30", 1, "2026-10-26"},   // first hour of the 25-hour day
+      {1, kBerlin, "2026-10-25 00:30", 1, "2026-10-26"},  // first hour of the 25-hour day
       {2, kBerlin, "2026-10-25 00:30", -1, "2026-10-24"},
       {3, kBerlin, "2026-10-25 23:30", -1, "2026-10-24"},  // last hour of it
       {4, kBerlin, "2026-10-24 23:30", 1, "2026-10-25"},
-      {5, kBerlin, "2026-03-29 23:30", 1, "2026-03-30"},   // last hour of the 23-hour day
+      {5, kBerlin, "2026-03-29 23:30", 1, "2026-03-30"},  // last hour of the 23-hour day
       {6, kBerlin, "2026-03-28 23:30", 1, "2026-03-29"},
       {7, kBerlin, "2026-03-30 00:30", -1, "2026-03-29"},
-      {8, kBerlin, "2026-03-28 02:30", 1, "2026-03-29"},   // 02:30 does not exist that day
+      {8, kBerlin, "2026-03-28 02:30", 1, "2026-03-29"},  // 02:30 does not exist that day
       {9, kNewYork, "2026-11-01 00:30", 1, "2026-11-02"},
       {10, kNewYork, "2026-03-08 23:30", 1, "2026-03-09"},
       {11, kNewYork, "2026-03-09 00:30", -1, "2026-03-08"},
       {12, kNewYork, "2026-03-01 23:30", 14, "2026-03-15"},
-      {13, kSaoPaulo, "2026-10-17 00:30", 1, "2026-10-18"}, // 00:30 does not exist on the 18th
+      {13, kSaoPaulo, "2026-10-17 00:30", 1, "2026-10-18"},  // 00:30 does not exist on the 18th
       {14, kSaoPaulo, "2026-10-19 00:30", -1, "2026-10-18"},
       {15, kSaoPaulo, "2026-10-18 01:30", 0, "2026-10-18"},
       {16, "UTC0", "1998-12-31 23:59", 1, "1999-01-01"},
@@ -417,19 +417,19 @@ TEST(PatternWidth, Estimates) {
   };
   const Row rows[] = {
       {"MM/DD/YY", false, 8},
-      {"M$", false, 9},          // September
-      {"d$", false, 9},          // Wednesday
+      {"M$", false, 9},  // September
+      {"d$", false, 9},  // Wednesday
       {"W$ W", false, 11},
       {"MMM$ D, YYYY", false, 12},
       {"D DDD Y M W", false, 2 + 1 + 3 + 1 + 4 + 1 + 2 + 1 + 1},
       {"DDDDDDDDDDDD", false, 9},
-      {"D!!", false, 1},         // '!' runs are plain runs here
+      {"D!!", false, 1},  // '!' runs are plain runs here
       {"$!&", false, 1},
       {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false, 40},
       {"", false, 0},
       {"HH:MM:SS", true, 8},
       {"H:M A", true, 2 + 1 + 2 + 1 + 1},
-      {"H:MM A$", true, 6},      // the noon texts are empty
+      {"H:MM A$", true, 6},  // the noon texts are empty
       {"W", true, 1},
   };
   for (const Row& row : rows) {
@@ -442,8 +442,8 @@ TEST(NameText, LoadsAndMeasuresNames) {
   EXPECT_EQ(LoadNameText(kFirstWeekdayNameString + 6), "Saturday");
   EXPECT_EQ(LoadNameText(kFirstMonthNameString + 12), "");
   EXPECT_EQ(LoadNameText(kFirstNoonNameString + 1), "");
-  EXPECT_EQ(LongestNameText(kFirstMonthNameString), 9);  // September
-  EXPECT_EQ(LongestNameText(kFirstWeekdayNameString), 9);  // Wednesday
+  EXPECT_EQ(LongestNameText(kFirstMonthNameString), 9);       // September
+  EXPECT_EQ(LongestNameText(kFirstWeekdayNameString), 9);     // Wednesday
   EXPECT_EQ(LongestNameText(kFirstMonthNameString + 11), 8);  // December alone
   EXPECT_EQ(LongestNameText(kFirstNoonNameString), 0);
 }
@@ -456,8 +456,8 @@ TEST(PatternNumber, PaddedDigitsAndNaturalLength) {
     int16_t natural;
   };
   const Row rows[] = {
-      {1178, ' ', "000001178", 4},   {255, '&', "0000000FF", 2},  {255, '$', "000000255", 3},
-      {0, '\0', "000000000", 1},     {-1, '&', "0FFFFFFFF", 8},   {-5, '!', "-00000005", 2},
+      {1178, ' ', "000001178", 4},         {255, '&', "0000000FF", 2}, {255, '$', "000000255", 3},
+      {0, '\0', "000000000", 1},           {-1, '&', "0FFFFFFFF", 8},  {-5, '!', "-00000005", 2},
       {1234567890, 'x', "1234567890", 10},
   };
   for (const Row& row : rows) {

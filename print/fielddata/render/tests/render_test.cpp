@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "testing/hostfixture/host_fixture.h"
 #include "print/fielddata/render/render.h"
+#include "print/fielddata/symbology/symbology.h"
 #include "testing/barcodecheck/barcode_reference.h"
 #include "testing/barcodecheck/render_check.h"
-#include "print/fielddata/symbology/symbology.h"
+#include "testing/hostfixture/host_fixture.h"
 
 namespace {
 
@@ -392,7 +392,8 @@ TEST(BarcodeBitmap, PixelSpansAgainstOnePixelAtATime) {
         FillBitSpan(colour, start, count, row);
         for (int32_t x = std::max(start, 0); x < std::min(start + count, 24); ++x) {
           const auto mask = static_cast<uint8_t>(0x80u >> (x % 8));
-          expect[static_cast<std::size_t>(x / 8)] = static_cast<uint8_t>(colour ? expect[x / 8] | mask : expect[x / 8] & ~mask);
+          expect[static_cast<std::size_t>(x / 8)] =
+              static_cast<uint8_t>(colour ? expect[x / 8] | mask : expect[x / 8] & ~mask);
         }
         ASSERT_EQ(row, expect) << colour << " " << start << " " << count;
       }

@@ -52,7 +52,7 @@ TEST(SymbologyTable, EncodingOptions) {
     int16_t symbology, mode, option;
   };
   const Case cases[] = {
-      {18, 8, 1}, {18, 9, 2}, {18, 2, 0}, {18, 0, 0}, {12, 1, 2}, {12, 4, 1}, {12, 0, 0},
+      {18, 8, 1}, {18, 9, 2},  {18, 2, 0}, {18, 0, 0}, {12, 1, 2}, {12, 4, 1},  {12, 0, 0},
       {20, 7, 1}, {20, 10, 2}, {20, 0, 2}, {14, 0, 0}, {14, 5, 1}, {16, 11, 1}, {13, 1, 1},
   };
   for (const Case& c : cases) {
@@ -124,20 +124,41 @@ std::string Digits(std::size_t n) {
 
 // The accepted lengths of each family, one row per length either side.
 const LengthRule kLengthRules[] = {
-    {1, kFamilyUpcA, 0, 10, 1},   {2, kFamilyUpcA, 0, 11, 0},   {3, kFamilyUpcA, 0, 12, 1},
-    {4, kFamilyUpcA, 0, 13, 0},   {5, kFamilyUpcA, 0, 14, 1},   {6, kFamilyUpcA, 0, 16, 0},
-    {7, kFamilyUpcA, 0, 17, 1},   {8, kFamilyUpcE, kUpceFrom11, 6, 1},
-    {9, kFamilyUpcE, kUpceFrom11, 11, 0},        {10, kFamilyUpcE, kUpceFrom11, 12, 1},
-    {11, kFamilyUpcE, kUpceFrom11, 13, 0},       {12, kFamilyUpcE, kUpceFrom11, 16, 0},
-    {13, kFamilyUpcE, kUpceSixSystem0, 5, 1},    {14, kFamilyUpcE, kUpceSixSystem0, 6, 0},
-    {15, kFamilyUpcE, kUpceSixSystem0, 7, 1},    {16, kFamilyUpcE, kUpceSixSystem0, 8, 0},
-    {17, kFamilyUpcE, kUpceSixSystem1, 11, 0},   {18, kFamilyUpcE, kUpceSixSystem1, 13, 1},
-    {19, kFamilyEan13, 0, 11, 1}, {20, kFamilyEan13, 0, 12, 0}, {21, kFamilyEan13, 0, 13, 1},
-    {22, kFamilyEan13, 0, 14, 0}, {23, kFamilyEan13, 0, 17, 0}, {24, kFamilyEan13, 0, 18, 1},
-    {25, kFamilyEan8, 0, 7, 0},   {26, kFamilyEan8, 0, 8, 1},   {27, kFamilyEan8, 0, 9, 0},
-    {28, kFamilyEan8, 0, 12, 0},  {29, kFamilyEan8, 0, 13, 1},  {30, kFamilyPostnet, 0, 4, 1},
-    {31, kFamilyPostnet, 0, 5, 0}, {32, kFamilyPostnet, 0, 9, 0}, {33, kFamilyPostnet, 0, 10, 1},
-    {34, kFamilyPostnet, 0, 11, 0}, {35, kFamilyPostnet, 0, 12, 1},
+    {1, kFamilyUpcA, 0, 10, 1},
+    {2, kFamilyUpcA, 0, 11, 0},
+    {3, kFamilyUpcA, 0, 12, 1},
+    {4, kFamilyUpcA, 0, 13, 0},
+    {5, kFamilyUpcA, 0, 14, 1},
+    {6, kFamilyUpcA, 0, 16, 0},
+    {7, kFamilyUpcA, 0, 17, 1},
+    {8, kFamilyUpcE, kUpceFrom11, 6, 1},
+    {9, kFamilyUpcE, kUpceFrom11, 11, 0},
+    {10, kFamilyUpcE, kUpceFrom11, 12, 1},
+    {11, kFamilyUpcE, kUpceFrom11, 13, 0},
+    {12, kFamilyUpcE, kUpceFrom11, 16, 0},
+    {13, kFamilyUpcE, kUpceSixSystem0, 5, 1},
+    {14, kFamilyUpcE, kUpceSixSystem0, 6, 0},
+    {15, kFamilyUpcE, kUpceSixSystem0, 7, 1},
+    {16, kFamilyUpcE, kUpceSixSystem0, 8, 0},
+    {17, kFamilyUpcE, kUpceSixSystem1, 11, 0},
+    {18, kFamilyUpcE, kUpceSixSystem1, 13, 1},
+    {19, kFamilyEan13, 0, 11, 1},
+    {20, kFamilyEan13, 0, 12, 0},
+    {21, kFamilyEan13, 0, 13, 1},
+    {22, kFamilyEan13, 0, 14, 0},
+    {23, kFamilyEan13, 0, 17, 0},
+    {24, kFamilyEan13, 0, 18, 1},
+    {25, kFamilyEan8, 0, 7, 0},
+    {26, kFamilyEan8, 0, 8, 1},
+    {27, kFamilyEan8, 0, 9, 0},
+    {28, kFamilyEan8, 0, 12, 0},
+    {29, kFamilyEan8, 0, 13, 1},
+    {30, kFamilyPostnet, 0, 4, 1},
+    {31, kFamilyPostnet, 0, 5, 0},
+    {32, kFamilyPostnet, 0, 9, 0},
+    {33, kFamilyPostnet, 0, 10, 1},
+    {34, kFamilyPostnet, 0, 11, 0},
+    {35, kFamilyPostnet, 0, 12, 1},
 };
 
 TEST(EncodeBarcode, LengthRules) {
@@ -174,8 +195,8 @@ TEST(EncodeBarcode, CodabarStartAndStop) {
     const char* data;
     const char* copy;
   };
-  for (const Case& c : {Case{"123", "A123A"}, Case{"B123C", "B123C"}, Case{"b123", "Ab123A"}, Case{"D1", "D1A"},
-                        Case{"1C", "A1C"}}) {
+  for (const Case& c :
+       {Case{"123", "A123A"}, Case{"B123C", "B123C"}, Case{"b123", "Ab123A"}, Case{"D1", "D1A"}, Case{"1C", "A1C"}}) {
     SCOPED_TRACE(c.data);
     EncodeBarcode(c.data, kFamilyCodabar, 0);
     EXPECT_EQ(BarcodeEncoder().workingCopy, c.copy);
@@ -209,7 +230,11 @@ TEST(EncodeBarcode, SymbolLongerThanTheBufferIsRefused) {
 }
 
 TEST(EncodeBarcode, DataEndsAtItsTerminatorAndCheckCharsAreCleared) {
-  EXPECT_EQ(EncodeBarcode(std::string_view("01234567890\0" "99", 14), kFamilyUpcA, 0), 0);
+  EXPECT_EQ(EncodeBarcode(std::string_view("01234567890\0"
+                                           "99",
+                                           14),
+                          kFamilyUpcA, 0),
+            0);
   EXPECT_EQ(BarcodeEncoder().ModuleBuffer.count, 95);
   EXPECT_EQ(BarcodeEncoder().CheckChar, '5');
   EXPECT_EQ(EncodeBarcode("123", kFamilyCode39, 0), 0);
