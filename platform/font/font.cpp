@@ -419,6 +419,35 @@ std::optional<TextMetrics> GetTextMetrics(const LogicalFont& font) {
   return MetricsOf(*r, font);
 }
 
+namespace {
+
+// One font a family, by name: the first of its fonts, which is its regular
+// one; the Windows faces a stand-in serves are families of their own.
+std::vector<std::pair<std::string, const ListedFont*>> Families() {
+  std::vector<std::pair<std::string, const ListedFont*>> families;
+  auto listed = [&](const std::string& name) {
+    return std::any_of(families.begin(), families.end(), [&](const auto& f) { return Lower(f.first) == Lower(name); });
+  };
+  for (const ListedFont& f : Installed())
+    if (f.family.size() <= kMaxFaceName && !listed(f.family)) families.emplace_back(f.family, &f);
+  for (std::string_view windows : kWindowsFaces) {
+    const std::string name(windows);
+    if (listed(name)) continue;
+    const std::string family = StandIn(name);
+    if (family.empty()) continue;
+    for (const ListedFont& f : Installed()) {
+      if (f.family != family) continue;
+      families.emplace_back(name, &f);
+      break;
+    }
+  }
+  std::sort(families.begin(), families.end(),
+            [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
+  return families;
+}
+
+}  // namespace
+
 std::vector<EnumeratedFont> EnumFontFamilies(std::string_view faceName, std::int32_t cellHeight, double xPerY) {
   Engine& engine = Engine::Get();
   const std::string_view face = FaceNameOf(faceName);
@@ -438,28 +467,7 @@ std::vector<EnumeratedFont> EnumFontFamilies(std::string_view faceName, std::int
   };
   std::vector<EnumeratedFont> fonts;
   if (face.empty()) {
-    // One font a family: the first of its fonts, which is its regular one.
-    std::vector<std::pair<std::string, const ListedFont*>> families;
-    auto listed = [&](const std::string& name) {
-      return std::any_of(families.begin(), families.end(),
-                         [&](const auto& f) { return Lower(f.first) == Lower(name); });
-    };
-    for (const ListedFont& f : Installed())
-      if (f.family.size() <= kMaxFaceName && !listed(f.family)) families.emplace_back(f.family, &f);
-    for (std::string_view windows : kWindowsFaces) {
-      const std::string name(windows);
-      if (listed(name)) continue;
-      const std::string family = StandIn(name);
-      if (family.empty()) continue;
-      for (const ListedFont& f : Installed()) {
-        if (f.family != family) continue;
-        families.emplace_back(name, &f);
-        break;
-      }
-    }
-    std::sort(families.begin(), families.end(),
-              [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
-    for (const auto& [name, f] : families) add(fonts, name, *f);
+    for (const auto& [name, f] : Families()) add(fonts, name, *f);
   } else if (face.size() <= kMaxFaceName) {
     const std::string family = StandIn(face);
     for (const ListedFont& f : Installed())
@@ -468,6 +476,70 @@ std::vector<EnumeratedFont> EnumFontFamilies(std::string_view faceName, std::int
   engine.enumerated.emplace(std::move(key), fonts);
   return fonts;
 }
+
+namespace {
+
+// The glyphs along the base line in square units (y units), placed by the
+// same advances that GetTextExtent adds up, with the text as UTF-8 and a
+// cluster a character.
+struct GlyphRun {
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+  double width = 0;
+};
+
+GlyphRun GlyphsOf(FT_Face face, std::string_view text, double step) {
+  std::vector<FT_UInt> ids;
+  const std::vector<FT_Fixed> advances = Advances(face, text, &ids);
+  GlyphRun run;
+  run.glyphs.reserve(text.size());
+  run.clusters.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    run.glyphs.push_back({ids[i], run.width, 0});
+    run.width += advances[i] * step;
+    const std::size_t before = run.utf8.size();
+    AppendAnsiAsUtf8(run.utf8, static_cast<unsigned char>(text[i]));
+    run.clusters.push_back({static_cast<int>(run.utf8.size() - before), 1});
+  }
+  return run;
+}
+
+// Outlines as the advances were measured: unhinted.
+void SetUnhinted(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_get_font_options(cr, options);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+// Underline and strike-out: strokes along the whole text (width units),
+// from the face's own positions (at least one unit thick).
+void StrokeLines(cairo_t* cr, const LogicalFont& font, FT_Face face, double scale, double width) {
+  auto stroke = [&](double top, double thickness) {
+    thickness = std::max(thickness, 1.0);
+    cairo_rectangle(cr, 0, top, width, thickness);
+    cairo_fill(cr);
+  };
+  const double underlineThickness =
+      face->underline_thickness > 0 ? face->underline_thickness * scale : face->units_per_EM / 20.0 * scale;
+  if (font.underline) {
+    // FreeType's position is the stroke's centre, above the base line.
+    const double centre = -face->underline_position * scale;
+    stroke(centre - std::max(underlineThickness, 1.0) / 2, underlineThickness);
+  }
+  if (font.strikeOut) {
+    const TT_OS2* os2 = Os2(face);
+    // The strike-out's top above the base line.
+    const double top = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : face->units_per_EM * 0.3;
+    const double size = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize * scale : underlineThickness;
+    stroke(-top * scale, size);
+  }
+}
+
+}  // namespace
 
 bool DrawText(cairo_t* cr, const LogicalFont& font, double x, double y, std::string_view text) {
   if (!cr) return false;
@@ -480,22 +552,8 @@ bool DrawText(cairo_t* cr, const LogicalFont& font, double x, double y, std::str
                                            (r->synthItalic ? unsigned{CAIRO_FT_SYNTHESIZE_OBLIQUE} : 0u));
   if (!cairoFace || cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS) return false;
 
-  // The glyphs along the base line in square units (y units), placed by
-  // the same advances that GetTextExtent adds up.
-  std::vector<FT_UInt> ids;
-  const std::vector<FT_Fixed> advances = Advances(face, text, &ids);
   const double step = r->scale * r->widthScale;
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  std::string utf8;
-  double pen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    glyphs.push_back({ids[i], pen, 0});
-    pen += advances[i] * step;
-    const std::size_t before = utf8.size();
-    AppendAnsiAsUtf8(utf8, static_cast<unsigned char>(text[i]));
-    clusters.push_back({static_cast<int>(utf8.size() - before), 1});
-  }
+  const GlyphRun run = GlyphsOf(face, text, step);
 
   cairo_save(cr);
   cairo_translate(cr, x, y);
@@ -505,39 +563,12 @@ bool DrawText(cairo_t* cr, const LogicalFont& font, double x, double y, std::str
   cairo_matrix_t matrix;
   cairo_matrix_init_scale(&matrix, face->units_per_EM * step, face->units_per_EM * r->scale);
   cairo_set_font_matrix(cr, &matrix);
-  // Outlines as the advances were measured: unhinted.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_get_font_options(cr, options);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  if (!glyphs.empty())
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                           static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
-                           static_cast<cairo_text_cluster_flags_t>(0));
-
-  // Underline and strike-out: strokes along the whole text, from the face's
-  // own positions (at least one unit thick).
-  auto stroke = [&](double top, double thickness) {
-    thickness = std::max(thickness, 1.0);
-    cairo_rectangle(cr, 0, top, pen, thickness);
-    cairo_fill(cr);
-  };
-  const double underlineThickness =
-      face->underline_thickness > 0 ? face->underline_thickness * r->scale : face->units_per_EM / 20.0 * r->scale;
-  if (font.underline) {
-    // FreeType's position is the stroke's centre, above the base line.
-    const double centre = -face->underline_position * r->scale;
-    stroke(centre - std::max(underlineThickness, 1.0) / 2, underlineThickness);
-  }
-  if (font.strikeOut) {
-    const TT_OS2* os2 = Os2(face);
-    // The strike-out's top above the base line.
-    const double top = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : face->units_per_EM * 0.3;
-    const double size = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize * r->scale : underlineThickness;
-    stroke(-top * r->scale, size);
-  }
+  SetUnhinted(cr);
+  if (!run.glyphs.empty())
+    cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
+                           static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                           static_cast<int>(run.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+  StrokeLines(cr, font, face, r->scale, run.width);
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_restore(cr);
   return ok;

@@ -63,6 +63,7 @@ TEST(GdiFontFitting, TheLowestScoreWinsAndTheFirstOnATie) {
   // 190 scores 0, 210 scores 10: 190 in either order.
   for (const auto& order : {std::vector<std::int32_t>{190, 210}, std::vector<std::int32_t>{210, 190}}) {
     std::vector<FontSpec> candidates;
+    candidates.reserve(order.size());
     for (std::int32_t h : order) candidates.push_back(Candidate(FontSpec::kDevice, h));
     const FontFitting f = Fit(request, candidates);
     EXPECT_EQ(+f.best.height, 190);
@@ -247,7 +248,8 @@ TEST_F(GdiFonts, MeasuringIsTheFontsAdvancesInThousandths) {
   narrow.rotationCaps = 15;
   narrow.averageWidth = spec.averageWidth / 2;
   // (The width goes to whole dots first: about 1/40 of it.)
-  EXPECT_NEAR(Measure("Grace Hopper", narrow), Measure("Grace Hopper", spec) / 2, 25);
+  const auto half = Measure("Grace Hopper", spec) / 2;
+  EXPECT_NEAR(Measure("Grace Hopper", narrow), half, 25);
 }
 
 }  // namespace

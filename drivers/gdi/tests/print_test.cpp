@@ -94,6 +94,17 @@ class GdiPrint : public ::testing::Test {
     FromField(designbuilder::SetConstant(b, ""), field);
   }
 
+  // The bar codes of page p's two labels, as the reader lists them.
+  static std::vector<std::string> PageBarcodes(std::size_t p) {
+    std::vector<std::string> expected;
+    for (std::size_t i = 2 * p; i < 2 * p + 2; ++i) {
+      expected.push_back(std::string("CODE-128:") + kRecords[i].code);
+      expected.push_back(std::string("EAN-13:") + kRecords[i].ean + kRecords[i].check);
+    }
+    std::sort(expected.begin(), expected.end());
+    return expected;
+  }
+
   // Every page of a document: at 203 dpi, each with the bar codes of the
   // two labels on it.
   void ExpectLabelPages(const fs::path& pdf, const std::string& what) {
@@ -104,15 +115,8 @@ class GdiPrint : public ::testing::Test {
     testing_support::ExpectValidPdf(pdf);
     const std::vector<fs::path> pages = testing_support::RenderPdf(pdf, 203, run_.Folder() / ("pages-" + what));
     ASSERT_EQ(pages.size(), 2u);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-      std::vector<std::string> expected;
-      for (std::size_t i = 2 * p; i < 2 * p + 2; ++i) {
-        expected.push_back(std::string("CODE-128:") + kRecords[i].code);
-        expected.push_back(std::string("EAN-13:") + kRecords[i].ean + kRecords[i].check);
-      }
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(testing_support::ReadBarcodes(pages[p]), expected) << "page " << p + 1;
-    }
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      EXPECT_EQ(testing_support::ReadBarcodes(pages[p]), PageBarcodes(p)) << "page " << p + 1;
     const std::string text = testing_support::PdfText(pdf);
     for (const Record& r : kRecords) {
       EXPECT_NE(text.find(r.utf8Name), std::string::npos) << r.utf8Name;

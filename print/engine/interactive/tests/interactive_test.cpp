@@ -171,6 +171,13 @@ std::vector<std::string> ComboItems(const kit::Control& combo) {
   return items;
 }
 
+void ExpectPorts(const zDialog& d, const Shown& want) {
+  EXPECT_EQ(ComboItems(d.Item(kPortCombo)), want.ports);
+  EXPECT_EQ(d.Item(kPortCombo).Text(), want.port);
+  EXPECT_EQ(d.Item(kPortCombo).IsEnabled(), want.portsEnabled);
+  EXPECT_EQ(d.Item(kPortLabel).IsEnabled(), want.portsEnabled);
+}
+
 void ExpectSetUp(const zDialog& d, const Shown& want) {
   EXPECT_EQ(d.Item(kSkipEdit).IsVisible(), want.skipShown);
   EXPECT_EQ(d.Item(kSkipLabel).IsVisible(), want.skipShown);
@@ -180,10 +187,7 @@ void ExpectSetUp(const zDialog& d, const Shown& want) {
   EXPECT_EQ(d.Item(kPageCountEdit).Text(), want.pageCount);
   EXPECT_EQ(d.Item(kDuplicateEdit).Text(), want.duplicates);
   EXPECT_EQ(d.Item(kDuplicateEdit).IsEnabled(), want.duplicatesEnabled);
-  EXPECT_EQ(ComboItems(d.Item(kPortCombo)), want.ports);
-  EXPECT_EQ(d.Item(kPortCombo).Text(), want.port);
-  EXPECT_EQ(d.Item(kPortCombo).IsEnabled(), want.portsEnabled);
-  EXPECT_EQ(d.Item(kPortLabel).IsEnabled(), want.portsEnabled);
+  ExpectPorts(d, want);
 }
 
 const std::vector<std::string> kZebra140Ports{"FILE:", "COM10:", "COM1:"};
