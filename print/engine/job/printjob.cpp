@@ -24,6 +24,15 @@
 
 namespace {
 
+// A message of the job with its one "%s" filled in.
+std::string FillIn(std::string_view format, std::string_view value) {
+  const std::size_t at = format.find("%s");
+  std::string text(format.substr(0, at));
+  text += value;
+  text += format.substr(at + 2);
+  return text;
+}
+
 void ErrorBox(std::string_view text, unsigned icon) {
   win::MessageBox(AppMainWindow(), text, "Error", win::MB_OK | icon);
 }
@@ -95,9 +104,7 @@ bool sPrintJob::Cancelled() {
 void sPrintJob::Waiting(std::chrono::milliseconds stalled) {
   PumpMessages(owner_);
   if (stalled < PortNoticeTime() || stallShown_ || Cancelled()) return;
-  std::string text(kPrinterStalledFormat.substr(0, kPrinterStalledFormat.find("%s")));
-  text += driver_ ? driver_->Port().str() : std::string();
-  text += kPrinterStalledFormat.substr(kPrinterStalledFormat.find("%s") + 2);
+  const std::string text = FillIn(kPrinterStalledFormat, driver_ ? driver_->Port().view() : std::string_view());
   statusBeforeStall_ = owner_ ? owner_->Status() : zString();
   ShowStatus(text);
   stallShown_ = true;
@@ -209,10 +216,8 @@ bool sPrintJob::OpenJobOutput() {
   // [ports] would quietly print elsewhere.
   if (!movedPort_.empty() && !win::CommPortPresent(movedPort_.view()) &&
       win::GetProfileString("ports", movedPort_.view(), "", 200).empty()) {
-    std::string text(kPortNotConfiguredFormat.substr(0, kPortNotConfiguredFormat.find("%s")));
-    text += movedPort_.view();
-    text += kPortNotConfiguredFormat.substr(kPortNotConfiguredFormat.find("%s") + 2);
-    win::MessageBox(AppMainWindow(), text, "Error", win::MB_OK | win::MB_ICONINFORMATION);
+    win::MessageBox(AppMainWindow(), FillIn(kPortNotConfiguredFormat, movedPort_.view()), "Error",
+                    win::MB_OK | win::MB_ICONINFORMATION);
     Fail(JobResult::kPort);
     return false;
   }
@@ -247,9 +252,7 @@ bool sPrintJob::DataFilesOpened() {
   for (const sDatabase* source : design_->dataSources)
     if (source->status < 0) failed = source;
   if (!failed) return true;
-  std::string text(kDataFailedFormat.substr(0, kDataFailedFormat.find("%s")));
-  text += failed->fileName.view();
-  ErrorBox(text, win::MB_ICONSTOP);
+  ErrorBox(FillIn(kDataFailedFormat, failed->fileName.view()), win::MB_ICONSTOP);
   // The sources that did open are closed now: with the flags cleared the
   // end of the job no longer closes them.
   for (sDatabase* source : design_->dataSources)
@@ -462,10 +465,8 @@ int16_t sPrintJob::Finish(int16_t status) {
 }
 
 void sPrintJob::JobRefused() {
-  std::string text(kJobRefusedFormat.substr(0, kJobRefusedFormat.find("%s")));
-  text += driver_->PrinterName().view();
-  text += kJobRefusedFormat.substr(kJobRefusedFormat.find("%s") + 2);
-  win::MessageBox(AppMainWindow(), text, "Device Error", win::MB_OK | win::MB_ICONSTOP);
+  win::MessageBox(AppMainWindow(), FillIn(kJobRefusedFormat, driver_->PrinterName().view()), "Device Error",
+                  win::MB_OK | win::MB_ICONSTOP);
   Fail(JobResult::kOutput);
 }
 
