@@ -27,7 +27,7 @@ constexpr const char* kUpwriter = "Upwriter";
 // Font indices.
 constexpr std::int16_t k3x5 = 0, k5x7 = 1, k9x12 = 3, k18x23 = 5, k24x31 = 6, kUltraA = 7, kUltraB = 8, kPropUltraA = 9;
 
-// A printer font's spec with its sizes (dots in a text request,
+// A printer font's record with its sizes (dots in a text request,
 // thousandths in a fitting or measuring one).
 inline FontSpec PrinterFont(std::int16_t index, std::int32_t height, std::int32_t width, std::int16_t spacing = 2) {
   FontSpec f;
@@ -39,7 +39,7 @@ inline FontSpec PrinterFont(std::int16_t index, std::int32_t height, std::int32_
   return f;
 }
 
-// A bar-code spec: bar height in dots, module width, symbol width in
+// A bar-code record: bar height in dots, module width, symbol width in
 // thousandths, the options' bits and the readable-text placement.
 inline BarcodeSpec Symbol(std::int16_t symbology, std::int16_t height, std::int16_t moduleWidth, std::int16_t extent,
                           std::int32_t options, std::int16_t textMode) {
