@@ -13,9 +13,9 @@ namespace {
 // A record with every byte 0, so that nothing unset reaches a list, an
 // image or a design file.
 FontSpec ZeroedFontSpec() {
-  FontSpec spec;
-  std::memset(static_cast<void*>(&spec), 0, sizeof spec);
-  return spec;
+  FontSpec record;
+  std::memset(static_cast<void*>(&record), 0, sizeof record);
+  return record;
 }
 
 std::int16_t To16(std::int32_t v) {
@@ -39,12 +39,12 @@ TextMetric TextMetricOf(const win::TextMetrics& m) {
 
 // The FontSpec of a listed font: heights with the y resolution, the average
 // width with the x resolution.
-FontSpec SpecOf(const win::EnumeratedFont& font, int textCaps, const GdiDriverState& state) {
-  FontSpec spec = ZeroedFontSpec();
+FontSpec RecordOf(const win::EnumeratedFont& font, int textCaps, const GdiDriverState& state) {
+  FontSpec record = ZeroedFontSpec();
   const TextMetric tm = TextMetricOf(font.metrics);
-  FontSpecFromTextMetric(tm, font.faceName, static_cast<std::uint16_t>(textCaps), state.dpiY, spec);
-  spec.averageWidth = MulDivRound(tm.tmAveCharWidth, 1000, state.dpiX);
-  return spec;
+  FontSpecFromTextMetric(tm, font.faceName, static_cast<std::uint16_t>(textCaps), state.dpiY, record);
+  record.averageWidth = MulDivRound(tm.tmAveCharWidth, 1000, state.dpiX);
+  return record;
 }
 
 // The fonts of a face (every family without one), listed at the size of the
@@ -61,11 +61,11 @@ bool IsTrueType(const win::EnumeratedFont& font) {
 
 }  // namespace
 
-win::LogicalFont GdiLogicalFont(const GdiDriverState& state, const FontSpec& spec, int rotation) {
+win::LogicalFont GdiLogicalFont(const GdiDriverState& state, const FontSpec& record, int rotation) {
   LogFont lf;
-  LogFontFromFontSpec(spec, rotation, state.dpiY, lf);
+  LogFontFromFontSpec(record, rotation, state.dpiY, lf);
   // A width is an x size: it goes with the x resolution.
-  if (lf.lfWidth != 0) lf.lfWidth = MulDivRound(spec.averageWidth, state.dpiX, 1000);
+  if (lf.lfWidth != 0) lf.lfWidth = MulDivRound(record.averageWidth, state.dpiX, 1000);
   win::LogicalFont font;
   font.faceName = std::string(lf.lfFaceName, ::strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
   font.height = lf.lfHeight;
@@ -88,8 +88,8 @@ std::int16_t GdiEnumFonts(RequestBlock& block) {
   for (const win::EnumeratedFont& font : Enumerate(*state, {})) {
     // Only TrueType and device fonts are offered.
     if (!IsTrueType(font)) continue;
-    const FontSpec spec = SpecOf(font, textCaps, *state);
-    EnumerateItem(block, *args, &spec);
+    const FontSpec record = RecordOf(font, textCaps, *state);
+    EnumerateItem(block, *args, &record);
   }
   GdiReleaseInfoContext(*state);
   return 1;
@@ -105,7 +105,7 @@ std::int16_t GdiTextMetrics(RequestBlock& block) {
   FontFitting fitting{requested, requested, kNoFit};
   if (requested.height > 0) {
     for (const win::EnumeratedFont& font : Enumerate(*state, requested.FaceName()))
-      GdiFitCandidate(fitting, SpecOf(font, textCaps, *state));
+      GdiFitCandidate(fitting, RecordOf(font, textCaps, *state));
   }
   requested = fitting.best;
   GdiReleaseInfoContext(*state);

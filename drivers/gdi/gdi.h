@@ -88,7 +88,7 @@ void GdiFitCandidate(FontFitting& fitting, FontSpec candidate);
 
 // The device font of a FontSpec (sizes in thousandths of an inch) turned by
 // rotation quarter turns, at the state's resolution.
-win::LogicalFont GdiLogicalFont(const GdiDriverState& state, const FontSpec& spec, int rotation);
+win::LogicalFont GdiLogicalFont(const GdiDriverState& state, const FontSpec& record, int rotation);
 
 // Drawing on the open document's page; outside one nothing is drawn.
 struct GdiColour {

@@ -114,8 +114,8 @@ class GdiFonts : public drivertest::DriverTest {
     ASSERT_EQ(host.Open("Printer"), 1);
   }
 
-  std::int32_t FitFont(FontSpec& spec) {
-    SpecArgs args{&spec, 0};
+  std::int32_t FitFont(FontSpec& asked) {
+    SpecArgs args{&asked, 0};
     return host.Send(DRV_FIT_FONT, &args);
   }
   std::int16_t Measure(const char* text, const FontSpec& font) {
@@ -194,29 +194,29 @@ TEST_F(GdiFonts, FittingKeepsTheDesignsFaceOnItsStandIn) {
   };
   for (const Case& c : {Case{"Arial", FontSpec::kBold}, Case{"Times New Roman", FontSpec::kItalic},
                         Case{"courier new", FontSpec::kUnderline | FontSpec::kStrikeOut}, Case{"Liberation Sans", 0}}) {
-    FontSpec spec;
-    spec.SetFaceName(c.face);
-    spec.height = 300;
-    spec.style = c.style;
-    spec.driverWord = 42;
-    const std::int32_t score = FitFont(spec);
+    FontSpec asked;
+    asked.SetFaceName(c.face);
+    asked.height = 300;
+    asked.style = c.style;
+    asked.driverWord = 42;
+    const std::int32_t score = FitFont(asked);
     SCOPED_TRACE(c.face);
-    EXPECT_EQ(spec.FaceName(), c.face) << "listed under the requested name";
-    EXPECT_EQ(+spec.kind, FontSpec::kScalable);
-    EXPECT_EQ(+spec.height, 300);
-    EXPECT_EQ(+spec.style & ~FontSpec::kVariablePitch, c.style);
-    EXPECT_EQ(+spec.driverWord, 42);
+    EXPECT_EQ(asked.FaceName(), c.face) << "listed under the requested name";
+    EXPECT_EQ(+asked.kind, FontSpec::kScalable);
+    EXPECT_EQ(+asked.height, 300);
+    EXPECT_EQ(+asked.style & ~FontSpec::kVariablePitch, c.style);
+    EXPECT_EQ(+asked.driverWord, 42);
     EXPECT_EQ(score, 4) << "a face listed at 167 thousandths against 300";
   }
   // A face fontconfig has no stand-in for, and a request of no height: the
   // record unchanged, 9999.
   for (std::int32_t height : {300, 0}) {
-    FontSpec spec;
-    spec.SetFaceName(height ? "No Such Face Anywhere" : "Arial");
-    spec.height = height;
-    const FontSpec before = spec;
-    EXPECT_EQ(FitFont(spec), 9999);
-    EXPECT_EQ(std::memcmp(&spec, &before, sizeof spec), 0);
+    FontSpec asked;
+    asked.SetFaceName(height ? "No Such Face Anywhere" : "Arial");
+    asked.height = height;
+    const FontSpec before = asked;
+    EXPECT_EQ(FitFont(asked), 9999);
+    EXPECT_EQ(std::memcmp(&asked, &before, sizeof asked), 0);
   }
   // A fixed size is left to the print program, which fits nothing.
   FontSpec fixed;
@@ -227,28 +227,28 @@ TEST_F(GdiFonts, FittingKeepsTheDesignsFaceOnItsStandIn) {
 }
 
 TEST_F(GdiFonts, MeasuringIsTheFontsAdvancesInThousandths) {
-  FontSpec spec;
-  spec.SetFaceName("Arial");
-  spec.height = 300;
-  spec.rotationCaps = 31;
-  ASSERT_NE(FitFont(spec), 9999);
+  FontSpec asked;
+  asked.SetFaceName("Arial");
+  asked.height = 300;
+  asked.rotationCaps = 31;
+  ASSERT_NE(FitFont(asked), 9999);
   // At 300 dpi the text is measured in 90-dot cells, then brought back to
   // thousandths: it agrees with the same face measured in thousandths.
   for (const char* text : {"SHIP TO:", "Grace Hopper", "\xA9 2024", ""}) {
     const std::optional<win::TextExtent> mils = win::MeasureText("Arial", 300, win::FW_NORMAL, text);
     ASSERT_TRUE(mils);
-    EXPECT_NEAR(Measure(text, spec), mils->width, 4) << text;
+    EXPECT_NEAR(Measure(text, asked), mils->width, 4) << text;
   }
   // Bold is wider; an explicit width (a record whose width does not follow
   // its height) scales the text.
-  FontSpec bold = spec;
+  FontSpec bold = asked;
   bold.style |= FontSpec::kBold;
-  EXPECT_GT(Measure("tttt", bold), Measure("tttt", spec));
-  FontSpec narrow = spec;
+  EXPECT_GT(Measure("tttt", bold), Measure("tttt", asked));
+  FontSpec narrow = asked;
   narrow.rotationCaps = 15;
-  narrow.averageWidth = spec.averageWidth / 2;
+  narrow.averageWidth = asked.averageWidth / 2;
   // (The width goes to whole dots first: about 1/40 of it.)
-  const auto half = Measure("Grace Hopper", spec) / 2;
+  const auto half = Measure("Grace Hopper", asked) / 2;
   EXPECT_NEAR(Measure("Grace Hopper", narrow), half, 25);
 }
 

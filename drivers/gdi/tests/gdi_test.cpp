@@ -330,8 +330,8 @@ TEST_F(Gdi, EveryUnlistedRequestGoesOnUnchanged) {
   }
   FontSpec fixed;
   fixed.kind = FontSpec::kFixedSize;
-  SpecArgs spec{&fixed, 0};
-  RequestBlock fit{host.state(), Dispatch(), &Next, DRV_FIT_FONT, &spec};
+  SpecArgs fitArgs{&fixed, 0};
+  RequestBlock fit{host.state(), Dispatch(), &Next, DRV_FIT_FONT, &fitArgs};
   passes = 0;
   EXPECT_EQ(Dispatch()(&fit), 0x1234);
   EXPECT_EQ(passes, 1);
